@@ -1,0 +1,61 @@
+# One helper for every library, test and benchmark of the project.
+
+set(TINTORA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+function(tintora_apply_common target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TINTORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(TINTORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tintora_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# Includes are rooted at the repository: #include "platform/engine/GameObject.h".
+function(tintora_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(tintora::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${TINTORA_ROOT})
+  tintora_apply_common(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tintora_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable, cases registered with CTest.
+function(tintora_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  tintora_apply_common(${name})
+  target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${TINTORA_ROOT}
+    PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tintora_add_bench(<name> SOURCES ... DEPS ...)
+function(tintora_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  tintora_apply_common(${name})
+  target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, so parallel work on sibling folders never edits one file.
+function(tintora_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

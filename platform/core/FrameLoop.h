@@ -1,0 +1,88 @@
+#pragma once
+/// The named points of one frame, where the engine calls hooks (the container's tick lists, task continuations).
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+/// In the order one frame runs them.
+enum class FramePoint : std::uint8_t {
+  Initialization,  ///< start of the frame, after time advanced
+  EarlyUpdate,     ///< after input was delivered
+  FixedUpdate,     ///< once per fixed step, after components' FixedUpdate
+  PreUpdate,       ///< before components' Update
+  Update,          ///< after components' Update: per-frame entry points, then task continuations
+  PreLateUpdate,   ///< before components' LateUpdate
+  PostLateUpdate,  ///< after components' LateUpdate: late entry points, then task continuations
+  Render,          ///< render hook
+  EndOfFrame,      ///< after rendering, before deferred destroys
+  Count
+};
+
+/// Registry of callbacks per frame point. One per engine; hooks run in registration order.
+class FrameHooks {
+ public:
+  using Hook = std::function<void()>;
+  using Id = std::uint64_t;
+
+  static FrameHooks& Instance() {
+    static FrameHooks hooks;
+    return hooks;
+  }
+
+  /// Lower `order` runs first among hooks at one point; equal orders keep registration order.
+  Id Add(FramePoint point, Hook hook, int order = 0) {
+    std::lock_guard lock(mutex_);
+    Id id = ++nextId_;
+    auto& list = lists_[static_cast<int>(point)];
+    auto it = list.begin();
+    while (it != list.end() && it->order <= order) ++it;
+    list.insert(it, Entry{id, order, std::move(hook)});
+    return id;
+  }
+
+  void Remove(Id id) {
+    std::lock_guard lock(mutex_);
+    for (auto& list : lists_)
+      std::erase_if(list, [id](const Entry& e) { return e.id == id; });
+  }
+
+  /// Runs a snapshot, so a hook may add or remove hooks.
+  void Run(FramePoint point) {
+    std::vector<Entry> snapshot;
+    {
+      std::lock_guard lock(mutex_);
+      snapshot = lists_[static_cast<int>(point)];
+    }
+    for (auto& e : snapshot) {
+      bool alive;
+      {
+        std::lock_guard lock(mutex_);
+        auto& list = lists_[static_cast<int>(point)];
+        alive = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.id == e.id; });
+      }
+      if (alive) e.hook();
+    }
+  }
+
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    for (auto& list : lists_) list.clear();
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    int order;
+    Hook hook;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> lists_[static_cast<int>(FramePoint::Count)];
+  Id nextId_ = 0;
+};
+
+}  // namespace platform
