@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -66,6 +67,29 @@ class FrameHooks {
         alive = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.id == e.id; });
       }
       if (alive) e.hook();
+    }
+  }
+
+  /// Same, but an exception from one hook goes to `onError` and the later hooks still run.
+  void Run(FramePoint point, const std::function<void(std::exception_ptr)>& onError) {
+    std::vector<Entry> snapshot;
+    {
+      std::lock_guard lock(mutex_);
+      snapshot = lists_[static_cast<int>(point)];
+    }
+    for (auto& e : snapshot) {
+      bool alive;
+      {
+        std::lock_guard lock(mutex_);
+        auto& list = lists_[static_cast<int>(point)];
+        alive = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.id == e.id; });
+      }
+      if (!alive) continue;
+      try {
+        e.hook();
+      } catch (...) {
+        onError(std::current_exception());
+      }
     }
   }
 
