@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/async/MainThreadScheduler.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -214,6 +216,7 @@ void Engine::Step(float dt) {
   }
   detail::Busy busy;
   s.inFrame = true;
+  MainThreadScheduler::Install();  // idempotent; tasks resume at the frame points below
   AdvanceFrameTime(dt);
   RunHooks(FramePoint::Initialization);
   EngineAccess::ProcessSceneJobs();
@@ -318,7 +321,9 @@ void Engine::Reset() {
   s.pauseChanged.Clear();
   s.focusChanged.Clear();
   s.quitting.Clear();
+  MainThreadScheduler::Instance().Reset();  // parked coroutines belong to a finished test
   FrameHooks::Instance().Clear();
+  MainThreadScheduler::Install();
   InputEvents::Instance().Clear();
   Time::Reset();
   Screen::Reset();
