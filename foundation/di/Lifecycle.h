@@ -1,0 +1,41 @@
+#pragma once
+/// The foundation's lifecycle steps of services, driven per scope by `ContainerAdapter`.
+
+namespace foundation {
+
+/// Initialised once, at its scope's start, after the scope's container is built.
+class IInitializable {
+ public:
+  virtual ~IInitializable() = default;
+  virtual void Initialize() = 0;
+};
+
+/// Ticked every frame, in the frame's update step.
+class ITickable {
+ public:
+  virtual ~ITickable() = default;
+  virtual void Tick() = 0;
+};
+
+/// Ticked every frame, after all updates.
+class ILateTickable {
+ public:
+  virtual ~ILateTickable() = default;
+  virtual void LateTick() = 0;
+};
+
+/// Ticked every fixed physics step.
+class IFixedTickable {
+ public:
+  virtual ~IFixedTickable() = default;
+  virtual void FixedTick() = 0;
+};
+
+/// Called once, when its scope is disposed.
+class ILateDisposable {
+ public:
+  virtual ~ILateDisposable() = default;
+  virtual void LateDispose() = 0;
+};
+
+}  // namespace foundation

@@ -1,0 +1,51 @@
+#pragma once
+/// Rasterises a closed outline with holes into a mask texture and its grid of required points.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gameplay/level/MyNativeArray.h"
+#include "platform/core/Math.h"
+#include "platform/graphics/Texture2D.h"
+
+namespace gameplay {
+
+/// A new region texture and the required points found on it, in pixel coordinates and index order.
+struct PaintingRegionRaster {
+  std::shared_ptr<platform::Texture2D> texture;
+  std::vector<platform::Vector2> points;
+};
+
+struct GeneratePaintingRegionJob {
+  /// Grid spacing of the required points, in pixels.
+  static constexpr int RequiredPointsOffset = 20;
+  /// Runs `body(i)` for every i in [begin, end), in batches of `batch`; returns once all have run.
+  using ParallelRunner = std::function<void(int begin, int end, int batch, const std::function<void(int)>& body)>;
+
+  MyNativeArray<MyNativeArray<platform::Vector2>> holes;
+  /// The pixel-space point that pixel (0, 0) samples.
+  platform::Vector2 origin;
+  platform::Color32* pixels = nullptr;
+  MyNativeArray<platform::Vector2> points;
+  int width = 0;
+
+  /// The job body for one pixel: opaque white inside the outline and outside every hole, transparent
+  /// black otherwise, and transparent black on the inside grid marks.
+  void Execute(int index) const;
+
+  /// Even-odd test; fewer than 3 vertices contain nothing.
+  static bool IsPointInPolygon(platform::Vector2 p, MyNativeArray<platform::Vector2> polygon);
+
+  /// The region of `points` (pixel space) minus `holes`: a texture of the outline's bounding size and the
+  /// grid points whose two neighbours in the pixel buffer are inside. Rows are rasterised in parallel on
+  /// `runner` (the worker pool when none is given).
+  [[nodiscard]] static PaintingRegionRaster Generate(const std::vector<platform::Vector2>& points,
+                                                     const std::vector<std::vector<platform::Vector2>>& holes,
+                                                     const ParallelRunner& runner = {});
+
+  /// The runner used when none is given.
+  static ParallelRunner DefaultRunner();
+};
+
+}  // namespace gameplay

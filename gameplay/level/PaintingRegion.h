@@ -1,0 +1,56 @@
+#pragma once
+/// A part's painting region: a mask sprite cut to the part's outline minus its holes, the paint point
+/// that paints inside it, and the grid of required points that painting strikes off.
+
+#include <functional>
+#include <vector>
+
+#include "gameplay/level/GeneratePaintingRegionJob.h"
+#include "gameplay/level/PaintingPoint.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/paths/VertexPath.h"
+
+namespace gameplay {
+
+class PaintingRegion : public platform::Behaviour {
+ public:
+  /// Pixels per world unit of the region's texture.
+  static constexpr float kPixelsPerUnit = 100.f;
+
+  static void AddRequiredComponents(platform::GameObject& obj);
+
+  /// Makes a paint point under `parent`. The game installs the pooled spawn of the "PaintingPoint"
+  /// template; without one a plain object with an emitter is made.
+  using PaintingPointSpawner = std::function<PaintingPoint*(platform::Transform* parent)>;
+  static void SetPaintingPointSpawner(PaintingPointSpawner spawner);
+
+  platform::SpriteMask* SpriteMask();
+  platform::SpriteRenderer* SpriteRenderer();
+  /// The region as a renderer (its sprite renderer), or null.
+  platform::Renderer* AsRenderer() { return SpriteRenderer(); }
+
+  PaintingPoint* paintingPoint() { return GetOrCreatePaintingPoint(true); }
+  platform::Color Color();
+  void setColor(platform::Color c);
+
+  /// The paint point, made on first need, (de)activated as `active` says, sorted and masked like the region.
+  PaintingPoint* GetOrCreatePaintingPoint(bool active);
+  /// Rasterises `path` minus `excludes`, centres the region on the outline and lays its required points.
+  void Init(int idx, const platform::VertexPath& path, const std::vector<const platform::VertexPath*>& excludes);
+  [[nodiscard]] static PaintingRegionRaster CreateTextureByPoints(
+      const std::vector<platform::Vector2>& points, const std::vector<std::vector<platform::Vector2>>& holes) {
+    return GeneratePaintingRegionJob::Generate(points, holes);
+  }
+
+  /// Every required point, world x and y, in the order found.
+  std::vector<platform::Vector2> LocalRequiredPoints;
+
+ private:
+  platform::Ref<PaintingPoint> paintingPoint_;
+  platform::Ref<platform::SpriteMask> spriteMask_;
+  platform::Ref<platform::SpriteRenderer> spriteRenderer_;
+};
+
+}  // namespace gameplay

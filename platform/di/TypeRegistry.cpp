@@ -1,0 +1,226 @@
+#include "platform/di/TypeRegistry.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+namespace platform {
+
+const MemberInfo* TypeInfo::FindMember(std::string_view memberName) const {
+  for (const auto& m : members)
+    if (m.name == memberName) return &m;
+  return nullptr;
+}
+
+TypeRegistry::TypeRegistry() = default;
+TypeRegistry::~TypeRegistry() = default;
+
+TypeRegistry& TypeRegistry::Instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+bool TypeRegistry::RegisterModule(std::string name, const std::function<void(TypeRegistry&)>& registerTypes,
+                                  bool dynamic) {
+  {
+    std::unique_lock lock(mutex_);
+    if (currentModule_) throw TypeRegistryError("TypeRegistry: module " + name + " registered inside module " +
+                                                modules_[*currentModule_].name);
+    for (const auto& m : modules_)
+      if (m.name == name) return false;
+    modules_.push_back(ModuleInfo{name, dynamic});
+    currentModule_ = modules_.size() - 1;
+  }
+  try {
+    registerTypes(*this);
+  } catch (...) {
+    std::unique_lock lock(mutex_);
+    currentModule_.reset();
+    throw;
+  }
+  std::unique_lock lock(mutex_);
+  currentModule_.reset();
+  return true;
+}
+
+bool TypeRegistry::HasModule(std::string_view name) const { return ModuleIndex(name).has_value(); }
+
+std::vector<ModuleInfo> TypeRegistry::Modules() const {
+  std::shared_lock lock(mutex_);
+  return modules_;
+}
+
+std::optional<std::size_t> TypeRegistry::ModuleIndex(std::string_view name) const {
+  std::shared_lock lock(mutex_);
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    if (modules_[i].name == name) return i;
+  return std::nullopt;
+}
+
+TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName) {
+  std::unique_lock lock(mutex_);
+  if (!currentModule_)
+    throw TypeRegistryError("TypeRegistry: type " + simpleName + " must be registered inside RegisterModule");
+  if (byId_.count(id))
+    throw TypeRegistryError("TypeRegistry: type " + simpleName + " is already registered (as " +
+                            byId_[id]->FullName() + ")");
+  auto info = std::make_unique<TypeInfo>();
+  info->id = id;
+  info->name = std::move(simpleName);
+  info->module = *currentModule_;
+  info->order = types_.size();
+  TypeInfo& ref = *info;
+  types_.push_back(std::move(info));
+  byId_.emplace(id, &ref);
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::FindLocked(TypeId id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(TypeId id) const {
+  std::shared_lock lock(mutex_);
+  return FindLocked(id);
+}
+
+const TypeInfo& TypeRegistry::Get(TypeId id) const {
+  if (const TypeInfo* info = Find(id)) return *info;
+  throw TypeRegistryError(std::string("TypeRegistry: type ") + id.RawName() + " is not registered");
+}
+
+std::vector<const TypeInfo*> TypeRegistry::FindByName(std::string_view simpleName) const {
+  std::shared_lock lock(mutex_);
+  std::vector<const TypeInfo*> result;
+  for (const auto& t : types_)
+    if (t->name == simpleName) result.push_back(t.get());
+  return result;
+}
+
+const TypeInfo* TypeRegistry::FindByFullName(std::string_view fullName) const {
+  std::shared_lock lock(mutex_);
+  for (const auto& t : types_)
+    if (t->FullName() == fullName) return t.get();
+  return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+  std::shared_lock lock(mutex_);
+  std::vector<const TypeInfo*> result;
+  result.reserve(types_.size());
+  for (const auto& t : types_) result.push_back(t.get());
+  return result;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::TypesOf(std::size_t module) const {
+  std::shared_lock lock(mutex_);
+  std::vector<const TypeInfo*> result;
+  for (const auto& t : types_)
+    if (t->module == module) result.push_back(t.get());
+  return result;
+}
+
+std::vector<std::string> TypeRegistry::DuplicateNames(std::span<const TypeInfo* const> types) {
+  std::vector<std::string> seen;
+  std::vector<std::string> duplicates;
+  for (const TypeInfo* t : types) {
+    if (!t) continue;
+    if (std::find(seen.begin(), seen.end(), t->name) == seen.end())
+      seen.push_back(t->name);
+    else if (std::find(duplicates.begin(), duplicates.end(), t->name) == duplicates.end())
+      duplicates.push_back(t->name);
+  }
+  return duplicates;
+}
+
+// Depth-first over bases then interfaces; the first path found is used for casts. With non-virtual
+// diamond interfaces every path gives a valid subobject of the target type.
+bool TypeRegistry::FindPath(TypeId from, TypeId to, std::vector<const BaseLink*>& path) const {
+  if (from == to) return true;
+  const TypeInfo* info = FindLocked(from);
+  if (!info) return false;
+  for (const BaseLink& link : info->bases) {
+    path.push_back(&link);
+    if (FindPath(link.type, to, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+bool TypeRegistry::IsAssignable(TypeId from, TypeId to) const {
+  if (from.IsEmpty() || to.IsEmpty()) return false;
+  std::shared_lock lock(mutex_);
+  std::vector<const BaseLink*> path;
+  return FindPath(from, to, path);
+}
+
+std::shared_ptr<void> TypeRegistry::Cast(const std::shared_ptr<void>& object, TypeId from, TypeId to) const {
+  if (!object) return nullptr;
+  std::vector<const BaseLink*> path;
+  {
+    std::shared_lock lock(mutex_);
+    if (!FindPath(from, to, path)) return nullptr;
+  }
+  std::shared_ptr<void> p = object;
+  for (const BaseLink* link : path) p = link->castShared(p);
+  return p;
+}
+
+void* TypeRegistry::Cast(void* object, TypeId from, TypeId to) const {
+  if (!object) return nullptr;
+  std::vector<const BaseLink*> path;
+  {
+    std::shared_lock lock(mutex_);
+    if (!FindPath(from, to, path)) return nullptr;
+  }
+  for (const BaseLink* link : path) object = link->cast(object);
+  return object;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::BaseChain(TypeId type) const {
+  std::shared_lock lock(mutex_);
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = FindLocked(type); t; t = t->baseType.IsEmpty() ? nullptr : FindLocked(t->baseType))
+    chain.push_back(t);
+  return chain;
+}
+
+std::vector<TypeRegistry::BoundMember> TypeRegistry::AllMembers(TypeId type, void* instance) const {
+  std::vector<BoundMember> result;
+  auto chain = BaseChain(type);
+  void* address = instance;
+  std::vector<void*> addresses;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    addresses.push_back(address);
+    if (i + 1 < chain.size()) {
+      const BaseLink& link = chain[i]->bases.front();  // the base class link comes first
+      address = link.cast(address);
+    }
+  }
+  for (std::size_t i = chain.size(); i-- > 0;)
+    for (const auto& m : chain[i]->members) result.push_back(BoundMember{&m, addresses[i]});
+  return result;
+}
+
+std::vector<const MemberInfo*> TypeRegistry::AllMembers(TypeId type) const {
+  std::vector<const MemberInfo*> result;
+  auto chain = BaseChain(type);
+  for (std::size_t i = chain.size(); i-- > 0;)
+    for (const auto& m : chain[i]->members) result.push_back(&m);
+  return result;
+}
+
+std::shared_ptr<void> TypeRegistry::CreateInstance(TypeId type) const {
+  const TypeInfo& info = Get(type);
+  if (info.isAbstract || !info.createDefault)
+    throw TypeRegistryError("TypeRegistry: type " + info.FullName() + " has no parameterless constructor");
+  return info.createDefault();
+}
+
+std::string TypeRegistry::NameOf(TypeId id) const {
+  if (const TypeInfo* info = Find(id)) return info->name;
+  return id.RawName();
+}
+
+}  // namespace platform

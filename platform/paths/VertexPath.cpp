@@ -1,0 +1,114 @@
+#include "platform/paths/VertexPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Enough pieces for any outline a level holds, and a cap so a tiny spacing cannot exhaust memory.
+constexpr int kMaxPiecesPerSegment = 1 << 16;
+
+}  // namespace
+
+VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(path.IsClosed()) {
+  int segments = path.NumSegments();
+  std::vector<float> arc;
+  std::vector<Vector3> fine;
+  for (int s = 0; s < segments; ++s) {
+    // Arc length by fine sampling first, then pieces of equal arc length.
+    int samples = 32;
+    auto sample = [&](int count) {
+      fine.resize(static_cast<std::size_t>(count) + 1);
+      arc.resize(fine.size());
+      for (int j = 0; j <= count; ++j) fine[j] = path.Evaluate(s, static_cast<float>(j) / count);
+      arc[0] = 0;
+      for (int j = 1; j <= count; ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
+    };
+    sample(samples);
+    float segLen = arc.back();
+    int pieces = 1;
+    if (spacing > 0 && std::isfinite(spacing) && segLen > 0) {
+      double want = std::round(static_cast<double>(segLen) / spacing);
+      pieces = static_cast<int>(std::clamp(want, 1.0, static_cast<double>(kMaxPiecesPerSegment)));
+    }
+    if (pieces * 16 > samples) {
+      samples = std::min(pieces * 16, kMaxPiecesPerSegment * 16);
+      sample(samples);
+      segLen = arc.back();
+    }
+    points_.push_back(fine.front());
+    std::size_t k = 0;
+    for (int j = 1; j < pieces; ++j) {
+      float target = segLen * static_cast<float>(j) / pieces;
+      while (k + 1 < arc.size() && arc[k + 1] < target) ++k;
+      float span = arc[k + 1] - arc[k];
+      float f = span > 0 ? (target - arc[k]) / span : 0.f;
+      float t = (static_cast<float>(k) + f) / samples;
+      points_.push_back(path.Evaluate(s, t));
+    }
+  }
+  if (!isClosedLoop_) {
+    Vector3 q[4];
+    path.GetSegment(std::max(0, segments - 1), q);
+    points_.push_back(q[3]);
+  }
+  Finish();
+}
+
+VertexPath::VertexPath(std::vector<Vector3> vertices, bool isClosedLoop)
+    : points_(std::move(vertices)), isClosedLoop_(isClosedLoop) {
+  Finish();
+}
+
+void VertexPath::Finish() {
+  std::size_t n = points_.size();
+  std::size_t edges = n == 0 ? 0 : (isClosedLoop_ ? n : n - 1);
+  cumulative_.assign(edges + 1, 0.f);
+  for (std::size_t e = 0; e < edges; ++e)
+    cumulative_[e + 1] = cumulative_[e] + (points_[(e + 1) % n] - points_[e]).magnitude();
+  length_ = cumulative_.back();
+  tangents_.assign(n, Vector3{});
+  for (std::size_t i = 0; i < n; ++i) {
+    bool first = i == 0, last = i + 1 == n;
+    Vector3 prev = (first && !isClosedLoop_) ? points_[i] : points_[(i + n - 1) % n];
+    Vector3 next = (last && !isClosedLoop_) ? points_[i] : points_[(i + 1) % n];
+    Vector3 t = ((next - points_[i]).normalized() + (points_[i] - prev).normalized()).normalized();
+    tangents_[i] = t;
+  }
+}
+
+VertexPath::Lookup VertexPath::Find(float dst, EndOfPathRule rule) const {
+  int n = NumPoints();
+  if (n <= 1 || !(length_ > 0)) return {0, 0, 0};
+  if (!std::isfinite(dst)) dst = 0;
+  if (rule == EndOfPathRule::Loop) {
+    dst = std::fmod(dst, length_);
+    if (dst < 0) dst += length_;
+  } else {
+    dst = std::clamp(dst, 0.f, length_);
+  }
+  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), dst);
+  int e = static_cast<int>(it - cumulative_.begin()) - 1;
+  int edges = static_cast<int>(cumulative_.size()) - 1;
+  e = std::clamp(e, 0, edges - 1);
+  float span = cumulative_[e + 1] - cumulative_[e];
+  float t = span > 0 ? std::clamp((dst - cumulative_[e]) / span, 0.f, 1.f) : 0.f;
+  return {e, (e + 1) % n, t};
+}
+
+Vector3 VertexPath::GetPointAtDistance(float dst, EndOfPathRule rule) const {
+  if (points_.empty()) return {};
+  Lookup l = Find(dst, rule);
+  return Vector3::LerpUnclamped(points_[l.a], points_[l.b], l.t);
+}
+
+Vector3 VertexPath::GetDirectionAtDistance(float dst, EndOfPathRule rule) const {
+  if (points_.size() < 2 || !(length_ > 0)) return {};
+  Lookup l = Find(dst, rule);
+  Vector3 d = Vector3::LerpUnclamped(tangents_[l.a], tangents_[l.b], l.t).normalized();
+  if (d == Vector3{}) d = (points_[l.b] - points_[l.a]).normalized();
+  return d;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+void Canvas::AddRequiredComponents(GameObject& obj) { obj.GetOrAddComponent<RectTransform>(); }
+
+RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+
+bool Canvas::isRootCanvas() const {
+  Transform* p = transform()->parent();
+  return !p || !p->gameObject()->GetComponentInParent<Canvas>(true);
+}
+
+int Canvas::effectiveSortingOrder() const {
+  if (isRootCanvas() || overrideSorting) return sortingOrder;
+  return transform()->parent()->gameObject()->GetComponentInParent<Canvas>(true)->effectiveSortingOrder();
+}
+
+void Canvas::FitToScreen() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  if (isRootCanvas()) {
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (rt->sizeDelta() != Vector2{w, h} || rt->anchorMin() != Vector2{0.5f, 0.5f} ||
+        rt->anchorMax() != Vector2{0.5f, 0.5f}) {
+      rt->setAnchorMin({0.5f, 0.5f});
+      rt->setAnchorMax({0.5f, 0.5f});
+      rt->setSizeDelta({w, h});
+    }
+    rt->setPivot({0.5f, 0.5f});
+    transform()->setLocalScale(Vector3::one());
+    transform()->setLocalRotation(Quaternion::identity());
+    rt->setAnchoredPosition({w / 2, h / 2});
+  }
+  LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+
+void Canvas::Register(ComponentRegistry& registry) {
+  registry.Register<Canvas>("Canvas")
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting);
+}
+
+namespace {
+template <class F>
+bool WalkGroups(const GameObject* obj, F&& visit) {
+  for (const Transform* t = obj ? obj->transform() : nullptr; t; t = t->parent()) {
+    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!visit(*g)) return false;
+      if (g->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* obj) {
+  float a = 1;
+  WalkGroups(obj, [&](const CanvasGroup& g) {
+    a *= g.alpha;
+    return true;
+  });
+  return a;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject* obj) {
+  return WalkGroups(obj, [](const CanvasGroup& g) { return g.blocksRaycasts; });
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* obj) {
+  return WalkGroups(obj, [](const CanvasGroup& g) { return g.interactable; });
+}
+
+void CanvasGroup::Register(ComponentRegistry& registry) {
+  registry.Register<CanvasGroup>("CanvasGroup")
+      .Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+}  // namespace platform

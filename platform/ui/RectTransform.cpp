@@ -1,0 +1,172 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
+
+namespace platform {
+
+RectTransform* RectTransform::parentRect() const {
+  Transform* p = transform()->parent();
+  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  RectTransform* parent = parentRect();
+  if (!parent) return {};
+  Rect pr = parent->rect();
+  Vector2 anchor{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+                 anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+  return {pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};
+}
+
+void RectTransform::Sync() const {
+  if (pending_) {
+    Apply();
+    return;
+  }
+  Vector3 local = transform()->localPosition();
+  Vector2 now{local.x, local.y};
+  if (now != applied_) {
+    // Moved through the Transform: take the new place as the anchored position.
+    anchored_ = now - AnchorReference();
+    applied_ = now;
+  }
+}
+
+void RectTransform::Apply() const {
+  Vector2 p = AnchorReference() + anchored_;
+  Vector3 local = transform()->localPosition();
+  transform()->setLocalPosition({p.x, p.y, local.z});
+  applied_ = p;
+  pending_ = false;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  Sync();
+  return anchored_;
+}
+
+void RectTransform::setAnchoredPosition(Vector2 v) {
+  anchored_ = v;
+  Apply();
+}
+
+// Anchors, pivot and size keep the anchored position and re-place the Transform.
+void RectTransform::setAnchorMin(Vector2 v) {
+  Sync();
+  anchorMin_ = v;
+  Apply();
+}
+void RectTransform::setAnchorMax(Vector2 v) {
+  Sync();
+  anchorMax_ = v;
+  Apply();
+}
+void RectTransform::setPivot(Vector2 v) {
+  Sync();
+  pivot_ = v;
+  Apply();
+}
+void RectTransform::setSizeDelta(Vector2 v) {
+  Sync();
+  sizeDelta_ = v;
+  Apply();
+}
+
+Vector2 RectTransform::offsetMin() const {
+  Vector2 a = anchoredPosition();
+  return {a.x - sizeDelta_.x * pivot_.x, a.y - sizeDelta_.y * pivot_.y};
+}
+Vector2 RectTransform::offsetMax() const {
+  Vector2 a = anchoredPosition();
+  return {a.x + sizeDelta_.x * (1 - pivot_.x), a.y + sizeDelta_.y * (1 - pivot_.y)};
+}
+void RectTransform::setOffsetMin(Vector2 v) {
+  Vector2 d = v - offsetMin();
+  sizeDelta_ = sizeDelta_ - d;
+  anchored_ = anchored_ + Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)};
+  Apply();
+}
+void RectTransform::setOffsetMax(Vector2 v) {
+  Vector2 d = v - offsetMax();
+  sizeDelta_ = sizeDelta_ + d;
+  anchored_ = anchored_ + Vector2{d.x * pivot_.x, d.y * pivot_.y};
+  Apply();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
+  RectTransform* parent = parentRect();
+  Rect pr = parent ? parent->rect() : Rect{};
+  Vector2 s = sizeDelta_;
+  if (horizontal) s.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else s.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  setSizeDelta(s);
+}
+
+Rect RectTransform::rect() const {
+  RectTransform* parent = parentRect();
+  Rect pr = parent ? parent->rect() : Rect{};
+  float w = pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
+  float h = pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
+  return {-pivot_.x * w, -pivot_.y * h, w, h};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  Sync();
+  Rect r = rect();
+  Transform* t = transform();
+  return {t->TransformPoint({r.x, r.y, 0}), t->TransformPoint({r.x, r.y + r.height, 0}),
+          t->TransformPoint({r.x + r.width, r.y + r.height, 0}), t->TransformPoint({r.x + r.width, r.y, 0})};
+}
+
+Rect RectTransform::worldRect() const {
+  auto c = GetWorldCorners();
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (auto& p : c) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 p) const {
+  Rect r = worldRect();
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+void RectTransform::ForceUpdateRectTransforms(bool recursive) {
+  Sync();
+  Apply();
+  if (!recursive) return;
+  for (Transform* child : transform()->children())
+    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ForceUpdateRectTransforms(true);
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
+  if (root) root->ForceUpdateRectTransforms(true);
+}
+
+void RectTransform::Register(ComponentRegistry& registry) {
+  registry.Register<RectTransform>("RectTransform")
+      .Field("anchorMin", &RectTransform::anchorMin_)
+      .Field("anchorMax", &RectTransform::anchorMax_)
+      .Field("pivot", &RectTransform::pivot_)
+      .Field("sizeDelta", &RectTransform::sizeDelta_)
+      .Field(
+          "anchoredPosition",
+          [](RectTransform& rt, const nlohmann::json& v, const FieldContext& ctx) {
+            Vector2 p;
+            if (!FieldTraits<Vector2>::Read(v, p, ctx)) return false;
+            rt.anchored_ = p;
+            rt.pending_ = true;
+            return true;
+          },
+          [](const RectTransform& s, RectTransform& d) {
+            d.anchored_ = s.anchoredPosition();
+            d.pending_ = true;
+          });
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+/// The UI placement of a scene object: anchors in the parent's rectangle, a pivot and a size.
+///
+/// It sits beside the object's Transform and drives its local position: the anchored position is the
+/// pivot's offset from the anchor point in the parent's rectangle. Moving the Transform directly (a tween,
+/// a re-parent keeping the world position) is picked up the next time the rect transform is read.
+
+#include <array>
+
+#include "platform/core/Math.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+
+namespace platform {
+
+class ComponentRegistry;
+
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin() const { return anchorMin_; }
+  void setAnchorMin(Vector2 v);
+  Vector2 anchorMax() const { return anchorMax_; }
+  void setAnchorMax(Vector2 v);
+  Vector2 pivot() const { return pivot_; }
+  void setPivot(Vector2 v);
+  /// Size beyond the anchors' span (the whole size when both anchors coincide).
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  void setSizeDelta(Vector2 v);
+  Vector2 anchoredPosition() const;
+  void setAnchoredPosition(Vector2 v);
+  /// Lower-left and upper-right corners relative to the anchors.
+  Vector2 offsetMin() const;
+  void setOffsetMin(Vector2 v);
+  Vector2 offsetMax() const;
+  void setOffsetMax(Vector2 v);
+  void SetSizeWithCurrentAnchors(bool horizontal, float size);
+
+  /// The rectangle in local space, around the pivot.
+  Rect rect() const;
+  /// Lower-left, upper-left, upper-right, lower-right in world space.
+  std::array<Vector3, 4> GetWorldCorners() const;
+  /// Axis-aligned world bounds of the corners (screen pixels on an overlay canvas).
+  Rect worldRect() const;
+  bool ContainsScreenPoint(Vector2 p) const;
+
+  /// The parent's rect transform, or null at a root.
+  RectTransform* parentRect() const;
+  /// Writes the local position from the anchored position (parents first when `recursive`).
+  void ForceUpdateRectTransforms(bool recursive = true);
+
+  static void Register(ComponentRegistry& registry);
+
+ private:
+  Vector2 AnchorReference() const;
+  void Sync() const;
+  void Apply() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f}, sizeDelta_{100, 100};
+  mutable Vector2 anchored_;
+  mutable Vector2 applied_;
+  mutable bool pending_ = true;  // anchored_ is newer than the Transform
+};
+
+/// Rebuilds placement of a subtree right now (parents before children).
+struct LayoutRebuilder {
+  static void ForceRebuildLayoutImmediate(RectTransform* root);
+};
+
+}  // namespace platform

@@ -1,0 +1,211 @@
+#include "datatables/blueprints/Blueprints.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Console.h"
+
+namespace datatables {
+namespace {
+
+struct LevelRecord {
+  int Id = 0;
+  std::string TemplateName;
+  std::vector<int> Colors;
+  platform::Vector2 Position;
+};
+class LevelBlueprint : public GenericBlueprintReaderByRow<int, LevelRecord> {};
+
+struct RewardRecord {
+  std::string RewardId;
+  int Amount = 0;
+};
+class RewardTable : public BlueprintByRow<std::string, RewardRecord> {};
+struct DailyRewardRecord {
+  int Day = 0;
+  std::string Title;
+  std::shared_ptr<RewardTable> Rewards;
+};
+class DailyRewardBlueprint : public GenericBlueprintReaderByRow<int, DailyRewardRecord> {};
+
+struct PriceRecord {
+  std::string Currency;
+  int Cost = 0;
+};
+struct ShopRecord {
+  std::string Name;
+  std::string Id;
+  PriceRecord Price;
+};
+class ShopBlueprint : public GenericBlueprintReaderByRow<std::string, ShopRecord> {};
+
+class TuningBlueprint : public GenericBlueprintReaderByCol {
+ public:
+  std::string HomeAddress = "unset";
+  int MaxLives = 3;
+  float Speed = 1;
+};
+
+void RegisterTypes(platform::TypeRegistry& r) {
+  BlueprintType(r.Register<LevelRecord>("LevelRecord").Namespace("tests"))
+      .Member("Id", &LevelRecord::Id)
+      .Member("TemplateName", &LevelRecord::TemplateName)
+      .Member("Colors", &LevelRecord::Colors)
+      .Member("Position", &LevelRecord::Position);
+  r.Register<LevelBlueprint>("LevelBlueprint").Namespace("tests").Interface<IGenericBlueprintReader>();
+  BlueprintType(r.Register<RewardRecord>("RewardRecord").Namespace("tests").Attribute(CsvHeaderKeyAttribute{"RewardId"}))
+      .Member("RewardId", &RewardRecord::RewardId)
+      .Member("Amount", &RewardRecord::Amount);
+  r.Register<RewardTable>("RewardTable").Namespace("tests");
+  BlueprintType(r.Register<DailyRewardRecord>("DailyRewardRecord").Namespace("tests"))
+      .Member("Day", &DailyRewardRecord::Day)
+      .Member("Title", &DailyRewardRecord::Title)
+      .Member("Rewards", &DailyRewardRecord::Rewards);
+  r.Register<DailyRewardBlueprint>("DailyRewardBlueprint").Namespace("tests");
+  BlueprintType(r.Register<PriceRecord>("PriceRecord").Namespace("tests").Attribute(CsvHeaderKeyAttribute{"Currency"}))
+      .Member("Currency", &PriceRecord::Currency)
+      .Member("Cost", &PriceRecord::Cost);
+  BlueprintType(r.Register<ShopRecord>("ShopRecord").Namespace("tests").Attribute(CsvHeaderKeyAttribute{"Id"}))
+      .Member("Name", &ShopRecord::Name)
+      .Member("Id", &ShopRecord::Id)
+      .Member("Price", &ShopRecord::Price)
+      .MemberAttribute(NestedBlueprintAttribute{});
+  r.Register<ShopBlueprint>("ShopBlueprint").Namespace("tests");
+  BlueprintType(r.Register<TuningBlueprint>("TuningBlueprint").Namespace("tests"))
+      .Member("HomeAddress", &TuningBlueprint::HomeAddress)
+      .Member("MaxLives", &TuningBlueprint::MaxLives)
+      .Member("Speed", &TuningBlueprint::Speed);
+}
+
+class BlueprintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::TypeRegistry::Instance().RegisterModule("BlueprintTest", RegisterTypes); }
+  platform::ConsoleCapture console_;
+};
+
+TEST_F(BlueprintTest, RowTableReadsTypedRecordsInRowOrder) {
+  LevelBlueprint levels;
+  levels.DeserializeFromCsv(
+      "\xEF\xBB\xBFId,TemplateName,Colors,Position,Unused\n"
+      "3,Cat,\"1,2,3\",1.5|2,x\n"
+      "# a designer's note\n"
+      "1,Dog,,0|0\n"
+      ",ignored,,\n");
+  ASSERT_EQ(levels.Count(), 2u);
+  EXPECT_EQ(levels.Keys(), (std::vector<int>{3, 1}));
+  EXPECT_EQ(levels[3].TemplateName, "Cat");
+  EXPECT_EQ(levels[3].Colors, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(levels[3].Position, platform::Vector2(1.5f, 2));
+  EXPECT_TRUE(levels[1].Colors.empty());
+
+  // A second read replaces the first.
+  levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n9,Fox,,\n");
+  EXPECT_EQ(levels.Keys(), (std::vector<int>{9}));
+}
+
+TEST_F(BlueprintTest, MissingRowNamesTableAndKey) {
+  LevelBlueprint levels;
+  levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,,\n");
+  try {
+    (void)levels.GetDataById(42);
+    FAIL();
+  } catch (const BlueprintDataInvalid& e) {
+    EXPECT_STREQ(e.what(), "Blueprint LevelBlueprint doesn't contain Id 42");
+  }
+}
+
+TEST_F(BlueprintTest, ReadErrorsKeepEarlierRowsAndSayWhere) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    size_t rowsKept;
+    std::string message;
+    bool missingKind;
+  };
+  const Case cases[] = {
+      {"bad cell", "Id,TemplateName,Colors,Position\n1,a,,\n2,b,x,\n3,c,,\n", 1,
+       "tests.LevelBlueprint - Colors- The conversion cannot be performed.", false},
+      {"missing column", "Id,TemplateName,Colors\n1,a,\n", 0,
+       "tests.LevelBlueprint - Position- Field with name 'Position' does not exist.", true},
+      {"too few parts", "Id,TemplateName,Colors,Position\n1,a,,1.5\n", 0, "tests.LevelBlueprint - Position- ", true},
+      {"duplicate key", "Id,TemplateName,Colors,Position\n1,a,,\n1,b,,\n", 1, "same key has already been added", false},
+  };
+  for (const Case& c : cases) {
+    LevelBlueprint levels;
+    try {
+      levels.DeserializeFromCsv(c.csv);
+      ADD_FAILURE() << c.name << ": expected an error";
+    } catch (const FieldDontExistInBlueprint& e) {
+      EXPECT_TRUE(c.missingKind) << c.name;
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(c.missingKind) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(levels.Count(), c.rowsKept) << c.name;
+  }
+}
+
+TEST_F(BlueprintTest, MissingKeyColumnMakesNoRecordsAndLogs) {
+  LevelBlueprint levels;
+  levels.DeserializeFromCsv("Key,TemplateName\n1,a\n2,b\n");
+  EXPECT_EQ(levels.Count(), 0u);
+  ASSERT_EQ(console_.Lines().size(), 2u);
+  EXPECT_EQ(console_.Lines()[0].text, "GetField - Id:Field with name 'Id' does not exist.");
+}
+
+TEST_F(BlueprintTest, RowsWithEmptyKeyFeedTheSubTableOfTheRecordAbove) {
+  DailyRewardBlueprint days;
+  days.DeserializeFromCsv(
+      "Day,Title,RewardId,Amount\n"
+      "1,First,Coin,100\n"
+      ",,Key,1\n"
+      ",,Gem,5\n"
+      "2,Second,,\n"
+      ",,Coin,200\n");
+  ASSERT_EQ(days.Count(), 2u);
+  const RewardTable& first = *days[1].Rewards;
+  EXPECT_EQ(first.Keys(), (std::vector<std::string>{"Coin", "Key", "Gem"}));
+  EXPECT_EQ(first.TryGetValue("Gem")->Amount, 5);
+  EXPECT_EQ(days[2].Rewards->Keys(), (std::vector<std::string>{"Coin"}));
+  EXPECT_EQ(days[2].Rewards->TryGetValue("Coin")->Amount, 200);
+}
+
+TEST_F(BlueprintTest, NestedRecordIsReadFromTheSameRow) {
+  ShopBlueprint shop;
+  shop.DeserializeFromCsv("Name,Id,Currency,Cost\nBrush,b1,Coin,250\nFree,b2,,\n");
+  EXPECT_EQ(shop["b1"].Price.Currency, "Coin");
+  EXPECT_EQ(shop["b1"].Price.Cost, 250);
+  EXPECT_EQ(shop["b2"].Price.Cost, 0) << "an empty nested key gives the default";
+}
+
+TEST_F(BlueprintTest, NameValueTableSetsItsOwnMembers) {
+  TuningBlueprint tuning;
+  tuning.DeserializeFromCsv(
+      "Name,Value\n"
+      "HomeAddress,\"Home, sweet\"\n"
+      "Unknown,5\n"
+      "Speed,2.5\n"
+      "Speed,3.5\n");
+  EXPECT_EQ(tuning.HomeAddress, "Home, sweet");
+  EXPECT_EQ(tuning.MaxLives, 3) << "members not named keep their values";
+  EXPECT_EQ(tuning.Speed, 3.5f) << "the later row wins";
+  tuning.DeserializeFromCsv("Name,Value\nHomeAddress\n");
+  EXPECT_EQ(tuning.HomeAddress, "") << "a short row gives the empty text";
+  EXPECT_THROW(tuning.DeserializeFromCsv("Name,Value\nMaxLives,many\n"), BlueprintReadError);
+}
+
+TEST_F(BlueprintTest, TablesReadInParallelAgree) {
+  std::string csv = "Id,TemplateName,Colors,Position\n";
+  for (int i = 1; i <= 500; ++i) csv += std::to_string(i) + ",T" + std::to_string(i) + ",\"1,2\",1|2\n";
+  std::vector<LevelBlueprint> tables(6);
+  std::vector<std::thread> threads;
+  for (auto& t : tables) threads.emplace_back([&t, &csv] { t.DeserializeFromCsv(csv); });
+  for (auto& t : threads) t.join();
+  for (const auto& t : tables) {
+    ASSERT_EQ(t.Count(), 500u);
+    EXPECT_EQ(t[250].TemplateName, "T250");
+  }
+}
+
+}  // namespace
+}  // namespace datatables

@@ -1,0 +1,135 @@
+#include "platform/paths/VertexPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/paths/BezierPath.h"
+
+namespace platform {
+namespace {
+
+std::vector<Vector3> Square() { return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(BezierPath, PointCountsForOpenAndClosedPaths) {
+  auto anchors = Square();
+  BezierPath open(std::span<const Vector3>(anchors), false);
+  BezierPath closed(std::span<const Vector3>(anchors), true);
+  EXPECT_EQ(open.NumPoints(), 10);
+  EXPECT_EQ(open.NumSegments(), 3);
+  EXPECT_EQ(closed.NumPoints(), 12);
+  EXPECT_EQ(closed.NumSegments(), 4);
+  EXPECT_EQ(closed.NumAnchorPoints(), 4);
+  std::vector<Vector3> five(5);
+  EXPECT_THROW(BezierPath::FromPoints(std::span<const Vector3>(five), false), std::invalid_argument);
+  EXPECT_EQ(BezierPath::FromPoints(std::span<const Vector3>(anchors), false).NumSegments(), 1);
+}
+
+TEST(BezierPath, PathLiesInTheXyPlane) {
+  std::vector<Vector3> anchors{{0, 0, 5}, {2, 1, -3}};
+  BezierPath path(std::span<const Vector3>(anchors), false, 0.3f);
+  for (int i = 0; i < path.NumPoints(); ++i) EXPECT_EQ(path.GetPoint(i).z, 0.f);
+}
+
+TEST(BezierPath, ZeroAutoControlLengthGivesStraightSegments) {
+  std::vector<Vector3> anchors{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  BezierPath path(std::span<const Vector3>(anchors), false, 0.f);
+  for (float t : {0.1f, 0.5f, 0.9f}) EXPECT_NEAR(path.Evaluate(0, t).y, 0.f, 1e-6f);
+  VertexPath v(path, 0.1f);
+  EXPECT_NEAR(v.length(), 4.f, 1e-4f);
+  // A curved path through the same anchors is longer.
+  BezierPath curved(std::span<const Vector3>(anchors), false, 0.5f);
+  EXPECT_GT(VertexPath(curved, 0.1f).length(), 4.01f);
+}
+
+TEST(BezierPath, VersionChangesOnEveryEdit) {
+  auto anchors = Square();
+  BezierPath path(std::span<const Vector3>(anchors), false);
+  auto v0 = path.Version();
+  path.MovePoint(3, {2, 0, 0});
+  EXPECT_GT(path.Version(), v0);
+  EXPECT_EQ(path.GetAnchor(1), (Vector3{2, 0, 0}));
+  auto v1 = path.Version();
+  path.SetClosed(true);
+  EXPECT_GT(path.Version(), v1);
+  EXPECT_EQ(path.NumSegments(), 4);
+}
+
+TEST(VertexPath, KeepsEveryAnchorAsAVertexAndSpacesEvenly) {
+  std::vector<Vector3> anchors{{0, 0, 0}, {1, 0, 0}, {1, 0.37f, 0}};
+  BezierPath path(std::span<const Vector3>(anchors), false, 0.f);
+  VertexPath v(path, 0.1f);
+  auto& pts = v.localPoints();
+  for (auto a : anchors)
+    EXPECT_TRUE(std::any_of(pts.begin(), pts.end(), [&](Vector3 p) { return (p - a).magnitude() < 1e-5f; }))
+        << a.x << "," << a.y;
+  EXPECT_EQ(v.NumPoints(), 10 + 4 + 1);  // 10 pieces, then 0.37 / 0.1 rounded to 4, then the end anchor
+  for (int i = 1; i < 10; ++i) EXPECT_NEAR((pts[i] - pts[i - 1]).magnitude(), 0.1f, 1e-4f);
+}
+
+TEST(VertexPath, ClosedSquareHasItsCornersAndClosingEdge) {
+  auto anchors = Square();
+  BezierPath path(std::span<const Vector3>(anchors), true, 0.f);
+  VertexPath v(path, 0.25f);
+  EXPECT_TRUE(v.isClosedLoop());
+  EXPECT_EQ(v.NumPoints(), 16);
+  EXPECT_NEAR(v.length(), 4.f, 1e-4f);
+  ExpectNear(v.GetPoint(0), {0, 0, 0});
+  ExpectNear(v.GetPoint(4), {1, 0, 0});
+  ExpectNear(v.GetPoint(8), {1, 1, 0});
+}
+
+TEST(VertexPath, DistanceRulesAtTheEnds) {
+  VertexPath v(std::vector<Vector3>{{0, 0, 0}, {2, 0, 0}}, false);
+  struct Case {
+    float d;
+    EndOfPathRule rule;
+    float x;
+  } cases[] = {
+      {0.5f, EndOfPathRule::Stop, 0.5f}, {2.5f, EndOfPathRule::Stop, 2.f},   {-1.f, EndOfPathRule::Stop, 0.f},
+      {2.5f, EndOfPathRule::Loop, 0.5f}, {-0.5f, EndOfPathRule::Loop, 1.5f}, {4.f, EndOfPathRule::Loop, 0.f},
+  };
+  for (auto& c : cases) EXPECT_NEAR(v.GetPointAtDistance(c.d, c.rule).x, c.x, 1e-5f) << c.d;
+  ExpectNear(v.GetDirectionAtDistance(1.f, EndOfPathRule::Stop), {1, 0, 0});
+}
+
+TEST(VertexPath, ClosedLoopWrapsOverTheClosingEdge) {
+  VertexPath v(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
+  ExpectNear(v.GetPointAtDistance(3.5f), {0, 0.5f, 0});
+  ExpectNear(v.GetPointAtDistance(4.5f), {0.5f, 0, 0});
+  ExpectNear(v.GetDirectionAtDistance(3.5f), {0, -1, 0});
+}
+
+TEST(VertexPath, DirectionIsAUnitVector) {
+  std::vector<Vector3> anchors{{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 4, 0}};
+  BezierPath path(std::span<const Vector3>(anchors), false, 0.4f);
+  VertexPath v(path, 0.05f);
+  for (float d = 0; d < v.length(); d += 0.13f)
+    EXPECT_NEAR(v.GetDirectionAtDistance(d, EndOfPathRule::Stop).magnitude(), 1.f, 1e-4f);
+}
+
+TEST(VertexPath, PathsWithoutLengthDoNotDivideByZero) {
+  std::vector<Vector3> one{{1, 2, 0}};
+  BezierPath path(std::span<const Vector3>(one), false);
+  for (float spacing : {0.f, -1.f, 0.05f}) {
+    VertexPath v(path, spacing);
+    EXPECT_EQ(v.length(), 0.f);
+    ExpectNear(v.GetPointAtDistance(3.f, EndOfPathRule::Loop), {1, 2, 0});
+    EXPECT_EQ(v.GetDirectionAtDistance(3.f, EndOfPathRule::Loop), (Vector3{}));
+  }
+  VertexPath empty(std::vector<Vector3>{}, false);
+  EXPECT_EQ(empty.GetPointAtDistance(1.f), (Vector3{}));
+  // Spacing 0 on a real path: one piece per segment, the anchors only.
+  std::vector<Vector3> two{{0, 0, 0}, {3, 0, 0}};
+  VertexPath coarse(BezierPath(std::span<const Vector3>(two), false, 0.f), 0.f);
+  EXPECT_EQ(coarse.NumPoints(), 2);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,241 @@
+#include "platform/ui/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace platform {
+namespace {
+
+/// A canvas with an event system and helpers to place controls by screen rectangle.
+class UiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    ComponentRegistry::Instance().Clear();
+    RegisterUiComponents(ComponentRegistry::Instance());
+    Screen::SetResolution(1000, 1000);
+    canvasObject = GameObject::Create("Canvas");
+    canvas = canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<GraphicRaycaster>();
+    events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  }
+  void TearDown() override {
+    Engine::Reset();
+    ComponentRegistry::Instance().Clear();
+  }
+  /// A child with an Image covering the given bottom-left-origin pixel rectangle.
+  GameObject* Panel(const std::string& name, Rect r, Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent ? parent : canvasObject->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({0, 0});
+    rt->setPivot({0, 0});
+    rt->setSizeDelta({r.width, r.height});
+    Vector3 parentOrigin = go->transform()->parent()->position();
+    (void)parentOrigin;
+    rt->setAnchoredPosition({r.x, r.y});
+    go->AddComponent<Image>();
+    return go;
+  }
+  Button* MakeButton(const std::string& name, Rect r, int* clicks) {
+    GameObject* go = Panel(name, r);
+    auto* b = go->AddComponent<Button>();
+    b->onClick().Add([clicks] { ++*clicks; });
+    return b;
+  }
+  GameObject* canvasObject = nullptr;
+  Canvas* canvas = nullptr;
+  EventSystem* events = nullptr;
+};
+
+TEST_F(UiFixture, ClickByScreenPositionHitsOnlyTheButtonUnderIt) {
+  int a = 0, b = 0;
+  MakeButton("A", {100, 100, 200, 100}, &a);
+  MakeButton("B", {500, 100, 200, 100}, &b);
+  struct Case {
+    Vector2 at;
+    int a, b;
+  };
+  const Case cases[] = {{{150, 150}, 1, 0}, {{600, 199}, 1, 1}, {{400, 150}, 1, 1}, {{100, 100}, 2, 1}};
+  for (const auto& c : cases) {
+    events->Click(c.at);
+    EXPECT_EQ(a, c.a) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(b, c.b) << c.at.x << "," << c.at.y;
+  }
+}
+
+TEST_F(UiFixture, QueuedPointerEventsGoThroughTheFrameLoop) {
+  int clicks = 0;
+  MakeButton("A", {0, 0, 100, 100}, &clicks);
+  InputEvents::Instance().Enqueue({0, PointerPhase::Down, {50, 50}});
+  InputEvents::Instance().Enqueue({0, PointerPhase::Up, {50, 50}});
+  EXPECT_EQ(clicks, 0);
+  Engine::Step(0.016f);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, TopMostGraphicTakesTheClick) {
+  int under = 0, over = 0;
+  MakeButton("Under", {0, 0, 300, 300}, &under);
+  // Drawn later, so on top; a plain image blocks the button below it.
+  MakeButton("Over", {100, 100, 100, 100}, &over);
+  Panel("Cover", {0, 250, 300, 50});
+  events->Click({150, 150});
+  events->Click({50, 50});
+  events->Click({150, 275});
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+}
+
+TEST_F(UiFixture, HigherSortingCanvasIsOnTop) {
+  int low = 0, high = 0;
+  MakeButton("Low", {0, 0, 100, 100}, &low);
+  GameObject* other = GameObject::Create("Popup");
+  auto* c2 = other->AddComponent<Canvas>();
+  other->AddComponent<GraphicRaycaster>();
+  c2->sortingOrder = 5;
+  GameObject* go = Panel("High", {0, 0, 100, 100}, other->transform());
+  go->AddComponent<Button>()->onClick().Add([&] { ++high; });
+  events->Click({50, 50});
+  EXPECT_EQ(high, 1);
+  EXPECT_EQ(low, 0);
+  c2->sortingOrder = -1;
+  events->Click({50, 50});
+  EXPECT_EQ(low, 1);
+}
+
+TEST_F(UiFixture, CanvasGroupAndInteractableGateButtons) {
+  int clicks = 0;
+  Button* b = MakeButton("A", {0, 0, 100, 100}, &clicks);
+  auto* group = canvasObject->AddComponent<CanvasGroup>();
+  struct Case {
+    bool blocks, groupInteractable, buttonInteractable;
+    int expected;
+  };
+  const Case cases[] = {{true, true, true, 1}, {false, true, true, 1}, {true, false, true, 1}, {true, true, false, 1},
+                        {true, true, true, 2}};
+  for (const auto& c : cases) {
+    group->blocksRaycasts = c.blocks;
+    group->interactable = c.groupInteractable;
+    b->setInteractable(c.buttonInteractable);
+    events->Click({50, 50});
+    EXPECT_EQ(clicks, c.expected);
+  }
+}
+
+TEST_F(UiFixture, DisabledEventSystemGatesAllInput) {
+  int clicks = 0;
+  MakeButton("A", {0, 0, 100, 100}, &clicks);
+  events->setEnabled(false);
+  events->Click({50, 50});
+  InputEvents::Instance().Enqueue({0, PointerPhase::Down, {50, 50}});
+  InputEvents::Instance().Enqueue({0, PointerPhase::Up, {50, 50}});
+  Engine::Step(0.016f);
+  EXPECT_EQ(clicks, 0);
+  // A press made while on and released after a switch off and on does not click either.
+  events->setEnabled(true);
+  events->PointerDown({50, 50});
+  events->setEnabled(false);
+  events->setEnabled(true);
+  events->PointerUp({50, 50});
+  EXPECT_EQ(clicks, 0);
+  events->Click({50, 50});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(EventSystem::current(), events);
+}
+
+TEST_F(UiFixture, ReleaseOutsideThePressedButtonIsNoClick) {
+  int a = 0, b = 0;
+  MakeButton("A", {0, 0, 100, 100}, &a);
+  MakeButton("B", {200, 0, 100, 100}, &b);
+  events->PointerDown({50, 50});
+  events->PointerUp({250, 50});
+  EXPECT_EQ(a + b, 0);
+}
+
+struct DragProbe : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerDownHandler, IPointerUpHandler {
+  std::vector<std::string> log;
+  void OnBeginDrag(PointerEventData&) override { log.push_back("begin"); }
+  void OnDrag(PointerEventData& d) override { log.push_back("drag " + std::to_string(static_cast<int>(d.position.x))); }
+  void OnEndDrag(PointerEventData&) override { log.push_back("end"); }
+  void OnPointerDown(PointerEventData&) override { log.push_back("down"); }
+  void OnPointerUp(PointerEventData&) override { log.push_back("up"); }
+};
+
+TEST_F(UiFixture, DragStartsPastTheThresholdAndEndsOnRelease) {
+  GameObject* go = Panel("Drag", {0, 0, 500, 500});
+  auto* probe = go->AddComponent<DragProbe>();
+  events->PointerDown({100, 100});
+  events->PointerMove({105, 100});  // under the threshold
+  events->PointerMove({130, 100});
+  events->PointerMove({600, 100});  // drags go on outside the rectangle
+  events->PointerUp({600, 100});
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"down", "begin", "drag 130", "drag 600", "up", "end"}));
+}
+
+TEST_F(UiFixture, ToggleAndSliderReactToPointer) {
+  GameObject* t = Panel("Toggle", {0, 0, 100, 100});
+  auto* toggle = t->AddComponent<Toggle>();
+  std::vector<bool> changes;
+  toggle->onValueChanged().Add([&](bool v) { changes.push_back(v); });
+  events->Click({50, 50});
+  events->Click({50, 50});
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  GameObject* s = Panel("Slider", {200, 0, 400, 50});
+  auto* slider = s->AddComponent<Slider>();
+  slider->setMaxValue(10);
+  std::vector<float> values;
+  slider->onValueChanged().Add([&](float v) { values.push_back(v); });
+  events->PointerDown({300, 25});  // a quarter along
+  events->PointerMove({500, 25});  // drag to three quarters
+  events->PointerUp({500, 25});
+  EXPECT_NEAR(slider->value(), 7.5f, 1e-4);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_NEAR(values[0], 2.5f, 1e-4);
+  slider->setWholeNumbers(true);
+  EXPECT_FLOAT_EQ(slider->value(), 8.f);
+  slider->setValue(42);
+  EXPECT_FLOAT_EQ(slider->value(), 10.f);
+}
+
+TEST_F(UiFixture, ViewBuiltFromTemplateIsClickable) {
+  auto tpl = ObjectTemplate::Parse(R"({
+    "name": "Popup",
+    "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                   {"type": "CanvasGroup", "fields": {"alpha": 1}}],
+    "children": [{
+      "name": "Ok",
+      "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                             "sizeDelta": [200, 100], "anchoredPosition": [0, -100]}},
+        {"type": "Image", "fields": {"color": [1, 0, 0, 1], "fillAmount": 2}},
+        {"type": "Button", "fields": {"interactable": true}}]
+    }]
+  })");
+  GameObject* view = Object::Instantiate(*tpl, canvasObject->transform());
+  ASSERT_NE(view, nullptr);
+  auto* button = view->transform()->Find("Ok")->gameObject()->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FLOAT_EQ(button->GetComponent<Image>()->fillAmount(), 1.f);
+  int clicks = 0;
+  button->onClick().Add([&] { ++clicks; });
+  EXPECT_EQ(events->ClickTargetAt({500, 400}), button->gameObject());
+  events->Click({500, 400});
+  events->Click({500, 500});  // above the button: the popup's panel has no graphic
+  EXPECT_EQ(clicks, 1);
+  view->GetComponent<CanvasGroup>()->blocksRaycasts = false;
+  events->Click({500, 400});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace platform
