@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/audio/UserDataLoadedSignalRef.h"
+#include "foundation/signals/FoundationSignals.h"
 #include "platform/async/Awaiters.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundManager.h"

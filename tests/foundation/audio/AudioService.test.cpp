@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "foundation/assets/GameAssets.h"
-#include "foundation/audio/UserDataLoadedSignalRef.h"
+#include "foundation/signals/FoundationSignals.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundManager.h"
