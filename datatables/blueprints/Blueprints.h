@@ -136,7 +136,7 @@ class BlueprintByRow : public IBlueprintCollection {
   void Add(platform::CsvReader& reader) override {
     std::shared_ptr<void> record = RecordReader().GetRecord(reader);
     if (!record) return;
-    TKey key = CsvHelper::GetField<TKey>(reader, RecordReader().RequireKey());
+    TKey key = ReadKey(reader);
     if (index_.contains(key)) {
       throw BlueprintReadError("An item with the same key has already been added. Key: " +
                                platform::Format("{0}", key));
@@ -174,7 +174,20 @@ class BlueprintByRow : public IBlueprintCollection {
   }
 
  private:
+  /// The key cell converted like any cell. The converter is looked up once per table, not once per row:
+  /// the shared cache's lock and reference count would otherwise be touched by every parsing thread on every row.
+  TKey ReadKey(const platform::CsvReader& reader) {
+    const std::string& name = RecordReader().RequireKey();
+    auto index = reader.GetFieldIndex(name);
+    if (!index) throw FieldDontExistInBlueprint("Field with name '" + name + "' does not exist.");
+    if (!keyConverter_) keyConverter_ = CsvHelper::Converters().GetConverter(TypeId::Of<TKey>());
+    std::any value = keyConverter_->ConvertFromString(reader.Cell(*index), TypeId::Of<TKey>());
+    if (!value.has_value()) return TKey{};
+    return std::any_cast<TKey>(std::move(value));
+  }
+
   std::unique_ptr<BlueprintRecordReader> blueprintRecordReader_;
+  std::shared_ptr<ITypeConverter> keyConverter_;
   std::vector<Entry> entries_;
   std::unordered_map<TKey, size_t> index_;
 };

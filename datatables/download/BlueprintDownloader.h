@@ -30,7 +30,7 @@ class BlueprintDownloader {
 
   /// Downloads the address into `filePath` (replaced when it exists) on a worker thread. Progress reports and
   /// the completion reach the main thread. A bad address (empty, not absolute, not https outside loopback)
-  /// is logged with `Exception` and thrown at once; a transfer error fails the task with
+  /// is logged with `Exception` and fails the task at once; a transfer error fails the task with
   /// `BlueprintDownloadError` and leaves no partial file.
   [[nodiscard]] virtual platform::Task<void> DownloadBlueprintAsync(std::string blueprintDownloadUrl,
                                                                     std::string filePath, Progress onDownloadProgress,

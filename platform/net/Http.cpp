@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include <openssl/crypto.h>
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -81,7 +83,17 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   return 0;
 }
 
+HttpResult PerformOnce(const std::string& url, Transfer& transfer, const HttpOptions& options);
+
+/// Transfers often run on pooled worker threads that outlive the TLS library's own clean-up at exit; their
+/// per-thread TLS state is released after each transfer so that nothing is left behind at exit.
 HttpResult Perform(const std::string& url, Transfer& transfer, const HttpOptions& options) {
+  HttpResult result = PerformOnce(url, transfer, options);
+  OPENSSL_thread_stop();
+  return result;
+}
+
+HttpResult PerformOnce(const std::string& url, Transfer& transfer, const HttpOptions& options) {
   HttpResult result;
   if (options.requireSecure && !IsSecureOrLoopbackUrl(url)) {
     result.error = "HTTP: refused to fetch '" + url + "': only https addresses are allowed";
