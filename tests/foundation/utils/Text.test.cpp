@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScopedLocale.h"
+
 #include <clocale>
 #include <locale>
 #include <string>
@@ -61,25 +63,11 @@ TEST(StringExtensionTest, SnakeCase) {
 
 // A Turkish global locale maps 'I' to a dotless i under culture rules; names must not change with it.
 TEST(StringExtensionTest, SnakeCaseIgnoresATurkishGlobalLocale) {
-  const char* names[] = {"tr_TR.UTF-8", "tr_TR.utf8", "tr_TR"};
-  std::locale turkish;
-  bool found = false;
-  for (const char* n : names) {
-    try {
-      turkish = std::locale(n);
-      found = true;
-      break;
-    } catch (const std::runtime_error&) {
-    }
-  }
-  if (!found) GTEST_SKIP() << "no Turkish locale installed";
-  std::locale previous = std::locale::global(turkish);
-  std::string previousC = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_ALL, turkish.name().c_str());
+  testsupport::ScopedLocale turkish({"tr_TR.UTF-8", "tr_TR.utf8", "tr_TR"}, "tr_TR");
+  if (!turkish.Active()) GTEST_SKIP() << "no Turkish locale could be set";
+  ASSERT_EQ(std::toupper(L'i', std::locale()), L'\u0130') << "the Turkish case rules are in force";
   for (const auto& c : kSnakeCases) EXPECT_EQ(StringExtension::ToSnakeCase(c.in), c.out) << c.in;
   EXPECT_EQ(RegionHelper::GetCountryCodeByLang("ITALIAN"), "it");
-  std::locale::global(previous);
-  std::setlocale(LC_ALL, previousC.c_str());
 }
 
 TEST(TimeUtilsTest, MillisecondsSinceTheEpochAreUtcAndNeverGoBack) {

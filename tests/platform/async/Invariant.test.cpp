@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/Format.h"
+#include "tests/support/ScopedLocale.h"
 
 // glibc keeps the LOCPATH search list it parses in setlocale for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
@@ -128,56 +129,10 @@ TEST(Invariant, CaseMappingIsAsciiOnly) {
   EXPECT_FALSE(EqualsIgnoreCase("Title", "Titles"));
 }
 
-// Switches the C and C++ global locales to one with a decimal comma, built into a temporary folder with
-// localedef when none is installed; restores "C" afterwards.
-class CommaLocale {
- public:
-  CommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-      if (TrySet(name)) return;
-    std::string dir =
-        (std::filesystem::temp_directory_path() / ("tintora-locale-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dir);
-    dir_ = dir;
-    std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) == 0) {
-      ::setenv("LOCPATH", dir.c_str(), 1);
-      if (TrySet("de_DE.UTF-8")) return;
-    }
-  }
-  ~CommaLocale() {
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-    if (!dir_.empty()) {
-      ::unsetenv("LOCPATH");
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
-    }
-  }
-  const std::string& Name() const { return name_; }
-
- private:
-  bool TrySet(const char* name) {
-    try {
-      std::locale::global(std::locale(name));
-    } catch (const std::runtime_error&) {
-      return false;
-    }
-    if (!std::setlocale(LC_ALL, name) || std::localeconv()->decimal_point[0] != ',') {
-      std::locale::global(std::locale::classic());
-      std::setlocale(LC_ALL, "C");
-      return false;
-    }
-    name_ = name;
-    return true;
-  }
-  std::string name_;
-  std::string dir_;
-};
 
 TEST(Invariant, IgnoresTheGlobalLocale) {
-  CommaLocale locale;
-  if (locale.Name().empty()) GTEST_SKIP() << "no locale with a decimal comma is available";
+  testsupport::ScopedLocale locale({"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}, "de_DE");
+  if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma is available";
   // The locale really is active: the C library now writes a comma.
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.1f", 1.5);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScopedLocale.h"
+
 #include <clocale>
 #include <locale>
 
@@ -200,22 +202,15 @@ TEST_F(JsonSerializerTest, BadDocumentsThrowNamingTheMember) {
 }
 
 TEST_F(JsonSerializerTest, NumbersAreCultureInvariant) {
-  const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8"};
-  std::string previous = std::setlocale(LC_ALL, nullptr);
-  int tried = 0;
-  for (const char* name : locales) {
-    if (!std::setlocale(LC_ALL, name)) continue;
-    ++tried;
-    Holder h;
-    h.Ratio = 1.25;
-    auto text = json.Serialize(h);
-    EXPECT_NE(text.find("\"Ratio\":1.25"), std::string::npos) << name << ": " << text;
-    Holder back;
-    ASSERT_TRUE(json.Populate(R"({"Ratio":2.75})", back));
-    EXPECT_EQ(back.Ratio, 2.75) << name;
-  }
-  std::setlocale(LC_ALL, previous.c_str());
-  if (tried == 0) GTEST_SKIP() << "no comma-decimal locale installed";
+  testsupport::ScopedLocale comma({"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}, "de_DE");
+  if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale could be set";
+  Holder h;
+  h.Ratio = 1.25;
+  auto text = json.Serialize(h);
+  EXPECT_NE(text.find("\"Ratio\":1.25"), std::string::npos) << comma.Name() << ": " << text;
+  Holder back;
+  ASSERT_TRUE(json.Populate(R"({"Ratio":2.75})", back));
+  EXPECT_EQ(back.Ratio, 2.75) << comma.Name();
 }
 
 TEST_F(JsonSerializerTest, PolymorphicMemberMadeByConstructorIsFilledInPlaceWhenClassMatches) {
