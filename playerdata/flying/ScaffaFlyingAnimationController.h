@@ -1,0 +1,88 @@
+#pragma once
+/// Reward icons that spring out of a screen rectangle, wobble and fly one after another to a target.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/assets/IGameAssets.h"
+#include "platform/async/Task.h"
+#include "platform/core/Math.h"
+#include "platform/engine/Ref.h"
+#include "playerdata/flying/ScaffaFlyingAnimationView.h"
+#include "screenflow/screens/ScreenManager.h"
+
+namespace platform {
+class GameObject;
+class RectTransform;
+class TypeRegistry;
+}  // namespace platform
+
+namespace playerdata {
+
+class ScaffaFlyingAnimationController {
+ public:
+  ScaffaFlyingAnimationController(std::shared_ptr<screenflow::IScreenManager> screenManager,
+                                  std::shared_ptr<foundation::IGameAssets> gameAssets);
+
+  /// The default icon template's address.
+  static constexpr const char* TemplateName = "ScaffaFlyingAnimationItem";
+
+  /// Flies a random count (from `minAmount` up to, not including, `maxAmount`) of icons from random points
+  /// of `startPointRect` to `target`, or to the first active `T` under the root canvas when no target is
+  /// given. Does nothing when there is no start or no end.
+  template <class T>
+  platform::Task<void> PlayAnimation(platform::Ref<platform::RectTransform> startPointRect, int minAmount = 6,
+                                     int maxAmount = 10, float timeAnim = 1.0f,
+                                     platform::Ref<platform::RectTransform> target = {}, std::string templateName = "",
+                                     float flyPunchPositionFactor = 0.3f) {
+    return Play(std::move(startPointRect), minAmount, maxAmount, timeAnim, std::move(target), FirstActive<T>(),
+                std::move(templateName), flyPunchPositionFactor);
+  }
+
+  /// Launches the items `delayFlyingTime` apart, each moving to `endUiPos` over `timeAnim` and going back
+  /// to its pool on arrival.
+  platform::Task<void> DoFlyingItems(std::vector<platform::Ref<platform::GameObject>> listItem, float delayFlyingTime,
+                                     platform::Vector3 endUiPos, float timeAnim);
+  /// A temporary object under the overlay root whose rectangle is that of `startPointRect`, at its position;
+  /// its world rectangle gives the bounds the items start in. The caller destroys it.
+  platform::Ref<platform::RectTransform> CreateTempBoxCollider(platform::RectTransform* startPointRect);
+
+  /// Makes the random choices repeatable.
+  void Seed(std::uint32_t seed) { random_.seed(seed); }
+
+  const float FlyPunchTime = 0.5f;
+  const float DelayFlyTargetTimePerItem = 0.08f;
+  const int FlyPunchVibrator = 2;
+  const float FlyElasticPositionScale = 0.5f;
+
+  static void Register(platform::TypeRegistry& registry);
+
+ private:
+  using TargetFinder = std::function<platform::Transform*()>;
+
+  template <class T>
+  TargetFinder FirstActive() {
+    return [this]() -> platform::Transform* {
+      auto* canvas = screenManager ? screenManager->RootUICanvas() : nullptr;
+      if (!canvas) return nullptr;
+      for (T* view : canvas->gameObject()->template GetComponentsInChildren<T>(false))
+        if (view && view->isActiveAndEnabled()) return view->TargetFlyingAnimation();
+      return nullptr;
+    };
+  }
+
+  platform::Task<void> Play(platform::Ref<platform::RectTransform> startPointRect, int minAmount, int maxAmount,
+                            float timeAnim, platform::Ref<platform::RectTransform> target, TargetFinder findTarget,
+                            std::string templateName, float flyPunchPositionFactor);
+  platform::Transform* OverlayRoot() const;
+
+  std::shared_ptr<screenflow::IScreenManager> screenManager;
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace playerdata

@@ -1,0 +1,94 @@
+#pragma once
+// Shared set-up of the player-data tests: the registry modules, the shipped tables, a recording log and
+// a small root scope with the framework's signals and the saved-data store.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datatables/loading/BlueprintSignals.h"
+#include "datatables/loading/BlueprintsInstaller.h"
+#include "foundation/audio/SoundSetting.h"
+#include "foundation/di/ContainerWrapper.h"
+#include "foundation/di/FoundationDiTypes.h"
+#include "foundation/log/LogService.h"
+#include "foundation/log/VantorConfig.h"
+#include "foundation/signals/FoundationSignals.h"
+#include "foundation/signals/SignalBus.h"
+#include "foundation/userdata/HandleUserDataServices.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/di/Container.h"
+#include "playerdata/blueprints/ScaffaBlueprints.h"
+#include "playerdata/installers/PlayerDataInstaller.h"
+#include "playerdata/signals/ScaffaSignals.h"
+
+namespace playerdata::testing {
+
+inline void RegisterModules() {
+  auto& registry = platform::TypeRegistry::Instance();
+  registry.RegisterModule("foundation", [](platform::TypeRegistry& r) {
+    foundation::RegisterDiTypes(r);
+    foundation::RegisterSignalTypes(r);
+    foundation::RegisterLogTypes(r);
+    foundation::RegisterUserDataTypes(r);
+    foundation::SoundSetting::Register(r);
+  });
+  registry.RegisterModule("datatables", datatables::RegisterDataTablesTypes);
+  registry.RegisterModule("playerdata", RegisterPlayerDataTypes);
+}
+
+inline std::filesystem::path AssetsFolder() {
+  const char* env = std::getenv("TINTORA_ASSETS");
+  return env && *env ? std::filesystem::path(env) : std::filesystem::path("assets");
+}
+
+inline std::string ShippedCsv(const std::string& name) {
+  std::ifstream in(AssetsFolder() / "Resources" / "BlueprintData" / (name + ".csv"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// A table filled from the shipped CSV of its name.
+template <class Table>
+std::shared_ptr<Table> ShippedTable(const std::string& csvName) {
+  auto table = std::make_shared<Table>();
+  table->DeserializeFromCsv(ShippedCsv(csvName));
+  return table;
+}
+
+/// Keeps every line, by level.
+class RecordingLog : public foundation::ILogService {
+ public:
+  void Log(const std::string& text, foundation::LogLevel level = foundation::LogLevel::LOG) override {
+    lines.push_back({level, text});
+  }
+  void LogWithColor(const std::string& text, std::optional<platform::Color> = std::nullopt) override {
+    lines.push_back({foundation::LogLevel::LOG, text});
+  }
+  void Warning(const std::string& text) override { lines.push_back({foundation::LogLevel::WARNING, text}); }
+  void Error(const std::string& text) override { lines.push_back({foundation::LogLevel::ERROR, text}); }
+  void Exception(const std::exception& e) override { lines.push_back({foundation::LogLevel::EXCEPTION, e.what()}); }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& l : lines) texts.push_back(l.second);
+    return texts;
+  }
+  std::vector<std::pair<foundation::LogLevel, std::string>> lines;
+};
+
+/// Declares the framework's, the foundation's and the tables' signals, and registers the bus over the scope.
+inline void DeclareSignals(platform::ContainerBuilder& builder) {
+  builder.Register<foundation::ContainerWrapper>(platform::Lifetime::Singleton).As<foundation::IDependencyContainer>();
+  foundation::SignalBusInstaller::RegisterSignalBus(builder);
+  foundation::SignalBusInstaller::DeclareSignal<foundation::UserDataLoadedSignal>(builder);
+  foundation::SignalBusInstaller::DeclareSignal<datatables::LoadBlueprintDataSucceedSignal>(builder);
+  ScaffaSignalInstaller::DeclareScaffaSignals(builder);
+}
+
+}  // namespace playerdata::testing
