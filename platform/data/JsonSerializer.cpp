@@ -1,5 +1,7 @@
 #include "platform/data/JsonSerializer.h"
 
+#include "platform/core/IsoDate.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -199,37 +201,10 @@ std::string FormatUtc(std::chrono::system_clock::time_point time) {
 
 std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text) {
   using namespace std::chrono;
-  auto number = [&](std::size_t at, std::size_t digits, int& out) {
-    if (at + digits > text.size()) return false;
-    auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + digits, out);
-    return ec == std::errc() && end == text.data() + at + digits;
-  };
-  int y, mo, d, h, mi, s;
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':' ||
-      text[16] != ':')
-    return std::nullopt;
-  if (!number(0, 4, y) || !number(5, 2, mo) || !number(8, 2, d) || !number(11, 2, h) || !number(14, 2, mi) ||
-      !number(17, 2, s))
-    return std::nullopt;
+  auto fields = ParseIsoDate(text);
+  if (!fields) return std::nullopt;
+  const auto [y, mo, d, h, mi, s, frac, utc] = *fields;
   year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-  if (!ymd.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
-  std::size_t at = 19;
-  std::int64_t frac = 0;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    int digits = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      if (digits < 9) {
-        frac = frac * 10 + (text[at] - '0');
-        ++digits;
-      }
-      ++at;
-    }
-    if (digits == 0) return std::nullopt;
-    while (digits++ < 9) frac *= 10;
-  }
-  if (at < text.size() && text[at] == 'Z') ++at;
-  if (at != text.size()) return std::nullopt;
   std::int64_t secs =
       static_cast<std::int64_t>(sys_days{ymd}.time_since_epoch().count()) * 86400 + h * 3600 + mi * 60 + s;
   // Built without overflow at the ends of the clock's range.

@@ -1,5 +1,7 @@
 #include "playerdata/data/DateTime.h"
 
+#include "platform/core/IsoDate.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -54,36 +56,11 @@ std::string DateTime::ToString() const {
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
-  auto number = [&](std::size_t at, std::size_t digits, int& out) {
-    if (at + digits > text.size()) return false;
-    auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + digits, out);
-    return ec == std::errc() && end == text.data() + at + digits;
-  };
-  int y, mo, d, h, mi, s;
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-      text[13] != ':' || text[16] != ':')
-    return std::nullopt;
-  if (!number(0, 4, y) || !number(5, 2, mo) || !number(8, 2, d) || !number(11, 2, h) || !number(14, 2, mi) ||
-      !number(17, 2, s))
-    return std::nullopt;
-  year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
-                     std::chrono::day{static_cast<unsigned>(d)}};
-  if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-  std::size_t at = 19;
-  std::int64_t frac = 0;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    int digits = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      if (digits < 7) {
-        frac = frac * 10 + (text[at] - '0');
-        ++digits;
-      }
-      ++at;
-    }
-    if (digits == 0) return std::nullopt;
-    while (digits++ < 7) frac *= 10;
-  }
+  auto fields = platform::ParseIsoDate(text);
+  if (!fields) return std::nullopt;
+  const auto [y, mo, d, h, mi, s, nanoseconds, utc] = *fields;
+  if (y < 1 || s > 59) return std::nullopt;
+  const std::int64_t frac = nanoseconds / 100;  // ticks of 100 ns
   DateTime result = FromDate(y, static_cast<unsigned>(mo), static_cast<unsigned>(d), h, mi, s);
   result.ticks += frac;
   return result;
