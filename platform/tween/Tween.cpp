@@ -38,11 +38,26 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   autoKill_ = autoKill;
   return *this;
 }
-Tween& Tween::OnStart(TweenCallback cb) { onStart_ = std::move(cb); return *this; }
-Tween& Tween::OnUpdate(TweenCallback cb) { onUpdate_ = std::move(cb); return *this; }
-Tween& Tween::OnStepComplete(TweenCallback cb) { onStepComplete_ = std::move(cb); return *this; }
-Tween& Tween::OnComplete(TweenCallback cb) { onComplete_ = std::move(cb); return *this; }
-Tween& Tween::OnKill(TweenCallback cb) { onKill_ = std::move(cb); return *this; }
+Tween& Tween::OnStart(TweenCallback cb) {
+  onStart_ = std::move(cb);
+  return *this;
+}
+Tween& Tween::OnUpdate(TweenCallback cb) {
+  onUpdate_ = std::move(cb);
+  return *this;
+}
+Tween& Tween::OnStepComplete(TweenCallback cb) {
+  onStepComplete_ = std::move(cb);
+  return *this;
+}
+Tween& Tween::OnComplete(TweenCallback cb) {
+  onComplete_ = std::move(cb);
+  return *this;
+}
+Tween& Tween::OnKill(TweenCallback cb) {
+  onKill_ = std::move(cb);
+  return *this;
+}
 
 float Tween::FullDuration() const {
   int loops = EffectiveLoops();
@@ -95,14 +110,16 @@ void Tween::GotoElapsed(double elapsed) {
     done = true;
     if (loops < 0) loops = 1;
   } else {
-    double whole = std::floor(local / duration_);
+    // Frame deltas are floats: 0.1f three times falls a hair short of 0.3f, which must still end the loop.
+    constexpr double kEpsilon = 1e-6;
+    double whole = std::floor((local + kEpsilon) / duration_);
     if (loops >= 0 && whole >= loops) {
       loop = loops - 1;
       position = duration_;
       done = true;
     } else {
       loop = static_cast<int>(whole);
-      position = static_cast<float>(local - whole * duration_);
+      position = static_cast<float>(std::max(0.0, local - whole * duration_));
     }
   }
   int nowCompleted = done ? loops : loop;
@@ -362,8 +379,8 @@ bool TweenManager::IsTweening(const void* key) const {
 }
 
 int TweenManager::PlayingCount() const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                        [](const TweenPtr& t) { return t->active_ && t->playing_; }));
+  return static_cast<int>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->active_ && t->playing_; }));
 }
 
 namespace Tweens {

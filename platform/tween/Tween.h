@@ -171,12 +171,16 @@ class Tweener : public Tween {
 
  private:
   static T Add(const T& a, const T& b) {
-    if constexpr (std::is_same_v<T, Color>) return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
-    else return a + b;
+    if constexpr (std::is_same_v<T, Color>)
+      return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+    else
+      return a + b;
   }
   static T Sub(const T& a, const T& b) {
-    if constexpr (std::is_same_v<T, Color>) return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
-    else return a - b;
+    if constexpr (std::is_same_v<T, Color>)
+      return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+    else
+      return a - b;
   }
   static T Scale(const T& a, float s) { return a * s; }
 
@@ -191,8 +195,8 @@ class Tweener : public Tween {
 template <class T>
 class PunchTweener : public Tween {
  public:
-  PunchTweener(std::function<T()> getter, std::function<void(const T&)> setter, T punch, float duration,
-               int vibrato, float elasticity)
+  PunchTweener(std::function<T()> getter, std::function<void(const T&)> setter, T punch, float duration, int vibrato,
+               float elasticity)
       : Tween(duration),
         getter_(std::move(getter)),
         setter_(std::move(setter)),
@@ -246,7 +250,7 @@ class Sequence : public Tween {
  private:
   struct Item {
     float at;
-    TweenPtr tween;      // null for a callback
+    TweenPtr tween;  // null for a callback
     TweenCallback callback;
   };
   void Place(float at, const TweenPtr& tween);

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace platform::Tweens {
 namespace {
@@ -88,13 +89,17 @@ std::shared_ptr<Tweener<float>> Fade(Graphic* target, float endAlpha, float dura
 }
 std::shared_ptr<Tweener<Color>> ColorTo(Graphic* target, Color endColor, float duration) {
   return Bound<Color>(
-      target, endColor, duration, [](Graphic& g) { return g.color; },
-      [](Graphic& g, const Color& v) { g.color = v; });
+      target, endColor, duration, [](Graphic& g) { return g.color; }, [](Graphic& g, const Color& v) { g.color = v; });
 }
 std::shared_ptr<Tweener<float>> FillAmount(Image* target, float endFill, float duration) {
   return Bound<float>(
       target, endFill, duration, [](Image& g) { return g.fillAmount(); },
       [](Image& g, const float& v) { g.setFillAmount(v); });
+}
+std::shared_ptr<Tweener<float>> SliderValue(Slider* target, float endValue, float duration) {
+  return Bound<float>(
+      target, endValue, duration, [](Slider& s) { return s.value(); },
+      [](Slider& s, const float& v) { s.setValue(v); });
 }
 std::shared_ptr<PunchTweener<Vector3>> PunchPosition(Transform* target, Vector3 punch, float duration, int vibrato,
                                                      float elasticity) {

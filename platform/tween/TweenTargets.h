@@ -12,6 +12,7 @@ class CanvasGroup;
 class Image;
 class Graphic;
 class RectTransform;
+class Slider;
 
 namespace Tweens {
 std::shared_ptr<Tweener<Vector3>> Move(Transform* target, Vector3 endWorld, float duration);
@@ -25,13 +26,15 @@ std::shared_ptr<Tweener<float>> Fade(CanvasGroup* target, float endAlpha, float 
 std::shared_ptr<Tweener<float>> Fade(Graphic* target, float endAlpha, float duration);
 std::shared_ptr<Tweener<Color>> ColorTo(Graphic* target, Color endColor, float duration);
 std::shared_ptr<Tweener<float>> FillAmount(Image* target, float endFill, float duration);
+/// The slider's value (clamped by the slider; listeners hear every change).
+std::shared_ptr<Tweener<float>> SliderValue(Slider* target, float endValue, float duration);
 /// World-position shake by `punch`, back to the start.
 std::shared_ptr<PunchTweener<Vector3>> PunchPosition(Transform* target, Vector3 punch, float duration, int vibrato = 10,
                                                      float elasticity = 1);
 std::shared_ptr<PunchTweener<Vector3>> PunchScale(Transform* target, Vector3 punch, float duration, int vibrato = 10,
                                                   float elasticity = 1);
-std::shared_ptr<PunchTweener<Vector3>> PunchRotation(Transform* target, Vector3 punch, float duration,
-                                                     int vibrato = 10, float elasticity = 1);
+std::shared_ptr<PunchTweener<Vector3>> PunchRotation(Transform* target, Vector3 punch, float duration, int vibrato = 10,
+                                                     float elasticity = 1);
 }  // namespace Tweens
 
 }  // namespace platform

@@ -46,7 +46,9 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   }
 }
 
-void GraphicRaycaster::Register(ComponentRegistry& registry) { registry.Register<GraphicRaycaster>("GraphicRaycaster"); }
+void GraphicRaycaster::Register(ComponentRegistry& registry) {
+  registry.Register<GraphicRaycaster>("GraphicRaycaster");
+}
 
 EventSystem* EventSystem::current() { return CurrentRef().get(); }
 

@@ -58,8 +58,9 @@ void Image::Register(ComponentRegistry& registry) {
           },
           [](const Image& s, Image& d) { d.fillAmount_ = s.fillAmount_; })
       .Field("sprite", &Image::spriteAddress)
-      .Field("spriteObject", [](Image&, const nlohmann::json&, const FieldContext&) { return false; },
-             [](const Image& s, Image& d) { d.sprite = s.sprite; });
+      .Field(
+          "spriteObject", [](Image&, const nlohmann::json&, const FieldContext&) { return false; },
+          [](const Image& s, Image& d) { d.sprite = s.sprite; });
 }
 
 void Text::Register(ComponentRegistry& registry) {

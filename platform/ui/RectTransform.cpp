@@ -100,8 +100,10 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
   RectTransform* parent = parentRect();
   Rect pr = parent ? parent->rect() : Rect{};
   Vector2 s = sizeDelta_;
-  if (horizontal) s.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
-  else s.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  if (horizontal)
+    s.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else
+    s.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
   setSizeDelta(s);
 }
 

@@ -17,7 +17,8 @@ void BaseQueueAction::Execute() {
 
 platform::Task<void> BaseQueueAction::ActionAfterDelay() {
   auto self = shared_from_this();
-  co_await platform::Delay(delay, platform::DelayType::Unscaled);
+  auto wait = platform::Delay(delay, platform::DelayType::Unscaled);
+  co_await wait;
   if (isExecuting_) Action();
 }
 
@@ -89,7 +90,8 @@ void GameQueueActionServices::OnStartAtLocation(const ScreenPresenterPtr& curren
 
 platform::Task<void> GameQueueActionServices::DequeueNextFrame(std::shared_ptr<ActionList> list) {
   std::weak_ptr<GameQueueActionServices> weak = weak_from_this();
-  co_await platform::NextFrame(platform::FramePoint::PostLateUpdate);
+  auto wait = platform::NextFrame(platform::FramePoint::PostLateUpdate);
+  co_await wait;
   if (auto self = weak.lock()) Dequeue(list);
 }
 

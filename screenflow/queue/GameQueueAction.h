@@ -84,15 +84,19 @@ class ShowPopupQueueAction : public BaseQueueAction {
     auto self = shared_from_this();
     BaseQueueAction::Action();
     std::shared_ptr<TPresenter> presenter;
+    // Awaited operands are named: g++ 12 may destroy temporaries of a co_await expression twice.
+    platform::Task<std::shared_ptr<TPresenter>> opening =
+        screenManager->template OpenScreen<TPresenter, TModel>(std::static_pointer_cast<TModel>(state()));
     try {
-      presenter = co_await screenManager->template OpenScreen<TPresenter, TModel>(
-          std::static_pointer_cast<TModel>(state()));
+      presenter = co_await opening;
     } catch (...) {
       Complete();
       throw;
     }
     if (presenter) {
-      co_await platform::WaitUntil([presenter] { return presenter->GetScreenStatus() != ScreenStatus::Opened; });
+      std::function<bool()> notOpen = [presenter] { return presenter->GetScreenStatus() != ScreenStatus::Opened; };
+      auto wait = platform::WaitUntil(notOpen);
+      co_await wait;
     }
     Complete();
   }

@@ -12,7 +12,8 @@ void BaseView::Awake() {
   if (!viewRoot) viewRoot = platform::Ref<platform::CanvasGroup>(GetComponent<platform::CanvasGroup>());
   if (!screenTransition) {
     screenTransition = platform::Ref<UIScreenTransition>(GetComponent<UIScreenTransition>());
-    if (!screenTransition) platform::Console::LogError("Can not find UIScreenTransition component in " + name() + " screen");
+    if (!screenTransition)
+      platform::Console::LogError("Can not find UIScreenTransition component in " + name() + " screen");
   }
   rectTransform_ = platform::Ref<platform::RectTransform>(GetComponent<platform::RectTransform>());
   if (!viewRoot) {
@@ -42,7 +43,9 @@ platform::Task<void> BaseView::Open() {
   UpdateAlpha(1);
   UIScreenTransition* transition = screenTransition.get();
   if (!transition) throw std::logic_error("Can not find UIScreenTransition component in " + name() + " screen");
-  co_await transition->PlayIntroAnim();
+  // Named: g++ 12 may destroy temporaries of a co_await expression twice.
+  platform::Task<void> intro = transition->PlayIntroAnim();
+  co_await intro;
   if (!self) co_return;  // destroyed during the intro
   platform::Console::Log("open screen view " + name());
   viewDidOpen_.Invoke();
@@ -52,7 +55,8 @@ platform::Task<void> BaseView::Close() {
   platform::Ref<BaseView> self(this);
   UIScreenTransition* transition = screenTransition.get();
   if (!transition) throw std::logic_error("Can not find UIScreenTransition component in " + name() + " screen");
-  co_await transition->PlayOutroAnim();
+  platform::Task<void> outro = transition->PlayOutroAnim();
+  co_await outro;
   if (!self) co_return;
   platform::Console::Log("Close screen view " + name());
   UpdateAlpha(0);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "platform/sequencer/PlayableDirector.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -43,7 +44,8 @@ void TweenScreenAnimation::Play() {
       tween_ = platform::Tweens::AnchorPos(rt, to, duration);
       break;
     }
-    case Kind::None: break;
+    case Kind::None:
+      break;
   }
   if (!tween_) {
     // Nothing to move on this object: the animation is over at once.
@@ -79,6 +81,72 @@ void TweenScreenAnimation::Register(platform::ComponentRegistry& registry) {
       .Field("to", &TweenScreenAnimation::to)
       .Field("playOnAwake", &TweenScreenAnimation::playOnAwake)
       .Field("target", &TweenScreenAnimation::target);
+}
+
+platform::PlayableDirector* DirectorScreenAnimation::Director() const { return director.get(); }
+
+void DirectorScreenAnimation::Awake() {
+  if (!director) director = platform::Ref<platform::PlayableDirector>(GetComponent<platform::PlayableDirector>());
+  if (platform::PlayableDirector* d = Director()) {
+    platform::Ref<DirectorScreenAnimation> self(this);
+    listener_ = d->stopped().Add([self] {
+      if (DirectorScreenAnimation* a = self.get()) a->stopped_.Invoke();
+    });
+  }
+}
+
+void DirectorScreenAnimation::OnDestroy() {
+  if (platform::PlayableDirector* d = Director()) d->stopped().Remove(listener_);
+}
+
+bool DirectorScreenAnimation::HasAsset() const {
+  platform::PlayableDirector* d = Director();
+  return d && d->playableAsset != nullptr;
+}
+
+void DirectorScreenAnimation::SetPlayOnAwake(bool playOnAwake) {
+  if (platform::PlayableDirector* d = Director()) d->playOnAwake = playOnAwake;
+}
+
+void DirectorScreenAnimation::SetTimeUpdateMode(DirectorUpdateMode mode) {
+  platform::PlayableDirector* d = Director();
+  if (!d) return;
+  switch (mode) {
+    case DirectorUpdateMode::GameTime:
+      d->timeUpdateMode = platform::DirectorUpdateMode::GameTime;
+      break;
+    case DirectorUpdateMode::UnscaledGameTime:
+      d->timeUpdateMode = platform::DirectorUpdateMode::UnscaledGameTime;
+      break;
+    case DirectorUpdateMode::Manual:
+      d->timeUpdateMode = platform::DirectorUpdateMode::Manual;
+      break;
+  }
+}
+
+void DirectorScreenAnimation::Play() {
+  platform::PlayableDirector* d = Director();
+  if (!d || !d->playableAsset) {
+    stopped_.Invoke();
+    return;
+  }
+  // An animation must end: a holding or looping director would leave the UI without input.
+  d->extrapolationMode = platform::DirectorWrapMode::None;
+  d->Play();
+}
+
+void DirectorScreenAnimation::Stop() {
+  if (platform::PlayableDirector* d = Director()) d->Stop();
+}
+
+bool DirectorScreenAnimation::IsPlaying() const {
+  platform::PlayableDirector* d = Director();
+  return d && d->state() == platform::PlayState::Playing;
+}
+
+void DirectorScreenAnimation::Register(platform::ComponentRegistry& registry) {
+  registry.Register<DirectorScreenAnimation>("DirectorScreenAnimation")
+      .Field("director", &DirectorScreenAnimation::director);
 }
 
 }  // namespace screenflow

@@ -1,8 +1,9 @@
 #pragma once
 /// What a screen transition plays: an animation component with an optional asset, played once to its end.
 ///
-/// `TweenScreenAnimation` is the stock one, a fade, scale or slide of the view; an animation without an
-/// asset (`HasAsset()` false) plays nothing.
+/// `DirectorScreenAnimation` plays a sequence director (the views' timelines); `TweenScreenAnimation` is a
+/// fade, scale or slide of the view without a sequence asset. An animation without an asset (`HasAsset()`
+/// false) plays nothing.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace platform {
 class ComponentRegistry;
-}
+class PlayableDirector;
+}  // namespace platform
 
 namespace screenflow {
 
@@ -69,6 +71,31 @@ class TweenScreenAnimation : public platform::Behaviour, public IScreenAnimation
   DirectorUpdateMode mode_ = DirectorUpdateMode::UnscaledGameTime;
   platform::TweenPtr tween_;
   platform::Event<> stopped_;
+};
+
+/// A sequence director as a screen animation: the director on its own object unless `director` is set.
+class DirectorScreenAnimation : public platform::Behaviour, public IScreenAnimation {
+ public:
+  platform::Ref<platform::PlayableDirector> director;
+
+  bool HasAsset() const override;
+  void SetPlayOnAwake(bool playOnAwake) override;
+  void SetTimeUpdateMode(DirectorUpdateMode mode) override;
+  void Play() override;
+  void Stop() override;
+  bool IsPlaying() const override;
+  platform::Event<>& stopped() override { return stopped_; }
+
+  static void Register(platform::ComponentRegistry& registry);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  platform::PlayableDirector* Director() const;
+  platform::Event<> stopped_;
+  std::uint64_t listener_ = 0;
 };
 
 }  // namespace screenflow

@@ -31,17 +31,22 @@ void ScreenManager::Dispose() {
   if (!subscribed_) return;
   subscribed_ = false;
   // The bus may already be gone with its scope; TryUnsubscribe tolerates that.
-  signalBus->TryUnsubscribe(foundation::SignalCallback<StartLoadingNewSceneSignal>(this, &ScreenManager::CleanUpAllScreen));
+  signalBus->TryUnsubscribe(
+      foundation::SignalCallback<StartLoadingNewSceneSignal>(this, &ScreenManager::CleanUpAllScreen));
   signalBus->TryUnsubscribe(foundation::SignalCallback<ScreenShowSignal>(this, &ScreenManager::OnShowScreen));
   signalBus->TryUnsubscribe(foundation::SignalCallback<ScreenCloseSignal>(this, &ScreenManager::OnCloseScreen));
-  signalBus->TryUnsubscribe(foundation::SignalCallback<ManualInitScreenSignal>(this, &ScreenManager::OnManualInitScreen));
-  signalBus->TryUnsubscribe(foundation::SignalCallback<ScreenSelfDestroyedSignal>(this, &ScreenManager::OnDestroyScreen));
-  signalBus->TryUnsubscribe(foundation::SignalCallback<PopupBlurBgShowedSignal>(this, &ScreenManager::OnPopupBlurBgShowed));
+  signalBus->TryUnsubscribe(
+      foundation::SignalCallback<ManualInitScreenSignal>(this, &ScreenManager::OnManualInitScreen));
+  signalBus->TryUnsubscribe(
+      foundation::SignalCallback<ScreenSelfDestroyedSignal>(this, &ScreenManager::OnDestroyScreen));
+  signalBus->TryUnsubscribe(
+      foundation::SignalCallback<PopupBlurBgShowedSignal>(this, &ScreenManager::OnPopupBlurBgShowed));
 }
 
 screenflow::RootUICanvas* ScreenManager::RootUICanvas() {
   if (auto* kept = rootUICanvas.get()) return kept;
-  rootUICanvas = platform::Ref<screenflow::RootUICanvas>(platform::Object::FindObjectOfType<screenflow::RootUICanvas>());
+  rootUICanvas =
+      platform::Ref<screenflow::RootUICanvas>(platform::Object::FindObjectOfType<screenflow::RootUICanvas>());
   return rootUICanvas.get();
 }
 
@@ -53,8 +58,12 @@ screenflow::RootUICanvas& RequireCanvas(screenflow::RootUICanvas* canvas) {
 }  // namespace
 
 platform::Transform* ScreenManager::CurrentRootScreen() { return RequireCanvas(RootUICanvas()).RootUIShowTransform(); }
-platform::Transform* ScreenManager::CurrentHiddenRoot() { return RequireCanvas(RootUICanvas()).RootUIClosedTransform(); }
-platform::Transform* ScreenManager::CurrentOverlayRoot() { return RequireCanvas(RootUICanvas()).RootUIOverlayTransform(); }
+platform::Transform* ScreenManager::CurrentHiddenRoot() {
+  return RequireCanvas(RootUICanvas()).RootUIClosedTransform();
+}
+platform::Transform* ScreenManager::CurrentOverlayRoot() {
+  return RequireCanvas(RootUICanvas()).RootUIOverlayTransform();
+}
 
 bool ScreenManager::CheckScreenIsPopup(const IScreenPresenter& presenter) const {
   return dynamic_cast<const IPopupPresenter*>(&presenter) != nullptr;
@@ -88,7 +97,8 @@ platform::Task<ScreenPresenterPtr> ScreenManager::GetScreen(platform::TypeId key
     presenter = co_await load;
   } catch (...) {
     // Forget a failed load, so that a later request tries again.
-    if (auto it = typeToPendingScreen.find(key); it != typeToPendingScreen.end() && it->second.StateBase() == load.StateBase())
+    if (auto it = typeToPendingScreen.find(key);
+        it != typeToPendingScreen.end() && it->second.StateBase() == load.StateBase())
       typeToPendingScreen.erase(it);
     throw;
   }
@@ -103,8 +113,10 @@ platform::Task<ScreenPresenterPtr> ScreenManager::Load(platform::TypeId key, Pre
   const auto* info = foundation::TypeExtension::GetCustomAttribute<ScreenInfoAttribute>(*presenter);
   if (!info) throw std::logic_error(RuntimeTypeName(*presenter) + " has no ScreenInfoAttribute");
   std::string address = info->AddressableScreenPath;
-  std::shared_ptr<platform::ObjectTemplate> tpl =
-      co_await gameAssets->LoadAssetAsync<platform::ObjectTemplate>(address, true, "");
+  // Awaited operands are named: g++ 12 may destroy temporaries of a co_await expression twice.
+  const std::string noTargetScene;
+  auto loading = gameAssets->LoadAssetAsync<platform::ObjectTemplate>(address, true, noTargetScene);
+  std::shared_ptr<platform::ObjectTemplate> tpl = co_await loading;
   if (!tpl) throw platform::AssetLoadError("The view template at '" + address + "' is empty");
   platform::GameObject* instance = platform::Object::Instantiate(*tpl, RootFor(*presenter));
   auto* view = instance ? instance->GetComponent<IScreenView>() : nullptr;
@@ -192,7 +204,8 @@ void ScreenManager::OnPopupBlurBgShowed() {
 platform::Task<void> ScreenManager::CloseCurrentScreen() {
   if (activeScreens.empty()) co_return;
   ScreenPresenterPtr top = activeScreens.back();
-  co_await top->CloseViewAsync();
+  platform::Task<void> closing = top->CloseViewAsync();
+  co_await closing;
 }
 
 void ScreenManager::CloseAllScreen() {
@@ -211,7 +224,8 @@ platform::Task<void> ScreenManager::CloseAllScreenAsync() {
   for (auto& p : screens) closes.push_back(p->CloseViewAsync());
   currentActiveScreen_.SetValue(nullptr);
   previousActiveScreen = nullptr;
-  co_await platform::WhenAll(closes);
+  platform::Task<void> all = platform::WhenAll(closes);
+  co_await all;
 }
 
 void ScreenManager::CleanUpAllScreen() {
@@ -258,6 +272,7 @@ void RegisterScreenflowComponents(platform::ComponentRegistry& registry) {
   BaseView::Register(registry);
   UIScreenTransition::Register(registry);
   TweenScreenAnimation::Register(registry);
+  DirectorScreenAnimation::Register(registry);
 }
 
 }  // namespace screenflow

@@ -140,31 +140,37 @@ class ExtensionMethod {
 
 template <class TPresenter>
 platform::Task<std::shared_ptr<TPresenter>> IScreenManager::GetScreen() {
-  ScreenPresenterPtr p = co_await GetScreen(platform::TypeId::Of<TPresenter>(), FactoryOf<TPresenter>());
+  // Awaited tasks are named: g++ 12 may destroy temporaries of a co_await expression twice.
+  platform::Task<ScreenPresenterPtr> getting = GetScreen(platform::TypeId::Of<TPresenter>(), FactoryOf<TPresenter>());
+  ScreenPresenterPtr p = co_await getting;
   co_return std::dynamic_pointer_cast<TPresenter>(p);
 }
 
 template <class TPresenter>
 platform::Task<std::shared_ptr<TPresenter>> IScreenManager::OpenScreen() {
-  std::shared_ptr<TPresenter> p = co_await GetScreen<TPresenter>();
+  platform::Task<std::shared_ptr<TPresenter>> getting = GetScreen<TPresenter>();
+  std::shared_ptr<TPresenter> p = co_await getting;
   if (!p) {
     platform::Console::LogError("The " + SimpleTypeName(typeid(TPresenter)) + " screen does not exist");
     co_return nullptr;
   }
-  co_await p->OpenViewAsync();
+  platform::Task<void> opening = p->OpenViewAsync();
+  co_await opening;
   co_return p;
 }
 
 template <class TPresenter, class TModel>
 platform::Task<std::shared_ptr<TPresenter>> IScreenManager::OpenScreen(std::shared_ptr<TModel> model) {
-  std::shared_ptr<TPresenter> p = co_await GetScreen<TPresenter>();
+  platform::Task<std::shared_ptr<TPresenter>> getting = GetScreen<TPresenter>();
+  std::shared_ptr<TPresenter> p = co_await getting;
   if (!p) {
     platform::Console::LogError("The " + SimpleTypeName(typeid(TPresenter)) + " screen does not exist");
     co_return nullptr;
   }
   p->SetViewParent(CheckPopupIsOverlay(*p) ? CurrentOverlayRoot() : CurrentRootScreen());
   IScreenPresenterModel<TModel>& withModel = *p;
-  co_await withModel.OpenView(std::move(model));
+  platform::Task<void> opening = withModel.OpenView(std::move(model));
+  co_await opening;
   co_return p;
 }
 

@@ -8,6 +8,7 @@
 /// Presenters are shared objects made by the container; the signals carry them as shared pointers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -126,18 +127,22 @@ class BaseScreenPresenter<TView, void> : public IScreenPresenter {
 
   platform::Task<void> OpenViewAsync() override {
     auto self = shared_from_this();
-    co_await BindData();
+    // Awaited tasks are named: g++ 12 may destroy temporaries of a co_await expression twice.
+    platform::Task<void> binding = BindData();
+    co_await binding;
     if (status_ == ScreenStatus::Opened) co_return;
     status_ = ScreenStatus::Opened;
     SignalBus->Fire(ScreenShowSignal{self});
-    co_await RequireView()->Open();
+    platform::Task<void> opening = RequireView()->Open();
+    co_await opening;
   }
 
   platform::Task<void> CloseViewAsync() override {
     auto self = shared_from_this();
     if (status_ == ScreenStatus::Closed) co_return;
     status_ = ScreenStatus::Closed;
-    co_await RequireView()->Close();
+    platform::Task<void> closing = RequireView()->Close();
+    co_await closing;
     SignalBus->Fire(ScreenCloseSignal{self});
     Dispose();
   }
@@ -178,7 +183,9 @@ class BaseScreenPresenter<TView, void> : public IScreenPresenter {
   platform::Task<void> WaitForViewReady() {
     std::weak_ptr<IScreenPresenter> weak = weak_from_this();
     platform::Ref<TView> view = view_;
-    co_await platform::WaitUntil([view] { return !view || view->IsReadyToUse(); });
+    std::function<bool()> ready = [view] { return !view || view->IsReadyToUse(); };
+    auto wait = platform::WaitUntil(ready);
+    co_await wait;
     if (!weak.lock() || !view) co_return;
     OnViewReady();
   }
@@ -203,14 +210,20 @@ class BaseScreenPresenter : public BaseScreenPresenter<TView, void>, public IScr
   platform::Task<void> OpenView(std::shared_ptr<TModel> model) override {
     auto self = this->shared_from_this();
     if (model) Model = std::move(model);
-    co_await OpenViewAsync();
+    platform::Task<void> opening = OpenViewAsync();
+    co_await opening;
   }
 
   platform::Task<void> OpenViewAsync() override {
     auto self = this->shared_from_this();
-    if (!Model) this->Logger->Warning(RuntimeTypeName(*this) + " don't have Model!!!");
-    else co_await BindData(Model);
-    co_await Base::OpenViewAsync();
+    if (!Model) {
+      this->Logger->Warning(RuntimeTypeName(*this) + " don't have Model!!!");
+    } else {
+      platform::Task<void> binding = BindData(Model);
+      co_await binding;
+    }
+    platform::Task<void> opening = Base::OpenViewAsync();
+    co_await opening;
   }
 };
 
@@ -227,21 +240,25 @@ class BasePopupPresenter<TView, void> : public BaseScreenPresenter<TView, void>,
 
   platform::Task<void> OpenViewAsync() override {
     auto self = this->shared_from_this();
-    co_await this->BindData();
+    platform::Task<void> binding = this->BindData();
+    co_await binding;
     if (this->status_ == ScreenStatus::Opened) co_return;
     this->status_ = ScreenStatus::Opened;
     this->SignalBus->Fire(ScreenShowSignal{self});
     this->SignalBus->Fire(PopupShowedSignal{self});
     // The intro starts after the frame's late updates.
-    co_await platform::Yield(platform::FramePoint::PostLateUpdate);
-    co_await this->RequireView()->Open();
+    auto afterLateUpdates = platform::Yield(platform::FramePoint::PostLateUpdate);
+    co_await afterLateUpdates;
+    platform::Task<void> opening = this->RequireView()->Open();
+    co_await opening;
   }
 
   platform::Task<void> CloseViewAsync() override {
     auto self = this->shared_from_this();
     if (this->status_ == ScreenStatus::Closed) co_return;
     this->status_ = ScreenStatus::Closed;
-    co_await this->RequireView()->Close();
+    platform::Task<void> closing = this->RequireView()->Close();
+    co_await closing;
     this->SignalBus->Fire(PopupHiddenSignal{self});
     this->SignalBus->Fire(ScreenCloseSignal{self});
     this->Dispose();
@@ -271,14 +288,20 @@ class BasePopupPresenter : public BasePopupPresenter<TView, void>, public IScree
   platform::Task<void> OpenView(std::shared_ptr<TModel> model) final {
     auto self = this->shared_from_this();
     if (model) Model = std::move(model);
-    co_await OpenViewAsync();
+    platform::Task<void> opening = OpenViewAsync();
+    co_await opening;
   }
 
   platform::Task<void> OpenViewAsync() override {
     auto self = this->shared_from_this();
-    if (!Model) this->Logger->Warning(RuntimeTypeName(*this) + " don't have Model!!!");
-    else co_await BindData(Model);
-    co_await Base::OpenViewAsync();
+    if (!Model) {
+      this->Logger->Warning(RuntimeTypeName(*this) + " don't have Model!!!");
+    } else {
+      platform::Task<void> binding = BindData(Model);
+      co_await binding;
+    }
+    platform::Task<void> opening = Base::OpenViewAsync();
+    co_await opening;
   }
 };
 

@@ -20,6 +20,8 @@ void UIScreenTransition::Prepare(IScreenAnimation* director, std::uint64_t& list
   }
   director->SetTimeUpdateMode(DirectorUpdateModeValue);
   director->SetPlayOnAwake(false);
+  // One that already started with its object plays only when the view opens or closes.
+  if (director->IsPlaying()) director->Stop();
   platform::Ref<UIScreenTransition> self(this);
   listener = director->stopped().Add([self] {
     if (UIScreenTransition* t = self.get()) t->OnAnimComplete();

@@ -8,6 +8,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 
 namespace platform {
 namespace {
@@ -58,7 +60,8 @@ TEST_F(TweenTest, LoopTypes) {
     float at1_25;  // after 1.25 s of two 1 s loops, 0 -> 1
     float atEnd;
   };
-  const Case cases[] = {{LoopType::Restart, 0.25f, 1.f}, {LoopType::Yoyo, 0.75f, 0.f}, {LoopType::Incremental, 1.25f, 2.f}};
+  const Case cases[] = {
+      {LoopType::Restart, 0.25f, 1.f}, {LoopType::Yoyo, 0.75f, 0.f}, {LoopType::Incremental, 1.25f, 2.f}};
   for (const auto& c : cases) {
     SetUp();
     float value = 0;
@@ -157,6 +160,25 @@ TEST_F(TweenTest, TargetHelpersWriteTheirProperty) {
   EXPECT_NEAR(go->transform()->localEulerAngles().z, 45.f, 1e-2);
   EXPECT_EQ(TweenManager::Instance().Kill(go->transform()), 2);
   EXPECT_EQ(TweenManager::Instance().Kill(group), 1);
+}
+
+TEST_F(TweenTest, UiTargetsYoyoAndDieWithTheirObject) {
+  GameObject* go = GameObject::Create("Bar");
+  auto* slider = go->AddComponent<Slider>();
+  auto* image = go->AddComponent<Image>();
+  std::vector<float> heard;
+  slider->onValueChanged().Add([&](float v) { heard.push_back(v); });
+  Tweens::SliderValue(slider, 1.f, 1.f)->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+  Tweens::FillAmount(image, 0.f, 1.f)->SetEase(Ease::Linear);
+  Tweens::ColorTo(image, Color::black(), 1.f)->SetEase(Ease::Linear);
+  Frames(15);
+  EXPECT_NEAR(slider->value(), 0.5f, 1e-3);  // on its way back
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.f);
+  EXPECT_EQ(image->color, Color::black());
+  EXPECT_EQ(heard.size(), 15u);
+  Object::Destroy(go);
+  Frames(3);
+  EXPECT_EQ(TweenManager::Instance().PlayingCount(), 0);
 }
 
 TEST_F(TweenTest, PunchSwingsAndReturnsToTheStart) {

@@ -120,7 +120,10 @@ TEST_F(UiFixture, CanvasGroupAndInteractableGateButtons) {
     bool blocks, groupInteractable, buttonInteractable;
     int expected;
   };
-  const Case cases[] = {{true, true, true, 1}, {false, true, true, 1}, {true, false, true, 1}, {true, true, false, 1},
+  const Case cases[] = {{true, true, true, 1},
+                        {false, true, true, 1},
+                        {true, false, true, 1},
+                        {true, true, false, 1},
                         {true, true, true, 2}};
   for (const auto& c : cases) {
     group->blocksRaycasts = c.blocks;

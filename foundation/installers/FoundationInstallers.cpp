@@ -1,0 +1,124 @@
+#include "foundation/installers/FoundationInstallers.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "foundation/assets/GameAssets.h"
+#include "foundation/assets/LoadImageHelper.h"
+#include "foundation/audio/AudioService.h"
+#include "foundation/di/ContainerAdapter.h"
+#include "foundation/di/ContainerExtensions.h"
+#include "foundation/di/ContainerWrapper.h"
+#include "foundation/log/LogService.h"
+#include "foundation/log/VantorConfig.h"
+#include "foundation/pools/ObjectPoolManager.h"
+#include "foundation/signals/FoundationSignals.h"
+#include "foundation/utils/SmallComponents.h"
+#include "platform/di/ComponentRegistration.h"
+#include "platform/engine/GameObject.h"
+
+namespace foundation {
+
+MinimizeAppService::MinimizeAppService() { timeBeforeAppPause = Clock().UtcNow(); }
+
+platform::IClock& MinimizeAppService::Clock() const {
+  return clock_ ? *clock_ : static_cast<platform::IClock&>(platform::SystemClock::Instance());
+}
+
+void MinimizeAppService::SetClock(std::shared_ptr<platform::IClock> clock) {
+  clock_ = std::move(clock);
+  timeBeforeAppPause = Clock().UtcNow();
+}
+
+void MinimizeAppService::Construct(std::shared_ptr<SignalBus> bus, std::shared_ptr<IHandleUserDataServices> data) {
+  signalBus = std::move(bus);
+  handleUserDataServices = std::move(data);
+}
+
+void MinimizeAppService::OnApplicationPause(bool pauseStatus) {
+  applicationPauseSignal.PauseStatus = pauseStatus;
+  if (signalBus) signalBus->Fire(applicationPauseSignal);  // subscribers run before anything is saved
+  // UTC, so a change of time zone or daylight saving time while away cannot skew the measure.
+  platform::IClock::TimePoint now = Clock().UtcNow();
+  if (pauseStatus) {
+    timeBeforeAppPause = now;
+    // The store logs the outcome ("Saved all data", or the failure); the pause goes on either way.
+    if (handleUserDataServices) (void)handleUserDataServices->SaveAll();
+    return;
+  }
+  double seconds = std::chrono::duration<double>(now - timeBeforeAppPause).count();
+  // A clock set back while away gives no negative time.
+  updateTimeAfterFocusSignal.MinimizeTime = seconds < 0 ? 0 : seconds;
+  if (signalBus) signalBus->Fire(updateTimeAfterFocusSignal);
+}
+
+void MinimizeAppService::OnApplicationQuit() {
+  if (signalBus) signalBus->Fire(applicationQuitSignal);
+  if (handleUserDataServices) (void)handleUserDataServices->SaveAll();
+}
+
+void ApplicationServicesInstaller::RegisterApplicationServices(platform::ContainerBuilder& builder,
+                                                               platform::Transform* rootTransform) {
+  platform::RegisterComponentOnNewGameObject<MinimizeAppService>(builder, platform::Lifetime::Singleton, "",
+                                                                 platform::Ref<platform::Transform>(rootTransform));
+  builder.RegisterBuildCallback([](platform::Container& scope) {
+    auto service = scope.Resolve<MinimizeAppService>();
+    auto bus = scope.Resolve<SignalBus>();
+    auto data = scope.Resolve<IHandleUserDataServices>();
+    service->signalBus = bus;
+    service->handleUserDataServices = data;
+    std::shared_ptr<platform::IClock> clock;
+    if (scope.TryResolve(clock)) service->SetClock(clock);
+  });
+  SignalBusInstaller::DeclareSignal<ApplicationPauseSignal>(builder);
+  SignalBusInstaller::DeclareSignal<ApplicationQuitSignal>(builder);
+  SignalBusInstaller::DeclareSignal<UpdateTimeAfterFocusSignal>(builder);
+}
+
+PlintheInstallerSlots& PlintheInstaller::Slots() {
+  static PlintheInstallerSlots slots;
+  return slots;
+}
+
+namespace {
+void Run(const InstallerFn& installer, platform::ContainerBuilder& builder, const char* what, const char* how) {
+  if (!installer)
+    throw std::logic_error(std::string("PlintheInstaller: the ") + what + " installer is not set; " + how +
+                           " at start-up");
+  installer(builder);
+}
+}  // namespace
+
+void PlintheInstaller::RegisterPlinthe(platform::ContainerBuilder& builder, platform::Transform* rootTransform) {
+  const PlintheInstallerSlots& slots = Slots();
+  using platform::Lifetime;
+  builder.Register<ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
+  builder.Register<ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
+  SignalBusInstaller::RegisterSignalBus(builder);
+  Run(slots.RegisterBlueprints, builder, "data tables",
+      "set PlintheInstaller::Slots().RegisterBlueprints to BlueprintsInstaller::RegisterBlueprints");
+  Run(slots.RegisterScreenManager, builder, "screen manager", "call screenflow::UseScreenflowInstallers()");
+  ApplicationServicesInstaller::RegisterApplicationServices(builder, rootTransform);
+  Run(slots.RegisterGameQueueActionService, builder, "queued actions", "call screenflow::UseScreenflowInstallers()");
+  std::shared_ptr<VantorConfig> config = slots.LoadVantorConfig ? slots.LoadVantorConfig() : VantorConfig::Load();
+  if (!config) throw std::logic_error(std::string(VantorConfig::kResourcePath) + " not found");
+  builder.RegisterInstance(config);
+  builder.Register<GameAssets>(Lifetime::Singleton).AsImplementedInterfaces();
+  builder.Register<ObjectPoolManager>(Lifetime::Singleton).AsSelf();
+  builder.Register<AudioService>(Lifetime::Singleton).AsImplementedInterfaces();
+  builder.Register<LogService>(Lifetime::Singleton).AsImplementedInterfaces();
+  builder.Register<HandleLocalUserDataServices>(Lifetime::Singleton).AsImplementedInterfaces();
+  builder.Register<LoadImageHelper>(Lifetime::Singleton).AsSelf();
+  platform::RegisterComponentOnNewGameObject<Fps>(builder, Lifetime::Singleton, "",
+                                                  platform::Ref<platform::Transform>(rootTransform));
+  ContainerExtensions::AutoResolve<Fps>(builder);
+  SignalBusInstaller::DeclareSignal<UserDataLoadedSignal>(builder);
+}
+
+void RegisterInstallerTypes(platform::TypeRegistry& registry) {
+  registry.Register<MinimizeAppService>("MinimizeAppService")
+      .Namespace("foundation")
+      .InjectMethod("Construct", &MinimizeAppService::Construct);
+}
+
+}  // namespace foundation

@@ -1,0 +1,236 @@
+#include "foundation/installers/FoundationInstallers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "datatables/loading/BlueprintsInstaller.h"
+#include "foundation/assets/GameAssets.h"
+#include "foundation/assets/LoadImageHelper.h"
+#include "foundation/audio/AudioService.h"
+#include "foundation/audio/SoundSetting.h"
+#include "foundation/di/FoundationDiTypes.h"
+#include "foundation/di/IDependencyContainer.h"
+#include "foundation/log/LogService.h"
+#include "foundation/log/VantorConfig.h"
+#include "foundation/pools/ObjectPoolManager.h"
+#include "foundation/signals/FoundationSignals.h"
+#include "foundation/utils/SmallComponents.h"
+#include "platform/data/PreferenceStore.h"
+#include "platform/di/LifetimeScope.h"
+#include "platform/engine/Engine.h"
+#include "screenflow/queue/GameQueueAction.h"
+#include "screenflow/screens/ScreenManager.h"
+#include "screenflow/screens/ScreenflowSetup.h"
+
+namespace foundation {
+namespace {
+
+// Services whose owners have not registered their types yet get a registration here, so that the
+// installer can be built; an owner's registration (called first) wins.
+void RegisterMissingServiceTypes(platform::TypeRegistry& r) {
+  if (!r.Find<IGameAssets>()) r.Register<IGameAssets>("IGameAssets").Namespace("foundation").AsInterface();
+  if (!r.Find<GameAssets>()) r.Register<GameAssets>("GameAssets").Namespace("foundation").Interface<IGameAssets>();
+  if (!r.Find<ObjectPoolManager>())
+    r.Register<ObjectPoolManager>("ObjectPoolManager").Namespace("foundation").Constructor<IGameAssets>();
+  if (!r.Find<IAudioService>()) r.Register<IAudioService>("IAudioService").Namespace("foundation").AsInterface();
+  if (!r.Find<AudioService>())
+    r.Register<AudioService>("AudioService")
+        .Namespace("foundation")
+        .Interface<IAudioService>()
+        .Interface<IInitializable>()
+        .Interface<platform::IDisposable>()
+        .Constructor<SignalBus, SoundSetting, IGameAssets, ObjectPoolManager, ILogService>();
+  if (!r.Find<LoadImageHelper>())
+    r.Register<LoadImageHelper>("LoadImageHelper")
+        .Namespace("foundation")
+        .ConstructWith<IGameAssets, ILogService>([](std::shared_ptr<IGameAssets> a, std::shared_ptr<ILogService> l) {
+          return std::make_shared<LoadImageHelper>(std::move(a), std::move(l));
+        });
+}
+
+void RegisterTypesOnce() {
+  auto& types = platform::TypeRegistry::Instance();
+  types.RegisterModule("foundation.di", RegisterDiTypes);
+  types.RegisterModule("foundation.signals", RegisterSignalTypes);
+  types.RegisterModule("foundation.log", RegisterLogTypes);
+  types.RegisterModule("foundation.userdata", RegisterUserDataTypes);
+  types.RegisterModule("foundation.audio", [](platform::TypeRegistry& r) { SoundSetting::Register(r); });
+  types.RegisterModule("foundation.installers", RegisterInstallerTypes);
+  types.RegisterModule("foundation.installers.tests", RegisterMissingServiceTypes);
+  types.RegisterModule("screenflow", [](platform::TypeRegistry& r) {
+    screenflow::RegisterScreenflowTypes(r);
+    screenflow::RegisterQueueTypes(r);
+  });
+  types.RegisterModule("datatables", datatables::RegisterDataTablesTypes);
+}
+
+/// The application's scope as the game builds it, with an in-memory store and a hand-moved clock.
+class RootScope : public platform::LifetimeScope {
+ public:
+  bool IsRoot() const override { return true; }
+  std::shared_ptr<platform::InMemoryPreferenceStore> store = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
+
+ protected:
+  void Configure(platform::ContainerBuilder& b) override {
+    b.RegisterInstance<platform::IPreferenceStore>(store);
+    b.RegisterInstance<platform::IClock>(clock);
+    b.RegisterInstance(std::make_shared<SoundSetting>());
+    PlintheInstaller::RegisterPlinthe(b, transform());
+  }
+};
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Engine::Reset();
+    RegisterTypesOnce();
+    saved = PlintheInstaller::Slots();
+    screenflow::UseScreenflowInstallers();
+    auto& slots = PlintheInstaller::Slots();
+    slots.RegisterBlueprints = &datatables::BlueprintsInstaller::RegisterBlueprints;
+    slots.LoadVantorConfig = [] { return std::make_shared<VantorConfig>(); };
+  }
+  void TearDown() override {
+    platform::Engine::Reset();
+    PlintheInstaller::Slots() = saved;
+  }
+  RootScope* Build() {
+    platform::GameObject* go = platform::GameObject::Create("GameLifeTimeScope");
+    go->SetActive(false);
+    auto* scope = go->AddComponent<RootScope>();
+    go->SetActive(true);
+    container = scope->GetContainer();
+    bus = container->Resolve<SignalBus>();
+    return scope;
+  }
+  PlintheInstallerSlots saved;
+  std::shared_ptr<platform::Container> container;
+  std::shared_ptr<SignalBus> bus;
+};
+
+TEST_F(InstallerTest, RootScopeResolvesEveryRegisteredService) {
+  RootScope* scope = Build();
+  auto has = [&](platform::TypeId key, const char* name) {
+    EXPECT_TRUE(container->IsRegistered(key)) << name;
+    EXPECT_NE(container->TryResolve(key), nullptr) << name;
+  };
+  has(platform::TypeId::Of<IDependencyContainer>(), "IDependencyContainer");
+  has(platform::TypeId::Of<SignalBus>(), "SignalBus");
+  has(platform::TypeId::Of<screenflow::IScreenManager>(), "IScreenManager");
+  has(platform::TypeId::Of<screenflow::SceneDirector>(), "SceneDirector");
+  has(platform::TypeId::Of<MinimizeAppService>(), "MinimizeAppService");
+  has(platform::TypeId::Of<screenflow::GameQueueActionServices>(), "GameQueueActionServices");
+  has(platform::TypeId::Of<screenflow::GameQueueActionContext>(), "GameQueueActionContext");
+  has(platform::TypeId::Of<VantorConfig>(), "VantorConfig");
+  has(platform::TypeId::Of<IGameAssets>(), "IGameAssets");
+  has(platform::TypeId::Of<ObjectPoolManager>(), "ObjectPoolManager");
+  has(platform::TypeId::Of<IAudioService>(), "IAudioService");
+  has(platform::TypeId::Of<ILogService>(), "ILogService");
+  has(platform::TypeId::Of<IHandleUserDataServices>(), "IHandleUserDataServices");
+  has(platform::TypeId::Of<LoadImageHelper>(), "LoadImageHelper");
+  has(platform::TypeId::Of<Fps>(), "Fps");
+  // Interfaces only: the implementations are not keys of their own.
+  EXPECT_FALSE(container->IsRegistered(platform::TypeId::Of<GameAssets>()));
+  EXPECT_FALSE(container->IsRegistered(platform::TypeId::Of<screenflow::ScreenManager>()));
+  EXPECT_FALSE(container->IsRegistered(platform::TypeId::Of<LogService>()));
+
+  // The overlay exists without being asked for, and the services' objects sit under the root.
+  Fps* fps = platform::Object::FindObjectOfType<Fps>(true);
+  ASSERT_NE(fps, nullptr);
+  EXPECT_EQ(fps->transform()->parent(), scope->transform());
+  auto service = container->Resolve<MinimizeAppService>();
+  EXPECT_EQ(service->transform()->parent(), scope->transform());
+  EXPECT_EQ(service->signalBus, bus);
+  EXPECT_EQ(service->handleUserDataServices, container->Resolve<IHandleUserDataServices>());
+
+  EXPECT_NO_THROW(bus->Fire(UserDataLoadedSignal{}));
+  EXPECT_NO_THROW(bus->Fire(ApplicationPauseSignal{}));
+  EXPECT_NO_THROW(bus->Fire(ApplicationQuitSignal{}));
+  EXPECT_NO_THROW(bus->Fire(UpdateTimeAfterFocusSignal{}));
+  EXPECT_NO_THROW(bus->Fire(screenflow::StartLoadingNewSceneSignal{}));
+}
+
+TEST_F(InstallerTest, PauseAwayAndResumeGiveTwoSignalsTheTimeAndOneSave) {
+  RootScope* scope = Build();
+  std::vector<std::string> events;
+  std::vector<const ApplicationPauseSignal*> objects;
+  bus->Subscribe<ApplicationPauseSignal>([&](const ApplicationPauseSignal& s) {
+    events.push_back(s.PauseStatus ? "pause" : "resume");
+    objects.push_back(&s);
+    // Subscribers run before anything is saved.
+    events.push_back("saves " + std::to_string(scope->store->SaveCount()));
+  });
+  bus->Subscribe<UpdateTimeAfterFocusSignal>(
+      [&](const UpdateTimeAfterFocusSignal& s) { events.push_back("away " + std::to_string(s.MinimizeTime)); });
+  int before = scope->store->SaveCount();
+  platform::Application::NotifyPause(true);
+  scope->clock->Advance(std::chrono::milliseconds(90'500));
+  platform::Application::NotifyPause(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"pause", "saves " + std::to_string(before), "resume",
+                                              "saves " + std::to_string(before + 1), "away 90.500000"}));
+  EXPECT_EQ(scope->store->SaveCount(), before + 1);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0], objects[1]);  // one signal object, reused
+}
+
+TEST_F(InstallerTest, ClockSetBackWhileAwayGivesNoNegativeTime) {
+  RootScope* scope = Build();
+  std::vector<double> away;
+  bus->Subscribe<UpdateTimeAfterFocusSignal>(
+      [&](const UpdateTimeAfterFocusSignal& s) { away.push_back(s.MinimizeTime); });
+  platform::Application::NotifyPause(true);
+  scope->clock->Advance(std::chrono::hours(-2));
+  platform::Application::NotifyPause(false);
+  EXPECT_EQ(away, std::vector<double>{0.0});
+}
+
+TEST_F(InstallerTest, QuitFiresOnceAndWritesOnce) {
+  RootScope* scope = Build();
+  int quits = 0, savesAtQuit = -1;
+  bus->Subscribe<ApplicationQuitSignal>([&] {
+    ++quits;
+    savesAtQuit = scope->store->SaveCount();
+  });
+  int before = scope->store->SaveCount();
+  platform::Application::NotifyQuit();
+  platform::Application::NotifyQuit();  // the engine reports quit once per run
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(savesAtQuit, before);
+  EXPECT_EQ(scope->store->SaveCount(), before + 1);
+}
+
+TEST_F(InstallerTest, MissingPiecesAreSetUpErrors) {
+  struct Case {
+    std::function<void(PlintheInstallerSlots&)> breakIt;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](PlintheInstallerSlots& s) { s.RegisterBlueprints = nullptr; }, "data tables"},
+      {[](PlintheInstallerSlots& s) { s.RegisterScreenManager = nullptr; }, "screen manager"},
+      {[](PlintheInstallerSlots& s) { s.RegisterGameQueueActionService = nullptr; }, "queued actions"},
+      {[](PlintheInstallerSlots& s) {
+         s.LoadVantorConfig = []() -> std::shared_ptr<VantorConfig> {
+           throw std::runtime_error("GameConfigs/VantorConfig not found");
+         };
+       },
+       "GameConfigs/VantorConfig not found"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.breakIt(PlintheInstaller::Slots());
+    platform::ContainerBuilder builder;
+    try {
+      PlintheInstaller::RegisterPlinthe(builder, nullptr);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foundation
