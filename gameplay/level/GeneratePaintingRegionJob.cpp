@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "platform/async/WorkerPool.h"
 
@@ -15,10 +16,14 @@ namespace {
 
 constexpr Color32 kInside{255, 255, 255, 255};
 constexpr Color32 kOutside{0, 0, 0, 0};
-// Rows per parallel task: enough to share the edge filtering, small enough to balance the workers.
-constexpr int kRowsPerTask = 8;
-// Below this many pixels waking the workers costs more than the raster itself.
-constexpr long long kSerialBelowPixels = 1 << 16;
+// Rows per band of the edge buckets: a row tests only the edges of its band.
+constexpr int kRowsPerBand = 8;
+// At most this many parallel tasks (each a run of whole bands), so one call wakes the workers a
+// bounded number of times.
+constexpr int kMaxTasks = 32;
+// Below this many pixels waking the workers and waiting for them costs more than the raster itself
+// (a 5 x 5 unit region rasterises in about a fifth of a millisecond on one thread).
+constexpr long long kSerialBelowPixels = 1 << 19;
 
 // The x at which an edge crosses the scanline py; written exactly as the per-pixel test so the two
 // agree bit for bit.
@@ -31,23 +36,27 @@ inline bool IsMark(float v) {
 struct Edge {
   Vector2 a, b;
   float yMin, yMax;
+  int firstBand = 0, lastBand = -1;
 };
 
-struct Polygon {
+// Edges of every polygon (0 the outline, then the holes), bucketed by the band of rows each may cross.
+// Bucket (band, polygon) lists the edges of that polygon whose y range meets the band's rows.
+struct EdgeBands {
   std::vector<Edge> edges;
+  std::vector<int> edgePolygon;
+  std::vector<int> bucketStart;  // bands * polygons + 1 offsets into `bucketed`
+  std::vector<const Edge*> bucketed;
 };
 
-Polygon MakePolygon(const std::vector<Vector2>& v) {
-  Polygon p;
+void AddPolygon(EdgeBands& eb, const std::vector<Vector2>& v, int polygon) {
   std::size_t n = v.size();
-  if (n < 3) return p;  // contains nothing
-  p.edges.reserve(n);
+  if (n < 3) return;  // contains nothing
   for (std::size_t i = 0; i < n; ++i) {
-    Vector2 a = v[i], b = v[(i + 1) % n];
+    Vector2 a = v[i], b = v[i + 1 < n ? i + 1 : 0];
     if (a.y == b.y) continue;  // a horizontal edge never crosses a scanline
-    p.edges.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
+    eb.edges.push_back({a, b, std::min(a.y, b.y), std::max(a.y, b.y)});
+    eb.edgePolygon.push_back(polygon);
   }
-  return p;
 }
 
 // First pixel x in [0, width] whose sample lies at or right of xi: from there on the crossing no longer counts.
@@ -62,10 +71,41 @@ int Threshold(float xi, float originX, int width) {
   return g;
 }
 
-struct RowScratch {
-  std::vector<std::vector<const Edge*>> candidates;
+// The bands of the rows an edge crosses (yMin <= row sample < yMax), found on the same float samples
+// the rows use; empty when first > last.
+std::pair<int, int> BandsOf(const Edge& e, float originY, int height) {
+  if (std::isnan(e.yMin) || std::isnan(e.yMax)) return {0, (height - 1) / kRowsPerBand};
+  const int firstRow = Threshold(e.yMin, originY, height), endRow = Threshold(e.yMax, originY, height);
+  if (firstRow >= endRow) return {0, -1};
+  return {firstRow / kRowsPerBand, (endRow - 1) / kRowsPerBand};
+}
+
+void BuildBands(EdgeBands& eb, float originY, int height, int polygons) {
+  const int bands = (height + kRowsPerBand - 1) / kRowsPerBand;
+  const std::size_t buckets = static_cast<std::size_t>(bands) * polygons;
+  eb.bucketStart.assign(buckets + 1, 0);
+  for (std::size_t i = 0; i < eb.edges.size(); ++i) {
+    Edge& e = eb.edges[i];
+    std::tie(e.firstBand, e.lastBand) = BandsOf(e, originY, height);
+    for (int band = e.firstBand; band <= e.lastBand; ++band)
+      ++eb.bucketStart[static_cast<std::size_t>(band) * polygons + eb.edgePolygon[i] + 1];
+  }
+  for (std::size_t k = 0; k < buckets; ++k) eb.bucketStart[k + 1] += eb.bucketStart[k];
+  eb.bucketed.resize(static_cast<std::size_t>(eb.bucketStart[buckets]));
+  std::vector<int> next(eb.bucketStart.begin(), eb.bucketStart.end() - 1);
+  for (std::size_t i = 0; i < eb.edges.size(); ++i) {
+    const Edge& e = eb.edges[i];
+    for (int band = e.firstBand; band <= e.lastBand; ++band)
+      eb.bucketed[static_cast<std::size_t>(next[static_cast<std::size_t>(band) * polygons + eb.edgePolygon[i]]++)] = &e;
+  }
+}
+
+// What one task keeps: its scratch, and the required points inside its rows (pixel indices, ascending).
+struct TaskOutput {
   std::vector<std::pair<int, int>> events;  // (pixel x, polygon)
   std::vector<unsigned char> state;
+  std::vector<int> candidates;  // transparent pixels of a row that may lie between two opaque ones
+  std::vector<long long> points;
 };
 
 }  // namespace
@@ -112,100 +152,119 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
     return result;
   }
 
-  // Polygon 0 is the outline, the others are holes.
-  std::vector<Polygon> polygons;
-  polygons.reserve(holes.size() + 1);
-  polygons.push_back(MakePolygon(points));
-  for (const auto& h : holes) polygons.push_back(MakePolygon(h));
-  const int polygonCount = static_cast<int>(polygons.size());
-
   const Vector2 origin = mn;
   Color32* pixels = result.texture->data();
+  const long long total = static_cast<long long>(width) * height;
+  const bool parallel = runner || total >= kSerialBelowPixels;
+  const int bandCount = (height + kRowsPerBand - 1) / kRowsPerBand;
+  const int bandsPerTask = parallel ? (bandCount + kMaxTasks - 1) / kMaxTasks : bandCount;
+  const int rowsPerTask = bandsPerTask * kRowsPerBand;
+  const int tasks = (bandCount + bandsPerTask - 1) / bandsPerTask;
+
+  // Polygon 0 is the outline, the others are holes.
+  const int polygonCount = static_cast<int>(holes.size()) + 1;
+  EdgeBands bands;
+  std::size_t vertexCount = points.size();
+  for (const auto& h : holes) vertexCount += h.size();
+  bands.edges.reserve(vertexCount);
+  bands.edgePolygon.reserve(vertexCount);
+  AddPolygon(bands, points, 0);
+  for (int h = 0; h < polygonCount - 1; ++h) AddPolygon(bands, holes[static_cast<std::size_t>(h)], h + 1);
+  BuildBands(bands, origin.y, height, polygonCount);
+
   std::vector<int> markColumns;
   for (int x = 0; x < width; ++x)
     if (IsMark(origin.x + static_cast<float>(x))) markColumns.push_back(x);
 
-  // Single transparent pixels between two opaque ones inside a row; the ends of a row have their
-  // neighbours in other rows and are checked after all rows are done.
-  std::vector<std::vector<int>> rowPoints(static_cast<std::size_t>(height));
+  std::vector<TaskOutput> outputs(static_cast<std::size_t>(tasks));
 
   auto rasteriseTask = [&](int task) {
-    const int y0 = task * kRowsPerTask, y1 = std::min(height, y0 + kRowsPerTask);
-    const float pyLo = origin.y + static_cast<float>(y0), pyHi = origin.y + static_cast<float>(y1 - 1);
-    RowScratch scratch;
-    scratch.candidates.resize(static_cast<std::size_t>(polygonCount));
-    scratch.state.resize(static_cast<std::size_t>(polygonCount));
-    for (int p = 0; p < polygonCount; ++p)
-      for (const Edge& e : polygons[p].edges)
-        if (e.yMax > pyLo && e.yMin <= pyHi) scratch.candidates[p].push_back(&e);
+    const int y0 = task * rowsPerTask, y1 = std::min(height, y0 + rowsPerTask);
+    TaskOutput& out = outputs[static_cast<std::size_t>(task)];
+    out.state.resize(static_cast<std::size_t>(polygonCount));
 
     for (int y = y0; y < y1; ++y) {
       const float py = origin.y + static_cast<float>(y);
       const bool markRow = IsMark(py);
+      const std::size_t bucket0 = static_cast<std::size_t>(y / kRowsPerBand) * polygonCount;
       // state[p]: pixel x lies inside polygon p; it starts as the parity at x = 0 and flips at each event.
-      std::fill(scratch.state.begin(), scratch.state.end(), 0);
-      scratch.events.clear();
+      std::fill(out.state.begin(), out.state.end(), 0);
+      out.events.clear();
       for (int p = 0; p < polygonCount; ++p) {
-        for (const Edge* e : scratch.candidates[p]) {
+        const int from = bands.bucketStart[bucket0 + p], to = bands.bucketStart[bucket0 + p + 1];
+        for (int k = from; k < to; ++k) {
+          const Edge* e = bands.bucketed[static_cast<std::size_t>(k)];
           if ((e->a.y > py) == (e->b.y > py)) continue;
           float xi = CrossingX(e->a, e->b, py);
           if (std::isnan(xi)) continue;
           int g = Threshold(xi, origin.x, width);
           if (g <= 0) continue;
-          scratch.state[p] ^= 1;
-          if (g < width) scratch.events.emplace_back(g, p);
+          out.state[p] ^= 1;
+          if (g < width) out.events.emplace_back(g, p);
         }
       }
       int holesInside = 0;
-      for (int p = 1; p < polygonCount; ++p) holesInside += scratch.state[p];
-      std::sort(scratch.events.begin(), scratch.events.end());
+      for (int p = 1; p < polygonCount; ++p) holesInside += out.state[p];
+      std::sort(out.events.begin(), out.events.end());
       Color32* row = pixels + static_cast<std::size_t>(y) * width;
+      out.candidates.clear();
       int x = 0;
       std::size_t k = 0;
       while (x < width) {
-        int next = k < scratch.events.size() ? scratch.events[k].first : width;
+        int next = k < out.events.size() ? out.events[k].first : width;
         if (next > x) {
-          bool inside = scratch.state[0] && holesInside == 0;
+          bool inside = out.state[0] && holesInside == 0;
           std::fill(row + x, row + next, inside ? kInside : kOutside);
           if (inside && markRow) {
             auto it = std::lower_bound(markColumns.begin(), markColumns.end(), x);
-            for (; it != markColumns.end() && *it < next; ++it) row[*it] = kOutside;
+            for (; it != markColumns.end() && *it < next; ++it) {
+              row[*it] = kOutside;
+              out.candidates.push_back(*it);
+            }
+          } else if (!inside && next == x + 1) {
+            out.candidates.push_back(x);  // a one-pixel slit
           }
           x = next;
         }
-        while (k < scratch.events.size() && scratch.events[k].first == x) {
-          int p = scratch.events[k].second;
-          scratch.state[p] ^= 1;
-          if (p > 0) holesInside += scratch.state[p] ? 1 : -1;
+        while (k < out.events.size() && out.events[k].first == x) {
+          int p = out.events[k].second;
+          out.state[p] ^= 1;
+          if (p > 0) holesInside += out.state[p] ? 1 : -1;
           ++k;
         }
       }
-      auto& found = rowPoints[static_cast<std::size_t>(y)];
-      for (int c = 1; c + 1 < width; ++c)
-        if (row[c].a == 0 && row[c - 1].a != 0 && row[c + 1].a != 0) found.push_back(c);
+      // Only a mark or a slit can be a transparent pixel between two opaque ones. The row's first and
+      // last pixels have a neighbour in another row and are left to the pass after all rows.
+      const long long rowStart = static_cast<long long>(y) * width;
+      for (int c : out.candidates)
+        if (c >= 1 && c + 1 < width && row[c].a == 0 && row[c - 1].a != 0 && row[c + 1].a != 0)
+          out.points.push_back(rowStart + c);
     }
   };
 
-  const int tasks = (height + kRowsPerTask - 1) / kRowsPerTask;
   if (runner) {
     runner(0, tasks, 1, rasteriseTask);
-  } else if (static_cast<long long>(width) * height < kSerialBelowPixels) {
+  } else if (!parallel) {
     for (int t = 0; t < tasks; ++t) rasteriseTask(t);
   } else {
     DefaultRunner()(0, tasks, 1, rasteriseTask);
   }
 
   // Marks become required points in index order; a row's first and last pixels look across the row end.
-  const long long total = static_cast<long long>(width) * height;
   auto edgePoint = [&](long long i) {
     return i >= 1 && i <= total - 2 && pixels[i].a == 0 && pixels[i - 1].a != 0 && pixels[i + 1].a != 0;
   };
   std::vector<long long> found;
-  for (int y = 0; y < height; ++y) {
-    long long rowStart = static_cast<long long>(y) * width;
-    if (edgePoint(rowStart)) found.push_back(rowStart);
-    for (int c : rowPoints[static_cast<std::size_t>(y)]) found.push_back(rowStart + c);
-    if (width > 1 && edgePoint(rowStart + width - 1)) found.push_back(rowStart + width - 1);
+  for (int t = 0; t < tasks; ++t) {
+    const auto& inRows = outputs[static_cast<std::size_t>(t)].points;
+    std::size_t k = 0;
+    const int y0 = t * rowsPerTask, y1 = std::min(height, y0 + rowsPerTask);
+    for (int y = y0; y < y1; ++y) {
+      const long long rowStart = static_cast<long long>(y) * width, rowEnd = rowStart + width;
+      if (edgePoint(rowStart)) found.push_back(rowStart);
+      for (; k < inRows.size() && inRows[k] < rowEnd; ++k) found.push_back(inRows[k]);
+      if (width > 1 && edgePoint(rowEnd - 1)) found.push_back(rowEnd - 1);
+    }
   }
   result.points.reserve(found.size());
   for (long long i : found) {

@@ -1,7 +1,11 @@
 #include "gameplay/level/PaintingRegion.h"
 
-#include <mutex>
+#include <stdexcept>
+#include <string>
 
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/di/DIExtensions.h"
+#include "foundation/pools/ObjectPoolManager.h"
 #include "gameplay/common/EngineUtils.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -12,31 +16,48 @@ using platform::Vector2;
 
 namespace {
 
-std::mutex& spawnerMutex() {
-  static std::mutex m;
-  return m;
-}
-
-PaintingRegion::PaintingPointSpawner& spawner() {
-  static PaintingRegion::PaintingPointSpawner s;
-  return s;
-}
-
-PaintingPoint* PlainPaintingPoint(platform::Transform* parent) {
-  auto* obj = platform::GameObject::Create("PaintingPoint", parent);
-  return obj->AddComponent<PaintingPoint>();
+[[noreturn]] void SpawnFailed(const std::string& why) {
+  throw std::runtime_error(std::string("PaintingRegion: cannot spawn \"") + PaintingRegion::kPaintingPointTemplate +
+                           "\": " + why);
 }
 
 }  // namespace
 
+PaintingPoint* PaintingRegion::SpawnPooledPaintingPoint(platform::Transform* parent) {
+  std::shared_ptr<foundation::IDependencyContainer> container;
+  try {
+    container = foundation::DIExtensions::GetCurrentContainer();
+  } catch (const std::exception& e) {
+    SpawnFailed(e.what());
+  }
+  std::shared_ptr<foundation::IGameAssets> assets;
+  if (!container || !container->TryResolve(assets) || !assets)
+    SpawnFailed("the current scene's container has no IGameAssets");
+
+  auto tpl = assets->ForceLoadAsset<platform::ObjectTemplate>(kPaintingPointTemplate);
+  if (!tpl) SpawnFailed("the template did not load (is it in the asset catalogue?)");
+
+  // A pool manager registered in the scene's scope is made on first resolve.
+  if (!foundation::ObjectPoolManager::Instance()) {
+    std::shared_ptr<foundation::ObjectPoolManager> pools;
+    container->TryResolve(pools);
+  }
+  if (!foundation::ObjectPoolManager::Instance()) SpawnFailed("no ObjectPoolManager has been created");
+
+  const foundation::PoolTemplate pooled{platform::ObjectTemplatePtr(tpl)};
+  platform::GameObject* obj = foundation::ObjectPoolExtensions::Spawn(pooled, parent);
+  if (!obj) SpawnFailed("the object pool gave no object");
+  auto* point = obj->GetComponent<PaintingPoint>();
+  if (!point) {
+    foundation::ObjectPoolExtensions::Recycle(obj);
+    SpawnFailed("the template has no PaintingPoint component");
+  }
+  return point;
+}
+
 void PaintingRegion::AddRequiredComponents(platform::GameObject& obj) {
   obj.GetOrAddComponent<platform::SpriteRenderer>();
   obj.GetOrAddComponent<platform::SpriteMask>();
-}
-
-void PaintingRegion::SetPaintingPointSpawner(PaintingPointSpawner s) {
-  std::lock_guard lock(spawnerMutex());
-  spawner() = std::move(s);
 }
 
 platform::SpriteMask* PaintingRegion::SpriteMask() { return EngineUtils::GOS(this, spriteMask_); }
@@ -53,14 +74,7 @@ void PaintingRegion::setColor(platform::Color c) {
 
 PaintingPoint* PaintingRegion::GetOrCreatePaintingPoint(bool active) {
   if (!paintingPoint_) {
-    PaintingPointSpawner spawn;
-    {
-      std::lock_guard lock(spawnerMutex());
-      spawn = spawner();
-    }
-    PaintingPoint* point = spawn ? spawn(transform()) : PlainPaintingPoint(transform());
-    paintingPoint_ = platform::Ref<PaintingPoint>(point);
-    if (!paintingPoint_) return nullptr;
+    paintingPoint_ = platform::Ref<PaintingPoint>(SpawnPooledPaintingPoint(transform()));
     paintingPoint_->Clear();
     paintingPoint_->setEnableEmitter(false);
   }

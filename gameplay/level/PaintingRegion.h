@@ -2,7 +2,6 @@
 /// A part's painting region: a mask sprite cut to the part's outline minus its holes, the paint point
 /// that paints inside it, and the grid of required points that painting strikes off.
 
-#include <functional>
 #include <vector>
 
 #include "gameplay/level/GeneratePaintingRegionJob.h"
@@ -21,10 +20,14 @@ class PaintingRegion : public platform::Behaviour {
 
   static void AddRequiredComponents(platform::GameObject& obj);
 
-  /// Makes a paint point under `parent`. The game installs the pooled spawn of the "PaintingPoint"
-  /// template; without one a plain object with an emitter is made.
-  using PaintingPointSpawner = std::function<PaintingPoint*(platform::Transform* parent)>;
-  static void SetPaintingPointSpawner(PaintingPointSpawner spawner);
+  /// Address of the paint point's template.
+  static constexpr const char* kPaintingPointTemplate = "PaintingPoint";
+
+  /// Spawns the pooled paint point under `parent`: `IGameAssets` of the current scene's container loads
+  /// the "PaintingPoint" template (released with the active scene) and the object pool spawns it. Throws
+  /// std::runtime_error naming "PaintingPoint" when the container, the assets service, the pool manager,
+  /// the template or its component is missing.
+  static PaintingPoint* SpawnPooledPaintingPoint(platform::Transform* parent);
 
   platform::SpriteMask* SpriteMask();
   platform::SpriteRenderer* SpriteRenderer();
@@ -35,7 +38,8 @@ class PaintingRegion : public platform::Behaviour {
   platform::Color Color();
   void setColor(platform::Color c);
 
-  /// The paint point, made on first need, (de)activated as `active` says, sorted and masked like the region.
+  /// The paint point, spawned from the pool when there is no live one, (de)activated as `active` says,
+  /// sorted and masked like the region.
   PaintingPoint* GetOrCreatePaintingPoint(bool active);
   /// Rasterises `path` minus `excludes`, centres the region on the outline and lays its required points.
   void Init(int idx, const platform::VertexPath& path, const std::vector<const platform::VertexPath*>& excludes);

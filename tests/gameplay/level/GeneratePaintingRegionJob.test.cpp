@@ -180,5 +180,30 @@ TEST(GeneratePaintingRegionJob, MatchesThePerPixelDefinitionOnRandomPolygonsWith
   }
 }
 
+// Large enough for the worker pool and for tasks of several row bands; the holes overlap each other
+// and one crosses the outline.
+TEST(GeneratePaintingRegionJob, LargeRegionOnTheWorkersMatchesThePerPixelDefinition) {
+  auto wavy = [](Vector2 c, float radius, int n, int lobes) {
+    Polygon v;
+    for (int i = 0; i < n; ++i) {
+      float a = 6.2831853f * i / n, r = radius * (0.85f + 0.15f * std::cos(lobes * a));
+      v.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return v;
+  };
+  Polygon outline = wavy({402.3f, 391.7f}, 400, 48, 7);
+  std::vector<Polygon> holes{wavy({240, 390}, 110, 12, 5), wavy({320, 420}, 90, 12, 3), wavy({750, 160}, 80, 10, 4)};
+  // Placed as a region places it: the outline's minimum at (2, 2), so the grid marks fall on pixels.
+  Vector2 mn = outline.front();
+  for (auto p : outline) mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+  for (Polygon* poly : {&outline, &holes[0], &holes[1], &holes[2]})
+    for (auto& p : *poly) p = p - mn + Vector2{2, 2};
+  auto expected = testing::GenerateReference(outline, holes);
+  ASSERT_GE(expected.texture->width() * expected.texture->height(), 1 << 19);
+  ASSERT_GT(expected.points.size(), 100u);
+  EXPECT_TRUE(Same(GeneratePaintingRegionJob::Generate(outline, holes), expected));
+  EXPECT_TRUE(Same(GeneratePaintingRegionJob::Generate(outline, holes, ReverseOnTwoThreads), expected));
+}
+
 }  // namespace
 }  // namespace gameplay

@@ -2,20 +2,86 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "foundation/assets/GameAssets.h"
+#include "foundation/di/ContainerWrapper.h"
+#include "foundation/di/DIExtensions.h"
+#include "foundation/di/FoundationDiTypes.h"
+#include "foundation/di/SceneScope.h"
+#include "foundation/pools/ObjectPoolManager.h"
+#include "gameplay/level/LevelComponents.h"
+#include "platform/assets/AssetPaths.h"
+#include "platform/async/MainThreadScheduler.h"
+#include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ObjectTemplate.h"
 
 namespace gameplay {
 namespace {
 
+using platform::Container;
+using platform::ContainerBuilder;
+using platform::Lifetime;
 using platform::Vector2;
 using platform::Vector3;
 
+// The scene's scope; what it registers is chosen per test before the scope object wakes.
+struct RegionSceneScope : foundation::SceneScope {
+  static inline std::function<void(ContainerBuilder&)> configure;
+  void Configure(ContainerBuilder& b) override {
+    b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
+    if (configure) configure(b);
+  }
+};
+
+std::shared_ptr<platform::IAssetLoader> RealLoader() {
+  return std::make_shared<platform::Addressables>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
+}
+
+void RegisterAssets(ContainerBuilder& b, std::shared_ptr<platform::IAssetLoader> loader) {
+  b.Register<foundation::IGameAssets>(
+      std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
+          [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
+      Lifetime::Singleton);
+}
+
+void RegisterPools(ContainerBuilder& b) {
+  b.Register<foundation::ObjectPoolManager>(
+      std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
+        return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
+      }),
+      Lifetime::Singleton);
+}
+
+// The game's scene: its scope holds the asset library over the shipped catalogue and the pools.
+void GameScene(ContainerBuilder& b) {
+  RegisterAssets(b, RealLoader());
+  RegisterPools(b);
+}
+
 class PaintingRegionTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
+  void SetUp() override {
+    platform::TypeRegistry::Instance().RegisterModule("foundation.di", foundation::RegisterDiTypes);
+    platform::RegisterGraphicsComponents(platform::ComponentRegistry::Instance());
+    RegisterLevelComponents(platform::ComponentRegistry::Instance());
+    Reset();
+  }
   void TearDown() override {
-    PaintingRegion::SetPaintingPointSpawner(nullptr);
+    Reset();
+    RegionSceneScope::configure = nullptr;
+  }
+  static void Reset() {
     platform::Engine::Reset();
+    platform::MainThreadScheduler::Install();
+    foundation::DIExtensions::CurrentSceneContext().Reset();
+  }
+
+  RegionSceneScope* MakeScene(std::function<void(ContainerBuilder&)> configure = GameScene) {
+    RegionSceneScope::configure = std::move(configure);
+    return platform::GameObject::Create("SceneScope")->AddComponent<RegionSceneScope>();
   }
   PaintingRegion* MakeRegion() {
     auto* obj = platform::GameObject::Create("PaintingRegion");
@@ -28,9 +94,18 @@ class PaintingRegionTest : public ::testing::Test {
             {min.x, min.y, 0}, {min.x + size, min.y, 0}, {min.x + size, min.y + size, 0}, {min.x, min.y + size, 0}},
         true);
   }
+  static std::vector<PaintingPoint*> PointsUnder(PaintingRegion* region) {
+    return region->gameObject()->GetComponentsInChildren<PaintingPoint>(true);
+  }
+  static foundation::ObjectPool* PaintingPointPool(RegionSceneScope* scope) {
+    auto container = scope->GetContainer();
+    auto tpl = container->Resolve<foundation::IGameAssets>()->ForceLoadAsset<platform::ObjectTemplate>("PaintingPoint");
+    return container->Resolve<foundation::ObjectPoolManager>()->GetPool(platform::ObjectTemplatePtr(tpl));
+  }
 };
 
 TEST_F(PaintingRegionTest, InitCentresTheRegionAndMapsTheGridBackToWorld) {
+  MakeScene();
   auto* region = MakeRegion();
   auto path = Square({3, 4}, 1);
   region->Init(5, path, {});
@@ -51,6 +126,7 @@ TEST_F(PaintingRegionTest, InitCentresTheRegionAndMapsTheGridBackToWorld) {
 }
 
 TEST_F(PaintingRegionTest, ExcludedShapesBecomeHoles) {
+  MakeScene();
   auto* region = MakeRegion();
   auto outline = Square({0, 0}, 1);
   auto hole = Square({0.1f, 0.1f}, 0.3f);  // covers the grid points at 0.18 and 0.38
@@ -58,35 +134,85 @@ TEST_F(PaintingRegionTest, ExcludedShapesBecomeHoles) {
   EXPECT_EQ(region->LocalRequiredPoints.size(), 25u - 4u);
 }
 
-TEST_F(PaintingRegionTest, PaintPointIsMadeOnceInactiveAndMaskedAboveTheRegion) {
-  int spawned = 0;
-  PaintingRegion::SetPaintingPointSpawner([&](platform::Transform* parent) {
-    ++spawned;
-    auto* obj = platform::GameObject::Create("PaintingPoint", parent);
-    return obj->AddComponent<PaintingPoint>();
-  });
+TEST_F(PaintingRegionTest, ShippedTemplateLoadsThroughTheCatalogueWithEveryComponentKnown) {
+  platform::ConsoleCapture console;
+  foundation::GameAssets assets(RealLoader());
+  auto tpl = assets.ForceLoadAsset<platform::ObjectTemplate>("PaintingPoint");
+  ASSERT_NE(tpl, nullptr);
+  auto* obj = platform::Object::Instantiate(*tpl);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error), 0) << "an unknown type or field in the template";
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning), 0);
+  auto* point = obj->GetComponent<PaintingPoint>();
+  ASSERT_NE(point, nullptr);
+  ASSERT_NE(point->Emitter(), nullptr);
+  ASSERT_NE(point->EmitterRenderer(), nullptr);
+  EXPECT_EQ(point->EmitterRenderer()->maskInteraction, platform::SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_GT(point->Emitter()->startLifetime, 0.f);
+  EXPECT_GT(point->Emitter()->rateOverTime, 0.f);
+}
+
+TEST_F(PaintingRegionTest, PaintPointIsSpawnedFromThePoolOnceInactiveAndMaskedAboveTheRegion) {
+  auto* scope = MakeScene();
   auto* region = MakeRegion();
   auto path = Square({0, 0}, 1);
   region->SpriteRenderer()->setSortingLayerName("Regions");
   region->Init(7, path, {});
-  auto* point = region->GetOrCreatePaintingPoint(false);
-  EXPECT_EQ(spawned, 1);
+
+  auto under = PointsUnder(region);
+  ASSERT_EQ(under.size(), 1u);
+  PaintingPoint* point = under.front();
+  EXPECT_EQ(point->transform()->parent(), region->transform());
   EXPECT_FALSE(point->gameObject()->activeSelf());
   EXPECT_FALSE(point->EnableEmitter());
-  EXPECT_EQ(point->transform()->parent(), region->transform());
+  EXPECT_EQ(point->Emitter()->particleCount(), 0);
+  auto pools = scope->GetContainer()->Resolve<foundation::ObjectPoolManager>();
+  EXPECT_TRUE(pools->IsSpawned(point->gameObject())) << "made by the scene's pool, not instantiated";
+  auto* pool = PaintingPointPool(scope);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->spawnedObjects.size(), 1u);
+
   EXPECT_EQ(point->EmitterRenderer()->sortingOrder(), 7);
   EXPECT_EQ(point->EmitterRenderer()->sortingLayerID(), region->SpriteRenderer()->sortingLayerID());
   auto* mask = region->SpriteMask();
   EXPECT_TRUE(mask->isCustomRangeActive);
   EXPECT_EQ(mask->frontSortingOrder, 8);
   EXPECT_EQ(mask->backSortingOrder, 7);
+  EXPECT_EQ(mask->frontSortingLayerID, region->SpriteRenderer()->sortingLayerID());
+  EXPECT_EQ(mask->backSortingLayerID, region->SpriteRenderer()->sortingLayerID());
   EXPECT_EQ(point->EmitterRenderer()->maskInteraction, platform::SpriteMaskInteraction::VisibleInsideMask);
-  EXPECT_EQ(region->paintingPoint(), point);
+
+  // Asked again: the same object, now active; nothing new is spawned.
+  EXPECT_EQ(region->GetOrCreatePaintingPoint(true), point);
   EXPECT_TRUE(point->gameObject()->activeSelf());
-  EXPECT_EQ(spawned, 1);
+  EXPECT_EQ(PointsUnder(region).size(), 1u);
+  EXPECT_EQ(pool->spawnedObjects.size(), 1u);
+}
+
+TEST_F(PaintingRegionTest, PaintPointDestroyedElsewhereIsSpawnedAgain) {
+  auto* scope = MakeScene();
+  auto* region = MakeRegion();
+  auto path = Square({0, 0}, 1);
+  region->Init(3, path, {});
+  PaintingPoint* first = region->GetOrCreatePaintingPoint(false);
+  platform::Ref<platform::GameObject> firstObject(first->gameObject());
+  platform::Object::Destroy(first->gameObject());
+  platform::Engine::Step(1.f / 60.f);
+  ASSERT_FALSE(firstObject);
+
+  PaintingPoint* second = region->GetOrCreatePaintingPoint(true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->transform()->parent(), region->transform());
+  EXPECT_TRUE(second->gameObject()->activeSelf());
+  EXPECT_FALSE(second->EnableEmitter());
+  EXPECT_EQ(second->EmitterRenderer()->sortingOrder(), 3);
+  EXPECT_TRUE(scope->GetContainer()->Resolve<foundation::ObjectPoolManager>()->IsSpawned(second->gameObject()));
+  EXPECT_EQ(PointsUnder(region).size(), 1u);
+  EXPECT_EQ(region->paintingPoint(), second);
 }
 
 TEST_F(PaintingRegionTest, PaintPointEmitsOnlyWhileEnabledAndClears) {
+  MakeScene();
   auto* region = MakeRegion();
   auto path = Square({0, 0}, 1);
   region->Init(1, path, {});
@@ -102,6 +228,60 @@ TEST_F(PaintingRegionTest, PaintPointEmitsOnlyWhileEnabledAndClears) {
   EXPECT_FLOAT_EQ(point->Emitter()->particles().front().size, 50);
   point->Clear();
   EXPECT_EQ(point->Emitter()->particleCount(), 0);
+}
+
+// A catalogue whose "PaintingPoint" is a template without the component.
+std::shared_ptr<platform::IAssetLoader> LoaderWithWrongTemplate() {
+  platform::AssetCatalogue catalogue;
+  auto root = platform::AssetsRoot();
+  (void)catalogue.AddCatalogueText(R"({"entries": [{"address": "PaintingPoint", "type": "GameObject",
+                                                    "file": "AudioSource.json"}]})",
+                                   root / "Sounds", root);
+  return std::make_shared<platform::Addressables>(std::move(catalogue));
+}
+
+struct SpawnFailure {
+  const char* name;
+  bool withScene;
+  std::function<void(ContainerBuilder&)> configure;
+  const char* reason;
+};
+
+TEST_F(PaintingRegionTest, MissingPiecesGiveAnErrorNamingTheTemplate) {
+  const SpawnFailure cases[] = {
+      {"no scene scope", false, nullptr, "scene scope"},
+      {"no asset library", true, RegisterPools, "IGameAssets"},
+      {"template not in the catalogue", true,
+       [](ContainerBuilder& b) {
+         RegisterAssets(b, std::make_shared<platform::Addressables>(platform::AssetCatalogue{}));
+         RegisterPools(b);
+       },
+       "did not load"},
+      {"no pool manager", true, [](ContainerBuilder& b) { RegisterAssets(b, RealLoader()); }, "ObjectPoolManager"},
+      {"template without the component", true,
+       [](ContainerBuilder& b) {
+         RegisterAssets(b, LoaderWithWrongTemplate());
+         RegisterPools(b);
+       },
+       "no PaintingPoint component"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    platform::ConsoleCapture console;
+    if (c.withScene) MakeScene(c.configure);
+    auto* region = MakeRegion();
+    auto path = Square({0, 0}, 1);
+    try {
+      region->Init(1, path, {});
+      ADD_FAILURE() << "Init must throw";
+    } catch (const std::runtime_error& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("\"PaintingPoint\""), std::string::npos) << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
+    EXPECT_TRUE(PointsUnder(region).empty()) << "a half-made paint point is left behind";
+  }
 }
 
 }  // namespace
