@@ -20,8 +20,8 @@ TEST_F(ScaffaFlyingAnimationControllerTest, NoTargetOnScreenLoadsAndSpawnsNothin
 
   // A target but no start: the same.
   auto* target = platform::GameObject::Create("Target")->AddComponent<platform::RectTransform>();
-  auto noStart = flying.PlayAnimation<ScaffaFlyingAnimationView>({}, 6, 10, 1.0f,
-                                                                 platform::Ref<platform::RectTransform>(target));
+  auto noStart =
+      flying.PlayAnimation<ScaffaFlyingAnimationView>({}, 6, 10, 1.0f, platform::Ref<platform::RectTransform>(target));
   EXPECT_TRUE(noStart.IsCompletedSuccessfully());
 }
 
