@@ -195,17 +195,15 @@ class BaseScreenPresenter<TView, void> : public IScreenPresenter {
   std::uint64_t destroyListener_ = 0;
 };
 
-/// A screen presenter that opens with a model.
-template <class TView, class TModel>
-class BaseScreenPresenter : public BaseScreenPresenter<TView, void>, public IScreenPresenterModel<TModel> {
-  using Base = BaseScreenPresenter<TView, void>;
-
+/// Adds the model to a view-only presenter: the model given at open is kept and bound before the view opens.
+template <class Base, class TModel>
+class PresenterWithModel : public Base, public IScreenPresenterModel<TModel> {
  public:
   using Base::Base;
   std::shared_ptr<TModel> Model;
 
   platform::Task<void> BindData() override { co_return; }
-  virtual platform::Task<void> BindData(std::shared_ptr<TModel> screenModel) = 0;
+  virtual platform::Task<void> BindData(std::shared_ptr<TModel> model) = 0;
 
   platform::Task<void> OpenView(std::shared_ptr<TModel> model) override {
     auto self = this->shared_from_this();
@@ -225,6 +223,13 @@ class BaseScreenPresenter : public BaseScreenPresenter<TView, void>, public IScr
     platform::Task<void> opening = Base::OpenViewAsync();
     co_await opening;
   }
+};
+
+/// A screen presenter that opens with a model.
+template <class TView, class TModel>
+class BaseScreenPresenter : public PresenterWithModel<BaseScreenPresenter<TView, void>, TModel> {
+ public:
+  using PresenterWithModel<BaseScreenPresenter<TView, void>, TModel>::PresenterWithModel;
 };
 
 template <class TView, class TModel = void>
@@ -275,34 +280,9 @@ class BasePopupPresenter<TView, void> : public BaseScreenPresenter<TView, void>,
 
 /// A popup presenter that opens with a model.
 template <class TView, class TModel>
-class BasePopupPresenter : public BasePopupPresenter<TView, void>, public IScreenPresenterModel<TModel> {
-  using Base = BasePopupPresenter<TView, void>;
-
+class BasePopupPresenter : public PresenterWithModel<BasePopupPresenter<TView, void>, TModel> {
  public:
-  using Base::Base;
-  std::shared_ptr<TModel> Model;
-
-  platform::Task<void> BindData() override { co_return; }
-  virtual platform::Task<void> BindData(std::shared_ptr<TModel> popupModel) = 0;
-
-  platform::Task<void> OpenView(std::shared_ptr<TModel> model) final {
-    auto self = this->shared_from_this();
-    if (model) Model = std::move(model);
-    platform::Task<void> opening = OpenViewAsync();
-    co_await opening;
-  }
-
-  platform::Task<void> OpenViewAsync() override {
-    auto self = this->shared_from_this();
-    if (!Model) {
-      this->Logger->Warning(RuntimeTypeName(*this) + " don't have Model!!!");
-    } else {
-      platform::Task<void> binding = BindData(Model);
-      co_await binding;
-    }
-    platform::Task<void> opening = Base::OpenViewAsync();
-    co_await opening;
-  }
+  using PresenterWithModel<BasePopupPresenter<TView, void>, TModel>::PresenterWithModel;
 };
 
 }  // namespace screenflow
