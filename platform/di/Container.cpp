@@ -85,13 +85,7 @@ std::shared_ptr<Container> Container::CreateRoot(const Configure& configure, con
   auto scope = std::make_shared<Container>(Passkey{}, nullptr, registry, std::move(name));
   ContainerBuilder builder(registry);
   if (configure) configure(builder);
-  try {
-    scope->Build(builder);
-  } catch (...) {
-    scope->Dispose();
-    throw;
-  }
-  scope->Start();
+  scope->BuildAndStart(builder);
   return scope;
 }
 
@@ -104,14 +98,18 @@ std::shared_ptr<Container> Container::CreateChild(const Configure& configure, st
     std::lock_guard lock(*mutex_);
     children_.push_back(scope);
   }
+  scope->BuildAndStart(builder);
+  return scope;
+}
+
+void Container::BuildAndStart(ContainerBuilder& builder) {
   try {
-    scope->Build(builder);
+    Build(builder);
   } catch (...) {
-    scope->Dispose();
+    Dispose();
     throw;
   }
-  scope->Start();
-  return scope;
+  Start();
 }
 
 void Container::Build(ContainerBuilder& builder) {

@@ -300,6 +300,8 @@ class Container : public std::enable_shared_from_this<Container> {
     return out;
   }
 
+  /// Builds, then starts; a failed build disposes the scope and rethrows.
+  void BuildAndStart(ContainerBuilder& builder);
   void Build(ContainerBuilder& builder);
   void Start();
   const Entry* FindOwn(TypeId key) const;
