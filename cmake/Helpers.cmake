@@ -36,7 +36,8 @@ function(tintora_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${TINTORA_ROOT}
     PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES)
 endfunction()
 
 # tintora_add_bench(<name> SOURCES ... DEPS ...)
