@@ -7,6 +7,7 @@
 
 #include "platform/audio/Sdl2AudioBackend.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ AudioSystem& AudioSystem::Instance() {
 
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Frame(); });
+  resetListener_ = Engine::AddResetListener([this] { Rehook(); });  // the reset clears every frame hook
 }
 
 void AudioSystem::Rehook() {
@@ -43,6 +45,7 @@ void AudioSystem::Rehook() {
 }
 
 AudioSystem::~AudioSystem() {
+  Engine::RemoveResetListener(resetListener_);
   FrameHooks::Instance().Remove(hookId_);
   backend_.reset();  // closes a device before the voices go
 }

@@ -61,7 +61,8 @@ class AudioSystem {
  public:
   /// The process-wide output, on the silent backend until another is set.
   static AudioSystem& Instance();
-  /// Hooks into the frame loop again after FrameHooks was cleared (the engine's test reset does so).
+  /// Hooks into the frame loop again after FrameHooks was cleared; each instance does so itself after an
+  /// engine reset.
   void Rehook();
   AudioSystem();
   ~AudioSystem();
@@ -104,6 +105,7 @@ class AudioSystem {
   bool paused_ = false;
   std::unique_ptr<IAudioBackend> backend_;
   FrameHooks::Id hookId_ = 0;
+  std::uint64_t resetListener_ = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ SoundManager& SoundManager::Instance() {
 
 SoundManager::SoundManager() {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Update(); });
+  resetListener_ = Engine::AddResetListener([this] { Rehook(); });  // the reset clears every frame hook
 }
 
 void SoundManager::Rehook() {
@@ -20,7 +22,10 @@ void SoundManager::Rehook() {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Update(); });
 }
 
-SoundManager::~SoundManager() { FrameHooks::Instance().Remove(hookId_); }
+SoundManager::~SoundManager() {
+  Engine::RemoveResetListener(resetListener_);
+  FrameHooks::Instance().Remove(hookId_);
+}
 
 void SoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip, AudioSource* source, float volumeScale) {
   if (!clip || !source) return;

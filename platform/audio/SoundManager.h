@@ -2,6 +2,7 @@
 /// Plays one-shot and looping sounds (and looping music) on given audio sources under global sound and
 /// music volumes, with fade-in, pause and resume. Sources are held by handle: a destroyed one is dropped.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace platform {
 class SoundManager {
  public:
   static SoundManager& Instance();
-  /// Hooks into the frame loop again after FrameHooks was cleared (the engine's test reset does so).
+  /// Hooks into the frame loop again after FrameHooks was cleared; each instance does so itself after an
+  /// engine reset.
   void Rehook();
   SoundManager();
   ~SoundManager();
@@ -66,6 +68,7 @@ class SoundManager {
   float musicVolume_ = 1;
   bool paused_ = false;
   FrameHooks::Id hookId_ = 0;
+  std::uint64_t resetListener_ = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Console.h"
 #include "platform/core/TimeStep.h"
@@ -206,6 +207,38 @@ void RunHooks(FramePoint point) {
   });
 }
 
+struct ResetListener {
+  Engine::ResetListenerId id;
+  std::function<void()> fn;
+};
+
+struct ResetListeners {
+  std::vector<ResetListener> list;
+  Engine::ResetListenerId nextId = 0;
+};
+
+// Apart from the engine state, which Reset() clears: listeners outlive resets.
+ResetListeners& Listeners() {
+  static ResetListeners listeners;
+  return listeners;
+}
+
+void NotifyResetListeners() {
+  auto snapshot = Listeners().list;  // a listener may add or remove listeners
+  for (auto& l : snapshot) {
+    const auto& live = Listeners().list;
+    bool registered = std::any_of(live.begin(), live.end(), [&](const ResetListener& x) { return x.id == l.id; });
+    if (!registered) continue;
+    try {
+      l.fn();
+    } catch (const std::exception& ex) {
+      Console::LogException(std::string("Reset listener: ") + ex.what());
+    } catch (...) {
+      Console::LogException("Reset listener: unknown exception");
+    }
+  }
+}
+
 }  // namespace
 
 void Engine::Step(float dt) {
@@ -328,6 +361,18 @@ void Engine::Reset() {
   Time::Reset();
   Screen::Reset();
   EngineAccess::SetActive(EngineAccess::NewScene("Untitled").handle);
+  NotifyResetListeners();
+}
+
+Engine::ResetListenerId Engine::AddResetListener(std::function<void()> listener) {
+  auto& l = Listeners();
+  ResetListenerId id = ++l.nextId;
+  l.list.push_back(ResetListener{id, std::move(listener)});
+  return id;
+}
+
+void Engine::RemoveResetListener(ResetListenerId id) {
+  std::erase_if(Listeners().list, [id](const ResetListener& x) { return x.id == id; });
 }
 
 void Engine::SetRenderBackend(std::shared_ptr<IRenderBackend> backend) { State().backend = std::move(backend); }

@@ -2,6 +2,7 @@
 /// The frame loop (a deterministic stepper for tests and a real-time runner for the app), the render
 /// backend seam and the application events. Including this header brings the whole engine core.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,8 +54,16 @@ class Engine {
   /// Quit callbacks (components, then listeners), then every loaded object destroyed.
   static void Shutdown();
   /// For test isolation: destroys every object, unloads all scenes (a fresh empty "Untitled" scene is
-  /// active), forgets registered scenes, clears frame hooks, input, application listeners, time and screen.
+  /// active), forgets registered scenes, clears frame hooks, input, application listeners, time and screen;
+  /// then runs the reset listeners.
   static void Reset();
+
+  using ResetListenerId = std::uint64_t;
+  /// `listener` runs at the end of every Reset(), after the frame hooks were cleared, in registration order;
+  /// for singletons that hook into frames and must hook again. Listeners are kept across resets; one
+  /// added while a reset runs is first called at the next one.
+  static ResetListenerId AddResetListener(std::function<void()> listener);
+  static void RemoveResetListener(ResetListenerId id);
 
   static void SetRenderBackend(std::shared_ptr<IRenderBackend> backend);
   static IRenderBackend& renderBackend();

@@ -5,6 +5,7 @@
 
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 
@@ -288,34 +289,20 @@ TweenManager& TweenManager::Instance() {
   return manager;
 }
 
+// The reset clears every frame hook, ours included.
+TweenManager::TweenManager() {
+  Engine::AddResetListener([this] { Reset(); });
+}
+
 void TweenManager::EnsureInstalled() {
-  std::int64_t frame = Time::frameCount();
-  // The hook runs every frame once installed; a hook that missed frames, or a frame count that went back,
-  // means the frame loop was reset and its hooks cleared.
-  bool stale = hookId_ == 0 || lastRunFrame_ > frame || lastRunFrame_ + 1 < frame;
-  if (!stale) return;
-  if (hookId_ != 0) {
-    FrameHooks::Instance().Remove(hookId_);
-    if (lastRunFrame_ > frame) {
-      auto old = std::move(tweens_);
-      tweens_.clear();
-      for (auto& t : old) t->active_ = false;
-    }
-  }
-  lastRunFrame_ = frame;
+  if (hookId_ != 0) return;
   hookId_ = FrameHooks::Instance().Add(
-      FramePoint::Update,
-      [this] {
-        lastRunFrame_ = Time::frameCount();
-        Step(Time::deltaTime(), Time::unscaledDeltaTime());
-      },
-      -10);
+      FramePoint::Update, [this] { Step(Time::deltaTime(), Time::unscaledDeltaTime()); }, -10);
 }
 
 void TweenManager::Reset() {
   if (hookId_ != 0) FrameHooks::Instance().Remove(hookId_);
   hookId_ = 0;
-  lastRunFrame_ = -1;
   auto old = std::move(tweens_);
   tweens_.clear();
   for (auto& t : old) t->active_ = false;

@@ -261,15 +261,15 @@ class Sequence : public Tween {
   int lastLoop_ = -1;
 };
 
-/// Steps every playing tween. Installed on the frame loop's Update point; made anew when the frame loop
-/// was reset (hooks cleared and frame count restarted), in which case the old tweens are dropped.
+/// Steps every playing tween. Installed on the frame loop's Update point when the first tween is made;
+/// an engine reset drops every tween (they belong to what was reset) and the hook is made anew.
 class TweenManager {
  public:
   static TweenManager& Instance();
 
   /// Makes sure the frame hook is there (idempotent; called whenever a tween is made).
   void EnsureInstalled();
-  /// Drops every tween without callbacks and forgets the hook; for a frame loop that was reset.
+  /// Drops every tween without callbacks and removes the hook; the engine's reset calls it.
   void Reset();
   /// Advances every playing tween by the scaled or unscaled delta.
   void Step(float deltaTime, float unscaledDeltaTime);
@@ -284,10 +284,10 @@ class TweenManager {
  private:
   friend class Tween;
   friend class Sequence;
+  TweenManager();
   void Remove(const Tween* tween);
   std::vector<TweenPtr> tweens_;
   std::uint64_t hookId_ = 0;
-  std::int64_t lastRunFrame_ = -1;
 };
 
 /// Makers of free tweens; the helpers on engine objects are in TweenTargets.h.

@@ -32,9 +32,7 @@ class AudioServiceTest : public ::testing::Test {
       platform::AudioSource::Register(platform::ComponentRegistry::Instance());
     platform::AudioSystem::Instance().SetBackend(nullptr);
     platform::AudioSystem::Instance().StopAll();
-    platform::AudioSystem::Instance().Rehook();
     SoundManager::Instance().Reset();
-    SoundManager::Instance().Rehook();
 
     loader = std::make_shared<platform::Addressables>();
     // A 2 s clip beside the shipped sounds.

@@ -7,20 +7,23 @@
 #include <vector>
 
 #include "datatables/loading/BlueprintsInstaller.h"
+#include "datatables/module/DataTablesModule.h"
 #include "foundation/assets/GameAssets.h"
 #include "foundation/assets/LoadImageHelper.h"
 #include "foundation/audio/AudioService.h"
 #include "foundation/audio/SoundSetting.h"
-#include "foundation/di/FoundationDiTypes.h"
 #include "foundation/di/IDependencyContainer.h"
 #include "foundation/log/LogService.h"
 #include "foundation/log/VantorConfig.h"
+#include "foundation/module/FoundationModule.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/utils/SmallComponents.h"
+#include "platform/all/PlatformComponents.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/LifetimeScope.h"
 #include "platform/engine/Engine.h"
+#include "screenflow/module/ScreenflowModule.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "screenflow/screens/ScreenflowSetup.h"
@@ -28,43 +31,11 @@
 namespace foundation {
 namespace {
 
-// Services whose owners have not registered their types yet get a registration here, so that the
-// installer can be built; an owner's registration (called first) wins.
-void RegisterMissingServiceTypes(platform::TypeRegistry& r) {
-  if (!r.Find<IGameAssets>()) r.Register<IGameAssets>("IGameAssets").Namespace("foundation").AsInterface();
-  if (!r.Find<GameAssets>()) r.Register<GameAssets>("GameAssets").Namespace("foundation").Interface<IGameAssets>();
-  if (!r.Find<ObjectPoolManager>())
-    r.Register<ObjectPoolManager>("ObjectPoolManager").Namespace("foundation").Constructor<IGameAssets>();
-  if (!r.Find<IAudioService>()) r.Register<IAudioService>("IAudioService").Namespace("foundation").AsInterface();
-  if (!r.Find<AudioService>())
-    r.Register<AudioService>("AudioService")
-        .Namespace("foundation")
-        .Interface<IAudioService>()
-        .Interface<IInitializable>()
-        .Interface<platform::IDisposable>()
-        .Constructor<SignalBus, SoundSetting, IGameAssets, ObjectPoolManager, ILogService>();
-  if (!r.Find<LoadImageHelper>())
-    r.Register<LoadImageHelper>("LoadImageHelper")
-        .Namespace("foundation")
-        .ConstructWith<IGameAssets, ILogService>([](std::shared_ptr<IGameAssets> a, std::shared_ptr<ILogService> l) {
-          return std::make_shared<LoadImageHelper>(std::move(a), std::move(l));
-        });
-}
-
 void RegisterTypesOnce() {
   auto& types = platform::TypeRegistry::Instance();
-  types.RegisterModule("foundation.di", RegisterDiTypes);
-  types.RegisterModule("foundation.signals", RegisterSignalTypes);
-  types.RegisterModule("foundation.log", RegisterLogTypes);
-  types.RegisterModule("foundation.userdata", RegisterUserDataTypes);
-  types.RegisterModule("foundation.audio", [](platform::TypeRegistry& r) { SoundSetting::Register(r); });
-  types.RegisterModule("foundation.installers", RegisterInstallerTypes);
-  types.RegisterModule("foundation.installers.tests", RegisterMissingServiceTypes);
-  types.RegisterModule("screenflow", [](platform::TypeRegistry& r) {
-    screenflow::RegisterScreenflowTypes(r);
-    screenflow::RegisterQueueTypes(r);
-  });
-  types.RegisterModule("datatables", datatables::RegisterDataTablesTypes);
+  RegisterFoundationTypes(types);
+  screenflow::RegisterScreenflowModuleTypes(types);
+  datatables::RegisterDataTablesModuleTypes(types);
 }
 
 /// The application's scope as the game builds it, with an in-memory store and a hand-moved clock.
@@ -230,6 +201,72 @@ TEST_F(InstallerTest, MissingPiecesAreSetUpErrors) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(LayerRegistration, TypesRegisterOnceInLayerOrderWithTheInjectedConstructors) {
+  auto& types = platform::TypeRegistry::Instance();
+  RegisterTypesOnce();
+  const std::size_t count = types.Types().size();
+  EXPECT_NO_THROW(RegisterTypesOnce());  // a second run would register every type twice, which throws
+  EXPECT_EQ(types.Types().size(), count);
+
+  std::vector<std::string> modules;
+  for (const auto& m : types.Modules()) modules.push_back(m.name);
+  EXPECT_EQ(modules, (std::vector<std::string>{"foundation", "screenflow", "datatables"}));
+
+  struct Case {
+    platform::TypeId type;
+    std::vector<platform::TypeId> parameters;
+  };
+  using platform::TypeId;
+  const std::vector<Case> cases = {
+      {TypeId::Of<ObjectPoolManager>(), {TypeId::Of<IGameAssets>()}},
+      {TypeId::Of<AudioService>(),
+       {TypeId::Of<SignalBus>(), TypeId::Of<SoundSetting>(), TypeId::Of<IGameAssets>(), TypeId::Of<ObjectPoolManager>(),
+        TypeId::Of<ILogService>()}},
+      {TypeId::Of<LoadImageHelper>(),
+       {TypeId::Of<IGameAssets>(), TypeId::Of<ILogService>(), TypeId::Of<ObjectPoolManager>()}},
+      {TypeId::Of<GameAssets>(), {}},
+  };
+  for (const auto& c : cases) {
+    const platform::TypeInfo& info = types.Get(c.type);
+    EXPECT_EQ(info.module, *types.ModuleIndex("foundation")) << info.name;
+    ASSERT_TRUE(info.constructor) << info.name;
+    EXPECT_EQ(info.constructor->parameters, c.parameters) << info.name;
+  }
+  EXPECT_TRUE((types.IsAssignable<GameAssets, IGameAssets>()));
+  EXPECT_TRUE((types.IsAssignable<AudioService, IAudioService>()));
+  EXPECT_TRUE((types.IsAssignable<AudioService, platform::IDisposable>()));
+}
+
+TEST(LayerRegistration, ComponentsRegisterOncePerRegistryAndAgainAfterClear) {
+  auto& components = platform::ComponentRegistry::Instance();
+  auto registerAll = [&] {
+    platform::RegisterPlatformComponents(components);
+    RegisterFoundationComponents(components);
+    screenflow::RegisterScreenflowModuleComponents(components);
+  };
+  // One type from each layer and from each platform library.
+  const std::vector<std::string> expected = {
+      "SpriteRenderer", "PathComponent",          "AudioSource",  "PlayableDirector", "Button", "StartupPool",
+      "GameInfoMono",   "PlayableDirectorHelper", "RootUICanvas", "BaseView"};
+  auto missing = [&] {
+    std::vector<std::string> out;
+    for (const auto& name : expected)
+      if (!components.Find(name)) out.push_back(name);
+    return out;
+  };
+  registerAll();
+  EXPECT_EQ(missing(), std::vector<std::string>{});
+  const auto names = components.names();
+  EXPECT_NO_THROW(registerAll());
+  EXPECT_EQ(components.names(), names);
+
+  components.Clear();
+  registerAll();
+  EXPECT_EQ(missing(), std::vector<std::string>{});
+  EXPECT_EQ(components.names(), names);
+  EXPECT_NE(platform::SequenceTypeRegistry::Instance().FindClip("UITextCounterClip"), nullptr);
 }
 
 }  // namespace

@@ -15,9 +15,7 @@ class SoundManagerTest : public ::testing::Test {
     AudioSystem::Instance().SetBackend(nullptr);
     AudioSystem::Instance().StopAll();
     AudioSystem::Instance().SetPaused(false);
-    AudioSystem::Instance().Rehook();
     SoundManager::Instance().Reset();
-    SoundManager::Instance().Rehook();
     clip = AudioClip::CreateSilent("beep", 0.5f);
     loopClip = AudioClip::CreateSilent("hum", 1.f);
   }

@@ -16,14 +16,8 @@ namespace {
 
 class TweenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    TweenManager::Instance().Reset();
-  }
-  void TearDown() override {
-    TweenManager::Instance().Reset();
-    Engine::Reset();
-  }
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
   static void Frames(int n, float dt = 0.1f) { Engine::StepFrames(n, dt); }
 };
 
@@ -260,6 +254,22 @@ TEST_F(TweenTest, ColourTweenReachesItsEnd) {
   TweenManager::Instance().Step(0.5f, 0.5f);
   EXPECT_NEAR(col.r, 0.5f, 1e-4);
   EXPECT_NEAR(col.a, 1.f, 1e-4);
+}
+
+TEST_F(TweenTest, EngineResetDropsRunningTweensAndLaterOnesStillRun) {
+  float before = 0, after = 0;
+  auto old = Tweens::To<float>([&] { return before; }, [&](const float& v) { before = v; }, 10.f, 1.f);
+  old->SetEase(Ease::Linear);
+  Frames(2);
+  const float reached = before;
+  Engine::Reset();  // also clears the frame hooks the manager runs on
+  EXPECT_FALSE(old->IsActive());
+  auto t = Tweens::To<float>([&] { return after; }, [&](const float& v) { after = v; }, 10.f, 1.f);
+  t->SetEase(Ease::Linear);
+  Frames(5);
+  EXPECT_FLOAT_EQ(before, reached);
+  EXPECT_NEAR(after, 5.f, 1e-3);
+  EXPECT_EQ(TweenManager::Instance().PlayingCount(), 1);
 }
 
 }  // namespace

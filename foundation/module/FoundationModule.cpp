@@ -1,0 +1,69 @@
+#include "foundation/module/FoundationModule.h"
+
+#include "foundation/assets/GameAssets.h"
+#include "foundation/assets/LoadImageHelper.h"
+#include "foundation/audio/AudioService.h"
+#include "foundation/audio/SoundSetting.h"
+#include "foundation/di/FoundationDiTypes.h"
+#include "foundation/di/Lifecycle.h"
+#include "foundation/installers/FoundationInstallers.h"
+#include "foundation/log/LogService.h"
+#include "foundation/log/VantorConfig.h"
+#include "foundation/pools/ObjectPoolManager.h"
+#include "foundation/pools/StartupPool.h"
+#include "foundation/sequencer/PlayableDirectorHelper.h"
+#include "foundation/sequencer/SequencerTracks.h"
+#include "foundation/signals/SignalBus.h"
+#include "foundation/userdata/HandleUserDataServices.h"
+#include "foundation/utils/SmallComponents.h"
+#include "platform/all/ComponentModule.h"
+
+namespace foundation {
+
+namespace {
+
+/// The root-scope services of the foundation installer that live in folders without a registration of
+/// their own; their constructors are what the container injects.
+void RegisterServiceTypes(platform::TypeRegistry& r) {
+  r.Register<IGameAssets>("IGameAssets").Namespace("foundation").AsInterface();
+  r.Register<GameAssets>("GameAssets").Namespace("foundation").Interface<IGameAssets>();
+  r.Register<ObjectPoolManager>("ObjectPoolManager").Namespace("foundation").Constructor<IGameAssets>();
+  r.Register<IAudioService>("IAudioService").Namespace("foundation").AsInterface();
+  r.Register<AudioService>("AudioService")
+      .Namespace("foundation")
+      .Interface<IAudioService>()
+      .Interface<IInitializable>()
+      .Interface<platform::IDisposable>()
+      .Constructor<SignalBus, SoundSetting, IGameAssets, ObjectPoolManager, ILogService>();
+  r.Register<LoadImageHelper>("LoadImageHelper")
+      .Namespace("foundation")
+      .Constructor<IGameAssets, ILogService, ObjectPoolManager>();
+}
+
+void RegisterAll(platform::TypeRegistry& r) {
+  RegisterDiTypes(r);
+  RegisterSignalTypes(r);
+  RegisterLogTypes(r);
+  RegisterUserDataTypes(r);
+  SoundSetting::Register(r);
+  RegisterInstallerTypes(r);
+  RegisterServiceTypes(r);
+}
+
+struct FoundationModule {};
+
+}  // namespace
+
+void RegisterFoundationTypes(platform::TypeRegistry& registry) { registry.RegisterModule("foundation", RegisterAll); }
+
+void RegisterFoundationComponents(platform::ComponentRegistry& components, platform::SequenceTypeRegistry& sequences) {
+  platform::RegisterComponentModule<FoundationModule>(
+      components, "module:foundation", [&sequences](platform::ComponentRegistry& r) {
+        StartupPool::Register(r);
+        PlayableDirectorHelper::Register(r);
+        r.Register<GameInfoMono>("GameInfoMono").Field("gameInfoText", &GameInfoMono::gameInfoText);
+        RegisterSequencerTracks(sequences);
+      });
+}
+
+}  // namespace foundation

@@ -1,0 +1,17 @@
+#pragma once
+/// The screen flow's start-up registrations: one call for its types, one for its component types.
+
+#include "platform/di/TypeRegistry.h"
+#include "platform/engine/ObjectTemplate.h"
+
+namespace screenflow {
+
+/// Registers every screen-flow type, module "screenflow": the screen manager and scene director, then the
+/// queue of deferred screen actions. Call after `foundation::RegisterFoundationTypes`. Runs once.
+void RegisterScreenflowModuleTypes(platform::TypeRegistry& registry);
+
+/// Registers the screen flow's component types (root canvas, base view, transition, screen animations).
+/// Runs once per component registry (again after `Clear`).
+void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry);
+
+}  // namespace screenflow
