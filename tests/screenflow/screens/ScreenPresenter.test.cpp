@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "tests/screenflow/support/ScreenTestKit.h"
 
 namespace screenflow::testing {
@@ -13,7 +15,9 @@ class PresenterTest : public ScreenWorld {
  protected:
   Record& RecordOf(const Presenter& p) {
     if (auto* s = dynamic_cast<HomeScreenPresenter*>(p.get())) return s->record;
-    return dynamic_cast<RewardPopupPresenter*>(p.get())->record;
+    auto* popup = dynamic_cast<RewardPopupPresenter*>(p.get());
+    if (!popup) throw std::logic_error("RecordOf: not a presenter of this test");
+    return popup->record;
   }
   void Do(const Presenter& p, const std::string& op) {
     if (op == "open")
