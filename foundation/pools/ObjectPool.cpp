@@ -28,6 +28,11 @@ GameObject* ObjectPool::Spawn(platform::Transform* parent, platform::Vector3 pos
   }
   obj->transform()->SetParent(parent ? parent : transform(), true);
   spawnedObjects.emplace_back(obj);
+  if (spawnedObjects.size() >= forgetDestroyedAt_) {
+    // Copies destroyed with a parent never come back through Recycle: forget them in batches.
+    std::erase_if(spawnedObjects, [](const Ref<GameObject>& r) { return !r; });
+    forgetDestroyedAt_ = std::max(kForgetDestroyedFloor, 2 * spawnedObjects.size());
+  }
   return obj;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// One pool per template: idle copies ready for reuse and the copies handed out.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ class ObjectPool : public platform::Behaviour {
  private:
   friend class ObjectPoolManager;
   std::weak_ptr<detail::PoolManagerLink> manager_;
+  /// spawnedObjects drops copies destroyed elsewhere whenever it reaches this size (then twice what is left).
+  static constexpr std::size_t kForgetDestroyedFloor = 64;
+  std::size_t forgetDestroyedAt_ = kForgetDestroyedFloor;
 };
 
 }  // namespace foundation

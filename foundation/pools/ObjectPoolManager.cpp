@@ -1,5 +1,6 @@
 #include "foundation/pools/ObjectPoolManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/Console.h"
@@ -99,8 +100,15 @@ GameObject* ObjectPoolManager::Spawn(const PoolTemplate& tpl, Transform* parent,
     return Spawn(tpl, parent, position, rotation);
   }
   GameObject* obj = pool->Spawn(parent, position, rotation);
-  if (obj) spawnedObjToObjectPool[Ref<GameObject>(obj)] = Ref<ObjectPool>(pool);
+  if (!obj) return nullptr;
+  spawnedObjToObjectPool[Ref<GameObject>(obj)] = Ref<ObjectPool>(pool);
+  if (spawnedObjToObjectPool.size() >= forgetDestroyedAt_) ForgetDestroyedSpawned();
   return obj;
+}
+
+void ObjectPoolManager::ForgetDestroyedSpawned() {
+  std::erase_if(spawnedObjToObjectPool, [](const auto& entry) { return !entry.first; });
+  forgetDestroyedAt_ = std::max(kForgetDestroyedFloor, 2 * spawnedObjToObjectPool.size());
 }
 
 platform::Task<Ref<GameObject>> ObjectPoolManager::Spawn(std::string templateName, Transform* parent,
@@ -121,6 +129,8 @@ void ObjectPoolManager::Recycle(GameObject* obj, Transform* parent) { Recycle(Re
 
 void ObjectPoolManager::Recycle(const Ref<GameObject>& obj, Transform* parent) {
   auto it = spawnedObjToObjectPool.find(obj);
+  // A copy destroyed elsewhere has nothing to take back, and its entry may have been forgotten already.
+  if (it == spawnedObjToObjectPool.end() && obj.id() != 0 && !obj) return;
   if (it == spawnedObjToObjectPool.end())
     throw std::runtime_error("Can't recycle object " + PathOf(obj) + ", maybe you already recycled it!");
   if (auto* pool = it->second.get()) pool->Recycle(obj);

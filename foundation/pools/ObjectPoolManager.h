@@ -1,6 +1,7 @@
 #pragma once
 /// Owns every object pool: spawn from and recycle into pools by template or by asset key.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ class ObjectPoolManager {
   ObjectPool* GetPool(const PoolTemplate& tpl) const;
   bool IsSpawned(const platform::GameObject* obj) const;
   bool IsSpawned(const platform::Ref<platform::GameObject>& obj) const { return spawnedObjToObjectPool.contains(obj); }
+  /// Handed-out copies the manager tracks. Copies destroyed elsewhere (with a parent overlay, say) are
+  /// forgotten in batches as spawning goes on, so a few of those may still be counted.
+  std::size_t SpawnedCount() const { return spawnedObjToObjectPool.size(); }
   platform::GameObject* defaultRoot() const { return defaultRoot_.get(); }
 
  private:
@@ -88,6 +92,8 @@ class ObjectPoolManager {
   void RecycleAllOf(ObjectPool& pool);
   /// CleanUpAll for a pool whose object is being destroyed (its handle already reads as empty).
   void ForgetDestroyedPool(ObjectPool& pool);
+  /// Drops the entries of spawned copies destroyed elsewhere; run when the map doubles, so spawning stays O(1).
+  void ForgetDestroyedSpawned();
 
   std::shared_ptr<IGameAssets> gameAssets;
   std::vector<platform::Ref<platform::GameObject>> tempList;
@@ -97,6 +103,8 @@ class ObjectPoolManager {
   std::map<PoolTemplate::Key, std::string> mapTemplateToKey;
   platform::Ref<platform::GameObject> defaultRoot_;
   std::shared_ptr<detail::PoolManagerLink> link_;
+  static constexpr std::size_t kForgetDestroyedFloor = 64;
+  std::size_t forgetDestroyedAt_ = kForgetDestroyedFloor;
 };
 
 /// For code without a reference to the manager; each goes through ObjectPoolManager::Instance().

@@ -21,18 +21,34 @@ Vector2 RectTransform::AnchorReference() const {
   return {pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};
 }
 
+namespace {
+
+Vector2 LocalXY(const Transform* t) {
+  Vector3 p = t->localPosition();
+  return {p.x, p.y};
+}
+
+}  // namespace
+
 void RectTransform::Sync() const {
-  if (pending_) {
+  Vector2 now = LocalXY(transform());
+  if (state_ == State::Pending && now == applied_) {
     Apply();
     return;
   }
-  Vector3 local = transform()->localPosition();
-  Vector2 now{local.x, local.y};
-  if (now != applied_) {
-    // Moved through the Transform: take the new place as the anchored position.
-    anchored_ = now - AnchorReference();
-    applied_ = now;
-  }
+  // Unseen, or moved through the Transform since last seen (before a pending placement too): it wins.
+  if (state_ == State::Unseen || now != applied_) Adopt(now);
+}
+
+void RectTransform::Adopt(Vector2 local) const {
+  anchored_ = local - AnchorReference();
+  applied_ = local;
+  state_ = State::Synced;
+}
+
+void RectTransform::Defer() const {
+  applied_ = LocalXY(transform());
+  state_ = State::Pending;
 }
 
 void RectTransform::Apply() const {
@@ -40,7 +56,7 @@ void RectTransform::Apply() const {
   Vector3 local = transform()->localPosition();
   transform()->setLocalPosition({p.x, p.y, local.z});
   applied_ = p;
-  pending_ = false;
+  state_ = State::Synced;
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -151,24 +167,27 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 }
 
 void RectTransform::Register(ComponentRegistry& registry) {
+  // What a template or an original gives is applied at the first read, once the parents are in place;
+  // a move through the Transform before then takes precedence.
+  auto placement = [](Vector2 RectTransform::*member) {
+    return [member](RectTransform& rt, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!FieldTraits<Vector2>::Read(v, rt.*member, ctx)) return false;
+      rt.Defer();
+      return true;
+    };
+  };
+  auto copied = [](Vector2 RectTransform::*member) {
+    return [member](const RectTransform& s, RectTransform& d) { d.*member = s.*member; };
+  };
   registry.Register<RectTransform>("RectTransform")
-      .Field("anchorMin", &RectTransform::anchorMin_)
-      .Field("anchorMax", &RectTransform::anchorMax_)
-      .Field("pivot", &RectTransform::pivot_)
-      .Field("sizeDelta", &RectTransform::sizeDelta_)
-      .Field(
-          "anchoredPosition",
-          [](RectTransform& rt, const nlohmann::json& v, const FieldContext& ctx) {
-            Vector2 p;
-            if (!FieldTraits<Vector2>::Read(v, p, ctx)) return false;
-            rt.anchored_ = p;
-            rt.pending_ = true;
-            return true;
-          },
-          [](const RectTransform& s, RectTransform& d) {
-            d.anchored_ = s.anchoredPosition();
-            d.pending_ = true;
-          });
+      .Field("anchorMin", placement(&RectTransform::anchorMin_), copied(&RectTransform::anchorMin_))
+      .Field("anchorMax", placement(&RectTransform::anchorMax_), copied(&RectTransform::anchorMax_))
+      .Field("pivot", placement(&RectTransform::pivot_), copied(&RectTransform::pivot_))
+      .Field("sizeDelta", placement(&RectTransform::sizeDelta_), copied(&RectTransform::sizeDelta_))
+      .Field("anchoredPosition", placement(&RectTransform::anchored_), [](const RectTransform& s, RectTransform& d) {
+        d.anchored_ = s.anchoredPosition();
+        d.Defer();
+      });
 }
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 ///
 /// It sits beside the object's Transform and drives its local position: the anchored position is the
 /// pivot's offset from the anchor point in the parent's rectangle. Moving the Transform directly (a tween,
-/// a re-parent keeping the world position) is picked up the next time the rect transform is read.
+/// a re-parent keeping the world position) is picked up the next time the rect transform is read. That holds
+/// for a fresh copy too: its anchored position from the template or original waits for the first read, and
+/// a move through the Transform before that read wins over it. One added to an object keeps it where it is.
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
@@ -51,14 +54,24 @@ class RectTransform : public Component {
   static void Register(ComponentRegistry& registry);
 
  private:
+  enum class State : std::uint8_t {
+    Unseen,   // the Transform has not been read yet: its place is the truth
+    Pending,  // anchored_ (read or copied) is newer than the Transform, unless it moved off applied_ since
+    Synced,   // applied_ is where the Transform was last seen
+  };
+
   Vector2 AnchorReference() const;
   void Sync() const;
   void Apply() const;
+  /// Takes the Transform's place as the anchored position.
+  void Adopt(Vector2 local) const;
+  /// Marks anchored_ as still to be applied, remembering where the Transform is now.
+  void Defer() const;
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f}, sizeDelta_{100, 100};
   mutable Vector2 anchored_;
   mutable Vector2 applied_;
-  mutable bool pending_ = true;  // anchored_ is newer than the Transform
+  mutable State state_ = State::Unseen;
 };
 
 /// Rebuilds placement of a subtree right now (parents before children).

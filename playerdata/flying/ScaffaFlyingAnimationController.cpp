@@ -59,7 +59,7 @@ TempBoxCollider ScaffaFlyingAnimationController::CreateTempBoxCollider(platform:
   platform::GameObject* temp = platform::GameObject::Create("TempBoxCollider", OverlayRoot());
   temp->transform()->setLocalScale({1, 1, 1});
   auto* area = temp->AddComponent<platform::RectTransform>();
-  area->setSizeDelta(startPointRect->sizeDelta());  // places the rect first, so the move below holds
+  area->setSizeDelta(startPointRect->sizeDelta());
   temp->transform()->setPosition(startPointRect->transform()->position());
   // The box is the start's real rectangle: a stretched start has a size delta unlike its size.
   return {platform::Ref<platform::RectTransform>(area), startPointRect->rect().size()};
@@ -103,8 +103,6 @@ platform::Task<void> ScaffaFlyingAnimationController::Play(platform::Ref<platfor
       platform::Transform* t = item->transform();
       t->setLocalRotation(platform::Quaternion::identity());
       t->setLocalScale({1, 1, 1});
-      // A fresh copy's rect transform has not placed it yet; its first placement would undo the move.
-      if (auto* rect = item->GetComponent<platform::RectTransform>()) rect->ForceUpdateRectTransforms(false);
       t->setPosition(point);
       platform::Tweens::PunchPosition(t, t->position() * flyPunchPositionFactor, FlyPunchTime, FlyPunchVibrator,
                                       FlyElasticPositionScale)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/assets/GameAssets.h"
 #include "foundation/pools/StartupPool.h"
 #include "platform/async/MainThreadScheduler.h"
@@ -149,7 +152,7 @@ TEST_F(PoolTest, SpawnByKeyLoadsOnceAndCleanUpAllReleasesTheKey) {
   Engine::Step(1 / 60.f);
   ASSERT_TRUE(second.IsCompleted());
   EXPECT_FALSE(second.Result() == obj);
-  EXPECT_EQ(pools->GetPool(obj->transform()->parent()->GetComponent<ObjectPool>()->template_), 
+  EXPECT_EQ(pools->GetPool(obj->transform()->parent()->GetComponent<ObjectPool>()->template_),
             obj->transform()->parent()->GetComponent<ObjectPool>());
   pools->CleanUpAll(obj->transform()->parent()->GetComponent<ObjectPool>()->template_);
   EXPECT_FALSE(assets->IsLoaded("AudioSource"));
@@ -177,6 +180,61 @@ TEST_F(PoolTest, StartupPoolCreatesItsPoolsOnce) {
   ASSERT_NE(pools->GetPool(coin), nullptr);
   EXPECT_EQ(pools->GetPool(coin)->pooledObjects.size(), 3u);
   EXPECT_EQ(pools->GetPool(star)->pooledObjects.size(), 1u);
+}
+
+// Copies often die with their parent (a closed overlay) instead of coming back: over a long session the
+// manager and the pool must not keep an entry for each of them, nor lose the copies still out.
+TEST_F(PoolTest, CopiesDestroyedWithTheirParentAreForgotten) {
+  struct Case {
+    const char* name;
+    bool destroyAtFrameEnd;
+    bool recycleOnePerRound;  // so that idle copies get reused between the deaths
+  };
+  const Case cases[] = {
+      {"destroyed at once", false, false},
+      {"destroyed at the end of the frame", true, false},
+      {"destroyed at once, one recycled first", false, true},
+  };
+  constexpr int kRounds = 500, kPerRound = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GameObject* hud = GameObject::Create("Hud");
+    std::vector<Ref<GameObject>> kept;
+    for (int i = 0; i < 3; ++i) kept.emplace_back(pools->Spawn(coin, hud->transform()));
+    Ref<GameObject> firstLost;
+    std::size_t peak = 0, poolPeak = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      GameObject* overlay = GameObject::Create("Overlay");
+      for (int i = 0; i < kPerRound; ++i) {
+        GameObject* copy = pools->Spawn(coin, overlay->transform());
+        ASSERT_NE(copy, nullptr);
+        if (!firstLost) firstLost = Ref<GameObject>(copy);
+        if (c.recycleOnePerRound && i == 0) pools->Recycle(copy);
+      }
+      if (c.destroyAtFrameEnd) {
+        platform::Object::Destroy(overlay);
+        Engine::Step(1 / 60.f);
+      } else {
+        platform::Object::DestroyImmediate(overlay);
+      }
+      peak = std::max(peak, pools->SpawnedCount());
+      poolPeak = std::max(poolPeak, pools->GetPool(coin)->spawnedObjects.size());
+    }
+    // Without forgetting, both would hold about kRounds * kPerRound entries.
+    EXPECT_LT(peak, 200u);
+    EXPECT_LT(poolPeak, 200u);
+    ASSERT_FALSE(firstLost);
+    EXPECT_NO_THROW(pools->Recycle(firstLost)) << "a copy destroyed elsewhere needs no recycling, forgotten or not";
+    for (auto& k : kept) {
+      ASSERT_TRUE(k);
+      EXPECT_TRUE(pools->IsSpawned(k)) << "copies still out stay known";
+      pools->Recycle(k);
+      EXPECT_FALSE(k->activeSelf());
+    }
+    EXPECT_THROW(pools->Recycle(kept[0]), std::runtime_error) << "a live copy recycled twice is still an error";
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace platform {
 namespace {
@@ -101,6 +103,103 @@ TEST_F(RectTransformTest, StretchedChildFollowsItsParentsSizeOnRebuild) {
   LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
   EXPECT_NEAR(fill->worldRect().width, 400, 1e-3);
   EXPECT_NEAR(fill->worldRect().x, 100, 1e-3);
+}
+
+// New UI copies are often placed straight through their Transform (pools, flying rewards) before anything
+// reads their rect: that place must hold through the first layout and show in the anchored position.
+class FreshCopyPlacementTest : public RectTransformTest {
+ protected:
+  void SetUp() override {
+    RectTransformTest::SetUp();
+    RectTransform::Register(ComponentRegistry::Instance());
+  }
+  // The canvas is centred on the 1000 x 2000 screen: a centre-anchored child's anchored position is its offset
+  // from (500, 1000); a corner-anchored one's is its offset from the screen's lower-left corner.
+  static ObjectTemplatePtr Badge(Vector2 anchor, Vector2 anchored) {
+    nlohmann::json rect = {{"anchorMin", {anchor.x, anchor.y}},
+                           {"anchorMax", {anchor.x, anchor.y}},
+                           {"pivot", {anchor.x, anchor.y}},
+                           {"sizeDelta", {80, 80}},
+                           {"anchoredPosition", {anchored.x, anchored.y}}};
+    return ObjectTemplate::FromJson(
+        {{"name", "Badge"}, {"components", nlohmann::json::array({{{"type", "RectTransform"}, {"fields", rect}}})}},
+        "Badge");
+  }
+};
+
+TEST_F(FreshCopyPlacementTest, AMoveBeforeTheFirstLayoutHoldsAndShowsInTheAnchoredPosition) {
+  enum class Copy { FromTemplate, FromLiveObject };
+  enum class Move { None, World, Local };
+  struct Case {
+    const char* name;
+    Copy copy;
+    Vector2 anchor;
+    Move move;
+    Vector3 to;
+    Vector3 world;
+    Vector2 anchored;
+  };
+  using enum Copy;
+  using enum Move;
+  const Vector2 centre{0.5f, 0.5f}, corner{0, 0};
+  const Case cases[] = {
+      {"template, untouched, keeps its own place", FromTemplate, centre, None, {}, {510, 1020, 0}, {10, 20}},
+      {"template, world move", FromTemplate, centre, World, {300, 400, 0}, {300, 400, 0}, {-200, -600}},
+      {"template, local move", FromTemplate, centre, Local, {30, 40, 0}, {530, 1040, 0}, {30, 40}},
+      {"template, corner, world move", FromTemplate, corner, World, {300, 400, 0}, {300, 400, 0}, {300, 400}},
+      {"live copy, untouched", FromLiveObject, centre, None, {}, {510, 1020, 0}, {10, 20}},
+      {"live copy, world move", FromLiveObject, centre, World, {300, 400, 0}, {300, 400, 0}, {-200, -600}},
+      {"live copy, corner, local move", FromLiveObject, corner, Local, {30, 40, 0}, {530, 1040, 0}, {530, 1040}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjectTemplatePtr tpl = Badge(c.anchor, {10, 20});
+    GameObject* copy = nullptr;
+    if (c.copy == FromTemplate) {
+      copy = Object::Instantiate(*tpl, canvas->transform());
+    } else {
+      GameObject* original = Object::Instantiate(*tpl, canvas->transform());
+      ASSERT_EQ(original->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{10, 20}));
+      copy = Object::Instantiate(original, canvas->transform());
+    }
+    ASSERT_NE(copy, nullptr);
+    if (c.move == World) copy->transform()->setPosition(c.to);
+    if (c.move == Local) copy->transform()->setLocalPosition(c.to);
+    Engine::Step(1 / 60.f);
+
+    auto* rect = copy->GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    Vector3 world = copy->transform()->position();
+    EXPECT_NEAR(world.x, c.world.x, 1e-3);
+    EXPECT_NEAR(world.y, c.world.y, 1e-3);
+    Vector2 anchored = rect->anchoredPosition();
+    EXPECT_NEAR(anchored.x, c.anchored.x, 1e-3);
+    EXPECT_NEAR(anchored.y, c.anchored.y, 1e-3);
+    // A later layout keeps it there.
+    LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
+    EXPECT_NEAR(copy->transform()->position().x, c.world.x, 1e-3);
+    EXPECT_NEAR(copy->transform()->position().y, c.world.y, 1e-3);
+  }
+}
+
+TEST_F(FreshCopyPlacementTest, ARectNobodyPlacedYetTakesTheTransformsPlace) {
+  Image::Register(ComponentRegistry::Instance());
+  // Added in code, and added as what an image needs by a template that lists no rect transform.
+  auto added = [this] { return GameObject::Create("Added", canvas->transform()); };
+  auto required = [this] {
+    auto tpl = ObjectTemplate::Parse(R"({"name": "Icon", "components": [{"type": "Image"}]})", "Icon");
+    return Object::Instantiate(*tpl, canvas->transform());
+  };
+  for (bool fromTemplate : {false, true}) {
+    SCOPED_TRACE(fromTemplate ? "required by a template's image" : "added in code");
+    GameObject* go = fromTemplate ? required() : added();
+    auto* rect = fromTemplate ? go->GetComponent<RectTransform>() : go->AddComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    go->transform()->setPosition({250, 300, 0});
+    Engine::Step(1 / 60.f);
+    EXPECT_EQ(go->transform()->position(), (Vector3{250, 300, 0}));
+    EXPECT_EQ(rect->anchoredPosition(), (Vector2{-250, -700}));
+  }
 }
 
 }  // namespace
