@@ -165,14 +165,7 @@ void ObjectPoolManager::ForgetDestroyedPool(ObjectPool& pool) {
   for (auto& obj : pool.pooledObjects)
     if (auto* o = obj.get()) platform::Object::Destroy(o);
   pool.pooledObjects.clear();
-  const PoolTemplate& tpl = pool.template_;
-  if (auto it = mapTemplateToKey.find(tpl.key()); it != mapTemplateToKey.end()) {
-    std::string key = it->second;
-    mapTemplateToKey.erase(it);
-    if (gameAssets) gameAssets->ReleaseAsset(key);
-    cachedLoadedTemplate.erase(key);
-  }
-  templateToObjectPool.erase(tpl.key());
+  ForgetTemplate(pool.template_);
 }
 
 void ObjectPoolManager::CleanUpPooled(const PoolTemplate& tpl) {
@@ -186,6 +179,10 @@ void ObjectPoolManager::CleanUpPooled(const PoolTemplate& tpl) {
 void ObjectPoolManager::CleanUpAll(const PoolTemplate& tpl) {
   RecycleAll(tpl);
   CleanUpPooled(tpl);
+  ForgetTemplate(tpl);
+}
+
+void ObjectPoolManager::ForgetTemplate(const PoolTemplate& tpl) {
   if (auto it = mapTemplateToKey.find(tpl.key()); it != mapTemplateToKey.end()) {
     std::string key = it->second;
     mapTemplateToKey.erase(it);

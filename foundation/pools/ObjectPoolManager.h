@@ -92,6 +92,8 @@ class ObjectPoolManager {
   void RecycleAllOf(ObjectPool& pool);
   /// CleanUpAll for a pool whose object is being destroyed (its handle already reads as empty).
   void ForgetDestroyedPool(ObjectPool& pool);
+  /// Releases the template's loaded asset (when it came by key) and forgets its pool.
+  void ForgetTemplate(const PoolTemplate& tpl);
   /// Drops the entries of spawned copies destroyed elsewhere; run when the map doubles, so spawning stays O(1).
   void ForgetDestroyedSpawned();
 

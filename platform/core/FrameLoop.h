@@ -52,25 +52,11 @@ class FrameHooks {
       std::erase_if(list, [id](const Entry& e) { return e.id == id; });
   }
 
-  /// Runs a snapshot, so a hook may add or remove hooks.
-  void Run(FramePoint point) {
-    std::vector<Entry> snapshot;
-    {
-      std::lock_guard lock(mutex_);
-      snapshot = lists_[static_cast<int>(point)];
-    }
-    for (auto& e : snapshot) {
-      bool alive;
-      {
-        std::lock_guard lock(mutex_);
-        auto& list = lists_[static_cast<int>(point)];
-        alive = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.id == e.id; });
-      }
-      if (alive) e.hook();
-    }
-  }
+  /// Runs a snapshot, so a hook may add or remove hooks; a hook removed by an earlier one is skipped.
+  /// An exception from a hook stops the pass and reaches the caller.
+  void Run(FramePoint point) { Run(point, nullptr); }
 
-  /// Same, but an exception from one hook goes to `onError` and the later hooks still run.
+  /// Same, but an exception from one hook goes to `onError` (when given) and the later hooks still run.
   void Run(FramePoint point, const std::function<void(std::exception_ptr)>& onError) {
     std::vector<Entry> snapshot;
     {
@@ -85,6 +71,10 @@ class FrameHooks {
         alive = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.id == e.id; });
       }
       if (!alive) continue;
+      if (!onError) {
+        e.hook();
+        continue;
+      }
       try {
         e.hook();
       } catch (...) {
