@@ -9,7 +9,7 @@ namespace foundation {
 using platform::AsyncOperationHandle;
 using platform::Console;
 
-GameAssets::GameAssets() : GameAssets(platform::Addressables::Shared()) {}
+GameAssets::GameAssets() : GameAssets(platform::AddressLoader::Shared()) {}
 
 GameAssets::GameAssets(std::shared_ptr<platform::IAssetLoader> loader) : loader_(std::move(loader)) {
   loadingAssets.reserve(20);

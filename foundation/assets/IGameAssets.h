@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/assets/ObjectTemplateAsset.h"
 #include "platform/async/Task.h"
 #include "platform/engine/Ref.h"

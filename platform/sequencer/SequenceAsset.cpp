@@ -5,7 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/assets/AssetTraits.h"
 #include "platform/core/Console.h"
 
@@ -245,7 +245,7 @@ SequenceAssetPtr SequenceAsset::Resolve(const std::string& name) {
     out = r(name);
     if (!out) Console::LogError("Sequence '" + name + "' not found");
   } else {
-    auto handle = Addressables::Instance().LoadAssetAsync<SequenceAsset>(name);
+    auto handle = AddressLoader::Instance().LoadAssetAsync<SequenceAsset>(name);
     out = handle.WaitForCompletion();
     if (!out) Console::LogError("Sequence '" + name + "' could not be loaded: " + handle.OperationException());
   }

@@ -20,7 +20,7 @@ using platform::Sprite;
 /// The real loader, counting calls; it can be told to throw when a load starts.
 class CountingLoader : public platform::IAssetLoader {
  public:
-  platform::Addressables inner{platform::AssetCatalogue::Build(platform::AssetsRoot())};
+  platform::AddressLoader inner{platform::AssetCatalogue::Build(platform::AssetsRoot())};
   int loads = 0, releases = 0;
   bool throwOnStart = false, throwOnRelease = false;
 

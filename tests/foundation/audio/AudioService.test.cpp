@@ -34,7 +34,7 @@ class AudioServiceTest : public ::testing::Test {
     platform::AudioSystem::Instance().StopAll();
     SoundManager::Instance().Reset();
 
-    loader = std::make_shared<platform::Addressables>();
+    loader = std::make_shared<platform::AddressLoader>();
     // A 2 s clip beside the shipped sounds.
     twoSeconds = std::filesystem::temp_directory_path() / ("tintora_two_" + std::to_string(::getpid()) + ".wav");
     WriteSilentWav(twoSeconds, 2.0);
@@ -94,7 +94,7 @@ class AudioServiceTest : public ::testing::Test {
   }
 
   std::filesystem::path twoSeconds;
-  std::shared_ptr<platform::Addressables> loader;
+  std::shared_ptr<platform::AddressLoader> loader;
   std::shared_ptr<void> broker;
   std::shared_ptr<SignalBus> bus;
   std::shared_ptr<SoundSetting> setting;

@@ -24,7 +24,7 @@ class PoolTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     platform::MainThreadScheduler::Install();
-    assets = std::make_shared<GameAssets>(std::make_shared<platform::Addressables>());
+    assets = std::make_shared<GameAssets>(std::make_shared<platform::AddressLoader>());
     pools = std::make_unique<ObjectPoolManager>(assets);
     coin = ObjectTemplate::Parse(R"({"name": "Coin", "transform": {"scale": [2, 2, 2]}})", "Coin");
     star = ObjectTemplate::Parse(R"({"name": "Star"})", "Star");

@@ -37,7 +37,7 @@ struct RegionSceneScope : foundation::SceneScope {
 };
 
 std::shared_ptr<platform::IAssetLoader> RealLoader() {
-  return std::make_shared<platform::Addressables>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
+  return std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
 }
 
 void RegisterAssets(ContainerBuilder& b, std::shared_ptr<platform::IAssetLoader> loader) {
@@ -237,7 +237,7 @@ std::shared_ptr<platform::IAssetLoader> LoaderWithWrongTemplate() {
   (void)catalogue.AddCatalogueText(R"({"entries": [{"address": "PaintingPoint", "type": "GameObject",
                                                     "file": "AudioSource.json"}]})",
                                    root / "Sounds", root);
-  return std::make_shared<platform::Addressables>(std::move(catalogue));
+  return std::make_shared<platform::AddressLoader>(std::move(catalogue));
 }
 
 struct SpawnFailure {
@@ -253,7 +253,7 @@ TEST_F(PaintingRegionTest, MissingPiecesGiveAnErrorNamingTheTemplate) {
       {"no asset library", true, RegisterPools, "IGameAssets"},
       {"template not in the catalogue", true,
        [](ContainerBuilder& b) {
-         RegisterAssets(b, std::make_shared<platform::Addressables>(platform::AssetCatalogue{}));
+         RegisterAssets(b, std::make_shared<platform::AddressLoader>(platform::AssetCatalogue{}));
          RegisterPools(b);
        },
        "did not load"},

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/assets/AssetPaths.h"
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 
 namespace platform {
 namespace {
@@ -85,7 +85,7 @@ TEST(DecodeWav, RefusesWhatIsNotAPlayableWave) {
 }
 
 TEST(DecodeWav, ShippedSoundsLoadByAddressWithTheirCatalogueLength) {
-  Addressables loader;
+  AddressLoader loader;
   for (const char* key : {"click_button", "pen_change", "step_won", "lvl_won", "lvl_next", "victory", "lose",
                           "sfx_amazing"}) {
     auto clip = loader.LoadAssetAsync<AudioClip>(key).WaitForCompletion();

@@ -14,7 +14,7 @@
 
 #include "foundation/assets/GameAssets.h"
 #include "foundation/pools/ObjectPoolManager.h"
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
@@ -97,7 +97,7 @@ class FlightTest : public testing::FrameFixture {
   void SetUp() override {
     FrameFixture::SetUp();
     platform::RegisterUiComponents(platform::ComponentRegistry::Instance());
-    loader = std::make_shared<platform::Addressables>();
+    loader = std::make_shared<platform::AddressLoader>();
     assets = std::make_shared<foundation::GameAssets>(loader);
     pools = std::make_unique<foundation::ObjectPoolManager>(assets);
 
@@ -172,7 +172,7 @@ class FlightTest : public testing::FrameFixture {
 
   std::map<GameObject*, Vector3> spawnPoint;
   platform::FrameHooks::Id spawnWatch = 0;
-  std::shared_ptr<platform::Addressables> loader;
+  std::shared_ptr<platform::AddressLoader> loader;
   std::shared_ptr<foundation::GameAssets> assets;
   std::unique_ptr<foundation::ObjectPoolManager> pools;
   screenflow::RootUICanvas* canvas = nullptr;

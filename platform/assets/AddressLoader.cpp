@@ -1,4 +1,4 @@
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,19 +13,19 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<Addressables>& instanceSlot() {
-  static std::shared_ptr<Addressables> loader;
+std::shared_ptr<AddressLoader>& instanceSlot() {
+  static std::shared_ptr<AddressLoader> loader;
   return loader;
 }
 
 void InstallResolver() {
   ObjectTemplate::SetResolver([](const std::string& name) -> ObjectTemplatePtr {
-    const CatalogueEntry* e = Addressables::Instance().catalogue().Find(name);
+    const CatalogueEntry* e = AddressLoader::Instance().catalogue().Find(name);
     if (!e || e->type != AssetType::GameObject) return nullptr;
     try {
       return LoadObjectTemplate(*e);
     } catch (const std::exception& ex) {
-      Console::LogError(std::string("[Addressables] ") + ex.what());
+      Console::LogError(std::string("[AddressLoader] ") + ex.what());
       return nullptr;
     }
   });
@@ -37,41 +37,41 @@ std::string NotInCatalogue(const std::string& key) {
 
 }  // namespace
 
-Addressables::Addressables(std::filesystem::path root)
+AddressLoader::AddressLoader(std::filesystem::path root)
     : catalogue_(AssetCatalogue::Build(root.empty() ? AssetsRoot() : root)) {
   Hook();
 }
 
-Addressables::Addressables(AssetCatalogue catalogue) : catalogue_(std::move(catalogue)) { Hook(); }
+AddressLoader::AddressLoader(AssetCatalogue catalogue) : catalogue_(std::move(catalogue)) { Hook(); }
 
-Addressables::~Addressables() {
+AddressLoader::~AddressLoader() {
   FrameHooks::Instance().Remove(hookId_);
   // Whoever still awaits a pending operation is woken with a failure rather than left hanging.
   auto pending = std::move(pending_);
   for (auto& op : pending) op->Fail("The asset loader was shut down before '" + op->key + "' finished.");
 }
 
-void Addressables::Hook() {
+void AddressLoader::Hook() {
   hookId_ = FrameHooks::Instance().Add(FramePoint::EarlyUpdate, [this] { Update(); }, -100);
 }
 
-Addressables& Addressables::Instance() { return *Shared(); }
+AddressLoader& AddressLoader::Instance() { return *Shared(); }
 
-std::shared_ptr<Addressables> Addressables::Shared() {
+std::shared_ptr<AddressLoader> AddressLoader::Shared() {
   auto& slot = instanceSlot();
   if (!slot) {
-    slot = std::make_shared<Addressables>();
+    slot = std::make_shared<AddressLoader>();
     InstallResolver();
   }
   return slot;
 }
 
-void Addressables::SetInstance(std::shared_ptr<Addressables> loader) {
+void AddressLoader::SetInstance(std::shared_ptr<AddressLoader> loader) {
   instanceSlot() = std::move(loader);
   if (instanceSlot()) InstallResolver();
 }
 
-std::shared_ptr<detail::AsyncOperationState> Addressables::Start(const std::string& key, std::type_index type) {
+std::shared_ptr<detail::AsyncOperationState> AddressLoader::Start(const std::string& key, std::type_index type) {
   auto op = std::make_shared<detail::AsyncOperationState>();
   op->key = key;
   op->type = type;
@@ -80,7 +80,7 @@ std::shared_ptr<detail::AsyncOperationState> Addressables::Start(const std::stri
   return op;
 }
 
-AsyncOperationHandle<> Addressables::LoadAssetAsync(const std::string& key, const AssetRequest& request) {
+AsyncOperationHandle<> AddressLoader::LoadAssetAsync(const std::string& key, const AssetRequest& request) {
   auto op = Start(key, request.type);
   const CatalogueEntry* entry = catalogue_.Find(key);
   if (!entry) {
@@ -95,7 +95,7 @@ AsyncOperationHandle<> Addressables::LoadAssetAsync(const std::string& key, cons
   return AsyncOperationHandle<>(op);
 }
 
-AsyncOperationHandle<> Addressables::LoadSceneAsync(const std::string& key, LoadSceneMode mode, bool activateOnLoad,
+AsyncOperationHandle<> AddressLoader::LoadSceneAsync(const std::string& key, LoadSceneMode mode, bool activateOnLoad,
                                                     int priority) {
   auto op = Start(key, typeid(SceneInstance));
   const CatalogueEntry* entry = catalogue_.Find(key);
@@ -123,7 +123,7 @@ AsyncOperationHandle<> Addressables::LoadSceneAsync(const std::string& key, Load
   return AsyncOperationHandle<>(op);
 }
 
-AsyncOperationHandle<> Addressables::InstantiateAsync(const std::string& key, Vector3 position, Quaternion rotation,
+AsyncOperationHandle<> AddressLoader::InstantiateAsync(const std::string& key, Vector3 position, Quaternion rotation,
                                                       Transform* parent, bool /*trackHandle*/) {
   auto op = Start(key, typeid(Ref<GameObject>));
   const CatalogueEntry* entry = catalogue_.Find(key);
@@ -146,7 +146,7 @@ AsyncOperationHandle<> Addressables::InstantiateAsync(const std::string& key, Ve
   return AsyncOperationHandle<>(op);
 }
 
-void Addressables::Release(const AsyncOperationHandle<>& handle) {
+void AddressLoader::Release(const AsyncOperationHandle<>& handle) {
   // Releasing a loaded scene unloads it.
   if (handle.IsDone() && handle.ResultType() == typeid(SceneInstance))
     if (auto instance = handle.Convert<SceneInstance>().Result())
@@ -154,7 +154,7 @@ void Addressables::Release(const AsyncOperationHandle<>& handle) {
   handle.Release();
 }
 
-void Addressables::Update() {
+void AddressLoader::Update() {
   // Operations started by a completion callback wait for the next frame.
   auto snapshot = pending_;
   for (auto& op : snapshot) {

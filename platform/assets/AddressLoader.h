@@ -63,23 +63,23 @@ class IAssetLoader {
 };
 
 /// The loader over the shipped content. Finishes pending operations in its frame hook (early update).
-class Addressables final : public IAssetLoader {
+class AddressLoader final : public IAssetLoader {
  public:
   /// Builds the catalogue from `root` (the content folder by default) and hooks into the frame loop.
-  explicit Addressables(std::filesystem::path root = {});
+  explicit AddressLoader(std::filesystem::path root = {});
   /// Over a given catalogue, for tests.
-  explicit Addressables(AssetCatalogue catalogue);
-  ~Addressables() override;
-  Addressables(const Addressables&) = delete;
-  Addressables& operator=(const Addressables&) = delete;
+  explicit AddressLoader(AssetCatalogue catalogue);
+  ~AddressLoader() override;
+  AddressLoader(const AddressLoader&) = delete;
+  AddressLoader& operator=(const AddressLoader&) = delete;
 
   /// The process-wide loader, built from the content folder on first use.
-  static Addressables& Instance();
+  static AddressLoader& Instance();
   /// The same, shared, for owners that must keep it alive.
-  static std::shared_ptr<Addressables> Shared();
+  static std::shared_ptr<AddressLoader> Shared();
   /// Replaces the process-wide loader (tests point it at their own catalogue); null rebuilds on next use.
   /// Also installs the template resolver, so template fields naming an address load through this loader.
-  static void SetInstance(std::shared_ptr<Addressables> loader);
+  static void SetInstance(std::shared_ptr<AddressLoader> loader);
 
   AsyncOperationHandle<> LoadAssetAsync(const std::string& key, const AssetRequest& request) override;
   AsyncOperationHandle<> LoadSceneAsync(const std::string& key, LoadSceneMode mode, bool activateOnLoad,

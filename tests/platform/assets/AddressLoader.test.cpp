@@ -1,4 +1,4 @@
-#include "platform/assets/Addressables.h"
+#include "platform/assets/AddressLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,20 @@
 namespace platform {
 namespace {
 
-class AddressablesTest : public ::testing::Test {
+class AddressLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    loader = std::make_unique<Addressables>();
+    loader = std::make_unique<AddressLoader>();
   }
   void TearDown() override {
     loader.reset();
     Engine::Reset();
   }
-  std::unique_ptr<Addressables> loader;
+  std::unique_ptr<AddressLoader> loader;
 };
 
-TEST_F(AddressablesTest, ShippedSpriteCompletesOnTheNextFrameWithItsCatalogueSettings) {
+TEST_F(AddressLoaderTest, ShippedSpriteCompletesOnTheNextFrameWithItsCatalogueSettings) {
   auto handle = loader->LoadAssetAsync<Sprite>("None_Texture");
   int completions = 0;
   handle.Completed([&] { ++completions; });
@@ -42,7 +42,7 @@ TEST_F(AddressablesTest, ShippedSpriteCompletesOnTheNextFrameWithItsCatalogueSet
   EXPECT_EQ(handle.Convert<Texture2D>().Result(), nullptr) << "a handle never hands out another type";
 }
 
-TEST_F(AddressablesTest, AddressesOutsideTheCatalogueFailCleanly) {
+TEST_F(AddressLoaderTest, AddressesOutsideTheCatalogueFailCleanly) {
   const char* bad[] = {"../assets/Common/None_Texture.png", "/etc/passwd", "Common/None_Texture.png",
                        "none_texture", ""};
   for (const char* key : bad) {
@@ -57,7 +57,7 @@ TEST_F(AddressablesTest, AddressesOutsideTheCatalogueFailCleanly) {
   EXPECT_NE(clip.OperationException().find("not a TextAsset"), std::string::npos);
 }
 
-TEST_F(AddressablesTest, BlockingWaitFinishesInlineAndCompletesOnce) {
+TEST_F(AddressLoaderTest, BlockingWaitFinishesInlineAndCompletesOnce) {
   auto handle = loader->LoadAssetAsync<Texture2D>("None_Texture");
   int completions = 0;
   handle.Completed([&] { ++completions; });
@@ -69,7 +69,7 @@ TEST_F(AddressablesTest, BlockingWaitFinishesInlineAndCompletesOnce) {
   EXPECT_EQ(loader->PendingCount(), 0u);
 }
 
-TEST_F(AddressablesTest, ReleaseBeforeCompletionFailsTheLoadAndFreesIt) {
+TEST_F(AddressLoaderTest, ReleaseBeforeCompletionFailsTheLoadAndFreesIt) {
   auto handle = loader->LoadAssetAsync<Sprite>("None_Texture");
   handle.Release();
   EXPECT_TRUE(handle.IsDone());
@@ -78,7 +78,7 @@ TEST_F(AddressablesTest, ReleaseBeforeCompletionFailsTheLoadAndFreesIt) {
   EXPECT_EQ(handle.Result(), nullptr);
 }
 
-TEST_F(AddressablesTest, InstantiateMakesTheTemplateAtTheGivenPlace) {
+TEST_F(AddressLoaderTest, InstantiateMakesTheTemplateAtTheGivenPlace) {
   auto file = std::filesystem::temp_directory_path() / ("tintora_tpl_" + std::to_string(::getpid()) + ".json");
   { std::ofstream(file) << R"({"name": "Marker", "children": [{"name": "Child"}]})"; }
   CatalogueEntry e;
