@@ -39,6 +39,8 @@ platform::Task<void> UIScreenTransition::PlayAnim(IScreenAnimation* director) {
 }
 
 void UIScreenTransition::OnAnimComplete() {
+  // Input first: finishing the task resumes its awaiters at once, and one of them may start another
+  // view's intro (the screen under a closed one), which must keep input off.
   SetInput(true);
   if (animationTask_) animationTask_->TrySetResult();
 }

@@ -81,6 +81,22 @@ TEST_F(TransitionTest, ViewDestroyedMidIntroGivesInputBack) {
   EXPECT_TRUE(events->enabled());
 }
 
+TEST_F(TransitionTest, IntroStartedByTheEndOfAnOutroKeepsInputOff) {
+  // Closing the top screen reopens the hidden one from inside the outro's completion: its intro must
+  // still find input off once the outro has given input back.
+  auto home = Opened<HomeScreenPresenter>();
+  auto shop = Opened<ShopScreenPresenter>();
+  ASSERT_EQ(home->GetScreenStatus(), ScreenStatus::Hide);
+  auto close = shop->CloseViewAsync();
+  while (!close.IsCompleted()) Frames();
+  EXPECT_EQ(home->GetScreenStatus(), ScreenStatus::Opened);
+  EXPECT_TRUE(home->View()->ScreenTransition()->IsPlaying());
+  EXPECT_FALSE(events->enabled());
+  Await(home->OpenViewAsync());
+  Frames(4);
+  EXPECT_TRUE(events->enabled());
+}
+
 TEST_F(TransitionTest, IntroRunsOnUnscaledTime) {
   auto home = Await(manager->GetScreen<HomeScreenPresenter>());
   platform::Time::setTimeScale(0);
