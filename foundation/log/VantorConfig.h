@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "platform/di/TypeRegistry.h"
 
 namespace foundation {
+
+/// The simple name of a class: its registered name, else its C++ name without namespaces.
+std::string SimpleClassName(const std::type_info& type);
 
 /// Marker of every configuration object held by the kit configuration.
 class IGameConfig {
@@ -47,8 +51,7 @@ class VantorConfig {
       if (auto it = typeToGameConfig->find(std::type_index(typeid(T))); it != typeToGameConfig->end())
         return std::dynamic_pointer_cast<T>(it->second);
     }
-    platform::Console::Log("Don't find any game config with type = " +
-                           platform::TypeRegistry::Instance().NameOf(platform::TypeId::Of<T>()));
+    platform::Console::Log("Don't find any game config with type = " + SimpleClassName(typeid(T)));
     return nullptr;
   }
   template <class T>

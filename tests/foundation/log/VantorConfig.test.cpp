@@ -84,6 +84,11 @@ TEST_F(VantorConfigTest, MissingConfigGivesItsFixedLineAndNothing) {
   EXPECT_FALSE(config->HasGameConfig<BlueprintConfig>());
   EXPECT_EQ(capture.Texts(ConsoleLevel::Log),
             std::vector<std::string>{"Don't find any game config with type = BlueprintConfig"});
+  // A class that no subsystem registered is still named by its simple name.
+  capture.Clear();
+  EXPECT_EQ(config->GetGameConfig<AnalyticConfig>(), nullptr);
+  EXPECT_EQ(capture.Texts(ConsoleLevel::Log),
+            std::vector<std::string>{"Don't find any game config with type = AnalyticConfig"});
 }
 
 TEST_F(VantorConfigTest, SetUpErrors) {
