@@ -146,6 +146,7 @@ class HandleLocalUserDataServices : public BaseHandleUserDataServices {
  protected:
   [[nodiscard]] bool SaveJsons(const std::vector<std::pair<std::string, std::string>>& pairs) override;
   [[nodiscard]] std::vector<std::optional<std::string>> LoadJsons(const std::vector<std::string>& keys) override;
+  [[nodiscard]] std::string LastWriteError() const override { return preferences_ ? preferences_->LastError() : ""; }
 
  private:
   std::shared_ptr<platform::IPreferenceStore> preferences_;

@@ -48,6 +48,11 @@ void InMemoryPreferenceStore::SetFailSaves(bool fail) {
   failSaves_ = fail;
 }
 
+std::string InMemoryPreferenceStore::LastError() const {
+  std::lock_guard lock(mutex_);
+  return failSaves_ ? "saves are set to fail" : "";
+}
+
 int InMemoryPreferenceStore::SaveCount() const {
   std::lock_guard lock(mutex_);
   return saveCount_;

@@ -22,6 +22,8 @@ class IPreferenceStore {
   virtual void DeleteKey(const std::string& key) = 0;
   /// Writes every pending change in one transaction. False (and the changes stay pending) when the write failed.
   [[nodiscard]] virtual bool Save() = 0;
+  /// Why the last failed `Save` failed, for log lines; empty when the store cannot tell.
+  [[nodiscard]] virtual std::string LastError() const { return {}; }
 };
 
 /// Keeps everything in memory; `Save` only counts. For tests.
@@ -35,6 +37,8 @@ class InMemoryPreferenceStore : public IPreferenceStore {
 
   /// Makes the next `Save` calls fail, to test the callers' error paths.
   void SetFailSaves(bool fail);
+  /// "saves are set to fail" while they are.
+  [[nodiscard]] std::string LastError() const override;
   int SaveCount() const;
   /// The values as of the last successful `Save`.
   std::map<std::string, std::string> Saved() const;
@@ -65,7 +69,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
 
   const std::filesystem::path& Path() const { return path_; }
   /// Text of the last SQLite error, for log lines.
-  std::string LastError() const;
+  [[nodiscard]] std::string LastError() const override;
 
  private:
   struct Db;

@@ -109,6 +109,8 @@ TEST_F(UserDataStoreTest, FailedWriteIsAnErrorAndNeverSavedAllData) {
   EXPECT_FALSE(store->SaveAll());
   EXPECT_EQ(capture.Count(ConsoleLevel::Log, "Saved all data"), 0);
   EXPECT_EQ(capture.Count(ConsoleLevel::Error, "Failed to save all data"), 1);
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "Failed to save all data: saves are set to fail"), 1)
+      << "the store's reason is in the line";
   EXPECT_FALSE(store->Save(std::make_shared<BlobData>(), true));
   EXPECT_EQ(capture.Count(ConsoleLevel::Error, "LD-BlobData"), 1);
 }
