@@ -1,9 +1,5 @@
 #include "foundation/log/VantorConfig.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 #include "foundation/log/LogService.h"
@@ -12,23 +8,7 @@
 namespace foundation {
 
 std::string SimpleClassName(const std::type_info& type) {
-  if (const platform::TypeInfo* info = platform::TypeRegistry::Instance().Find(platform::TypeId(type)))
-    return info->name;
-  // An unregistered class is still named as written in code, not by its mangled form.
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
-  std::size_t depth = 0, start = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '<' || name[i] == '(')
-      ++depth;
-    else if ((name[i] == '>' || name[i] == ')') && depth > 0)
-      --depth;
-    else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
-      start = i + 2;
-  }
-  return name.substr(start);
+  return platform::TypeRegistry::Instance().NameOf(platform::TypeId(type));
 }
 
 void VantorConfig::RefreshData() {

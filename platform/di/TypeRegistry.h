@@ -301,7 +301,8 @@ class TypeRegistry {
     return CastTo<T>(CreateInstance(type), type);
   }
 
-  /// Display name for messages: the simple name when registered, else the compiler's name.
+  /// Display name for messages: the simple name when registered, else the class name as written in code,
+  /// without its namespaces.
   [[nodiscard]] std::string NameOf(TypeId id) const;
 
  private:

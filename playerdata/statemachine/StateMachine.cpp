@@ -27,10 +27,9 @@ std::unordered_map<platform::TypeId, std::shared_ptr<IState>, platform::TypeIdHa
   return table;
 }
 
+
 std::string StateMachine::NameOf(const IState& state) const {
-  platform::TypeId type(typeid(state));
-  if (const platform::TypeInfo* info = registry_->Find(type)) return info->name;
-  return registry_->NameOf(type);
+  return registry_->NameOf(platform::TypeId(typeid(state)));
 }
 
 void StateMachine::Tick() {

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "screenflow/screens/RootUICanvas.h"
 #include "tests/playerdata/support/World.h"
 
 namespace playerdata {
@@ -23,6 +24,55 @@ struct CurrencySignals {
     });
   }
   std::vector<std::string> seen;
+};
+
+/// A currency counter on screen; the icons would land on its icon.
+class CounterView : public ScaffaFlyingAnimationView, public IScaffaCurrencyCounter {
+ public:
+  platform::Transform* TargetFlyingAnimation() const override { return const_cast<CounterView*>(this)->transform(); }
+  const std::string& CurrencyKey() const override { return key; }
+  platform::RectTransform* CurrencyIcon() const override { return icon.get(); }
+  std::string key = "Coin";
+  platform::Ref<platform::RectTransform> icon;
+};
+
+/// Only the root canvas is asked for.
+class CanvasScreens : public screenflow::IScreenManager {
+ public:
+  explicit CanvasScreens(screenflow::RootUICanvas* canvas) : canvas_(canvas) {}
+  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active_; }
+  screenflow::RootUICanvas* RootUICanvas() override { return canvas_.get(); }
+  platform::Transform* CurrentRootScreen() override { return Unused<platform::Transform*>(); }
+  platform::Transform* CurrentHiddenRoot() override { return Unused<platform::Transform*>(); }
+  platform::Transform* CurrentOverlayRoot() override { return Unused<platform::Transform*>(); }
+  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
+    return Unused<platform::Task<screenflow::ScreenPresenterPtr>>();
+  }
+  platform::Task<void> CloseCurrentScreen() override { return Unused<platform::Task<void>>(); }
+  void CloseAllScreen() override { Unused<int>(); }
+  platform::Task<void> CloseAllScreenAsync() override { return Unused<platform::Task<void>>(); }
+  void CleanUpAllScreen() override { Unused<int>(); }
+  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
+  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
+
+ private:
+  template <class R>
+  static R Unused() {
+    throw std::logic_error("the inventory asks the screen manager for its root canvas only");
+  }
+  platform::Ref<screenflow::RootUICanvas> canvas_;
+  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active_;
+};
+
+/// Records the sounds asked for.
+class SoundJournal : public foundation::IAudioService {
+ public:
+  void PlaySound(const std::string& name, bool isLoop, float, float, bool) override {
+    played.push_back(name + (isLoop ? " loop" : ""));
+  }
+  void PauseEverything() override {}
+  void ResumeEverything() override {}
+  std::vector<std::string> played;
 };
 
 class ScaffaInventoryDataControllerTest : public testing::FrameFixture {
@@ -208,6 +258,45 @@ TEST_F(ScaffaInventoryDataControllerTest, AFlightWithoutACounterOnScreenSkipsThe
   EXPECT_TRUE(task.Result());
   EXPECT_EQ(inventory->GetCurrencyValue(), 10);
   EXPECT_EQ(signals->seen, (std::vector<std::string>{"update Coin 10 10"}));
+}
+
+TEST_F(ScaffaInventoryDataControllerTest, ACounterOnScreenGetsTheClaimSoundAndTheFinishSignal) {
+  const struct {
+    const char* name;
+    const char* counterKey;
+    bool counterActive;
+    const char* claimSound;
+    std::vector<std::string> played;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"coin counter", "Coin", true, "Claim", {"Claim"}, {"update Coin 10 10", "finish Coin 10 10"}},
+      {"no claim sound", "Coin", true, "", {}, {"update Coin 10 10", "finish Coin 10 10"}},
+      {"hidden counter", "Coin", false, "Claim", {}, {"update Coin 10 10"}},
+      {"counter of another currency", "Gem", true, "Claim", {}, {"update Coin 10 10"}},
+  };
+  for (const auto& c : cases) {
+    platform::Engine::Reset();
+    auto* canvasObject = platform::GameObject::Create("RootCanvas");
+    canvasObject->AddComponent<platform::RectTransform>();
+    auto* canvas = canvasObject->AddComponent<screenflow::RootUICanvas>();
+    auto* view = platform::GameObject::Create("Counter", canvasObject->transform())->AddComponent<CounterView>();
+    view->key = c.counterKey;
+    auto* icon = platform::GameObject::Create("Icon", view->transform())->AddComponent<platform::RectTransform>();
+    view->icon = platform::Ref<platform::RectTransform>(icon);
+    view->gameObject()->SetActive(c.counterActive);
+    auto* start = platform::GameObject::Create("Start")->AddComponent<platform::RectTransform>();
+
+    auto sounds = std::make_shared<SoundJournal>();
+    data->IDToCurrencyData.clear();
+    ScaffaInventoryDataController withScreen(data, nullptr, currencies, shop, bus, items,
+                                             std::make_shared<CanvasScreens>(canvas), sounds);
+    signals->seen.clear();
+    auto task = withScreen.AddCurrency(10, "Coin", platform::Ref<platform::RectTransform>(start), c.claimSound);
+    ASSERT_TRUE(task.IsCompleted()) << c.name;
+    EXPECT_TRUE(task.Result()) << c.name;
+    EXPECT_EQ(sounds->played, c.played) << c.name;
+    EXPECT_EQ(signals->seen, c.seen) << c.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/data/JsonSerializer.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
@@ -79,6 +81,54 @@ TEST_F(ScaffaLocalDataTest, InventoryEntriesComeBackWithoutTableRows) {
   EXPECT_EQ(item.RemainingAdsProgress, 1);
   EXPECT_FALSE(item.ShopBlueprintRecord.has_value());
   EXPECT_EQ(back.CategoryToChosenItem.at("Brush"), "Brush_3");
+}
+
+TEST_F(ScaffaLocalDataTest, EveryDocumentCarriesExactlyItsSavedMemberNames) {
+  auto members = [this](const auto& data) {
+    std::set<std::string> names;
+    auto doc = platform::Json::parse(json.Serialize(data));
+    for (const auto& [key, value] : doc.items()) names.insert(key);
+    return names;
+  };
+  ScaffaUserLevelData level;
+  level.LevelToLevelData[7] = std::make_shared<LevelData>(7, LevelData::Status::Skipped, 1, 2, 3);
+  ScaffaInventoryData inventory;
+  inventory.IDToCurrencyData["Coin"] = std::make_shared<ScaffaCurrencyData>("Coin", 1, 2, 3);
+  inventory.IDToItemData["A"] =
+      std::make_shared<ScaffaItemData>("A", std::nullopt, std::nullopt, ScaffaItemStatus::Unlocked);
+  const struct {
+    const char* name;
+    std::set<std::string> actual;
+    std::set<std::string> expected;
+  } cases[] = {
+      {"inventory", members(inventory), {"ControllerType", "CategoryToChosenItem", "IDToItemData", "IDToCurrencyData"}},
+      {"level", members(level),
+       {"ControllerType", "UnlockedFeature", "CurrentLevel", "LevelToLevelData", "LastUnlockRewardLevel"}},
+      {"ads", members(ScaffaAdsData{}), {"ControllerType", "WatchedInterstitialAds", "WatchedRewardedAds"}},
+      {"tutorial", members(ScaffaFTUEData{}), {"ControllerType", "FinishedStep"}},
+      {"settings", members(ScaffaUserSettingData{}), {"ControllerType", "IsVibrationEnable", "IsFlashLightEnable"}},
+      {"common", members(ScaffaCommonData{}), {"ControllerType"}},
+      {"session", members(ScaffaGameSessionData{}), {"ControllerType", "OpenTime"}},
+      {"daily", members(ScaffaDailyRewardData(platform::FakeClock{})),
+       {"ControllerType", "RewardStatus", "LastRewardedDate", "FirstTimeOpenedDate"}},
+      {"currency entry", members(*inventory.IDToCurrencyData["Coin"]), {"Value", "TotalEarned", "MaxValue"}},
+      {"item entry", members(*inventory.IDToItemData["A"]), {"Id", "CurrentStatus", "RemainingAdsProgress"}},
+      {"level record", members(*level.LevelToLevelData[7]),
+       {"Level", "LevelStatus", "StarCount", "LoseCount", "WinCount"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+
+  // Integer keys as decimal text, enumerations as their numbers.
+  auto doc = platform::Json::parse(json.Serialize(level));
+  EXPECT_EQ(doc["UnlockedFeature"], 318);
+  EXPECT_EQ(doc["LevelToLevelData"]["7"]["LevelStatus"], 2);
+  EXPECT_EQ(doc["LevelToLevelData"]["7"]["LoseCount"], 1);
+  EXPECT_EQ(doc["LevelToLevelData"]["7"]["WinCount"], 2);
+  EXPECT_EQ(doc["LevelToLevelData"]["7"]["StarCount"], 3);
+  auto inv = platform::Json::parse(json.Serialize(inventory));
+  EXPECT_EQ(inv["IDToItemData"]["A"]["CurrentStatus"], 1);
+  EXPECT_EQ(inv["IDToCurrencyData"]["Coin"]["MaxValue"], 2);
+  EXPECT_EQ(inv["IDToCurrencyData"]["Coin"]["TotalEarned"], 3);
 }
 
 TEST_F(ScaffaLocalDataTest, DefaultComparerOrdersByStatusAdsThenId) {

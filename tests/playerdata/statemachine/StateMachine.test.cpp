@@ -57,6 +57,12 @@ class TestMachine : public StateMachine {
       : StateMachine(std::move(states), std::move(log), std::move(bus)) {}
 };
 
+/// Never registered: the log lines still show its simple class name.
+class GameCompleteState : public ProbeState {
+ public:
+  using ProbeState::ProbeState;
+};
+
 void RegisterStates(platform::TypeRegistry& r) {
   r.Register<GameWaitingState>("GameWaitingState").Namespace("tests").Interface<IState>();
   r.Register<GameDrawingState>("GameDrawingState").Namespace("tests").Interface<IState>();
@@ -168,6 +174,16 @@ TEST_F(StateMachineTest, StateSignalsAreUndeclaredWithoutTheInstaller) {
   TestMachine m({waiting}, log, bare->Resolve<foundation::SignalBus>());
   EXPECT_THROW(m.TransitionTo<GameWaitingState>(), foundation::SignalNotDeclaredError);
   bare->Dispose();
+}
+
+TEST_F(StateMachineTest, UnregisteredStateClassesAreLoggedByTheirSimpleName) {
+  auto complete = std::make_shared<GameCompleteState>(journal, "complete");
+  TestMachine m({waiting, complete}, log, bus);
+  m.TransitionTo<GameCompleteState>();
+  m.TransitionTo<GameWaitingState>();
+  EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Enter GameCompleteState State!!!",
+                                                     "Exit GameCompleteState State!!!",
+                                                     "Enter GameWaitingState State!!!"}));
 }
 
 }  // namespace
