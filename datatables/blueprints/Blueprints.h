@@ -160,6 +160,13 @@ class BlueprintByRow : public IBlueprintCollection {
     for (const auto& e : entries_) keys.push_back(e.first);
     return keys;
   }
+  /// The records in row order.
+  [[nodiscard]] std::vector<const TRecord*> Values() const {
+    std::vector<const TRecord*> values;
+    values.reserve(entries_.size());
+    for (const auto& e : entries_) values.push_back(e.second.get());
+    return values;
+  }
   /// Records in row order.
   [[nodiscard]] auto begin() const { return entries_.begin(); }
   [[nodiscard]] auto end() const { return entries_.end(); }

@@ -92,6 +92,10 @@ TEST_F(BlueprintTest, RowTableReadsTypedRecordsInRowOrder) {
       ",ignored,,\n");
   ASSERT_EQ(levels.Count(), 2u);
   EXPECT_EQ(levels.Keys(), (std::vector<int>{3, 1}));
+  const std::vector<const LevelRecord*> values = levels.Values();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0]->TemplateName, "Cat");
+  EXPECT_EQ(values[1]->TemplateName, "Dog");
   EXPECT_EQ(levels[3].TemplateName, "Cat");
   EXPECT_EQ(levels[3].Colors, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(levels[3].Position, platform::Vector2(1.5f, 2));
