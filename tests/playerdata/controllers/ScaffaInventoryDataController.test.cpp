@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/playerdata/support/CanvasOnlyScreens.h"
+
 #include <climits>
 
 #include "screenflow/screens/RootUICanvas.h"
@@ -36,33 +38,7 @@ class CounterView : public ScaffaFlyingAnimationView, public IScaffaCurrencyCoun
   platform::Ref<platform::RectTransform> icon;
 };
 
-/// Only the root canvas is asked for.
-class CanvasScreens : public screenflow::IScreenManager {
- public:
-  explicit CanvasScreens(screenflow::RootUICanvas* canvas) : canvas_(canvas) {}
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active_; }
-  screenflow::RootUICanvas* RootUICanvas() override { return canvas_.get(); }
-  platform::Transform* CurrentRootScreen() override { return Unused<platform::Transform*>(); }
-  platform::Transform* CurrentHiddenRoot() override { return Unused<platform::Transform*>(); }
-  platform::Transform* CurrentOverlayRoot() override { return Unused<platform::Transform*>(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    return Unused<platform::Task<screenflow::ScreenPresenterPtr>>();
-  }
-  platform::Task<void> CloseCurrentScreen() override { return Unused<platform::Task<void>>(); }
-  void CloseAllScreen() override { Unused<int>(); }
-  platform::Task<void> CloseAllScreenAsync() override { return Unused<platform::Task<void>>(); }
-  void CleanUpAllScreen() override { Unused<int>(); }
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
-
- private:
-  template <class R>
-  static R Unused() {
-    throw std::logic_error("the inventory asks the screen manager for its root canvas only");
-  }
-  platform::Ref<screenflow::RootUICanvas> canvas_;
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active_;
-};
+using playerdata::testsupport::CanvasOnlyScreens;
 
 /// Records the sounds asked for.
 class SoundJournal : public foundation::IAudioService {
@@ -289,7 +265,7 @@ TEST_F(ScaffaInventoryDataControllerTest, ACounterOnScreenGetsTheClaimSoundAndTh
     auto sounds = std::make_shared<SoundJournal>();
     data->IDToCurrencyData.clear();
     ScaffaInventoryDataController withScreen(data, nullptr, currencies, shop, bus, items,
-                                             std::make_shared<CanvasScreens>(canvas), sounds);
+                                             std::make_shared<CanvasOnlyScreens>(canvas), sounds);
     signals->seen.clear();
     auto task = withScreen.AddCurrency(10, "Coin", platform::Ref<platform::RectTransform>(start), c.claimSound);
     ASSERT_TRUE(task.IsCompleted()) << c.name;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/playerdata/support/CanvasOnlyScreens.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -47,33 +49,7 @@ class CoinCounter : public ScaffaFlyingAnimationView, public IScaffaCurrencyCoun
   Ref<RectTransform> icon;
 };
 
-/// Only the root canvas is asked for.
-class CanvasOnlyScreens : public screenflow::IScreenManager {
- public:
-  explicit CanvasOnlyScreens(screenflow::RootUICanvas* canvas) : canvas_(canvas) {}
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active_; }
-  screenflow::RootUICanvas* RootUICanvas() override { return canvas_.get(); }
-  platform::Transform* CurrentRootScreen() override { return Unused<platform::Transform*>(); }
-  platform::Transform* CurrentHiddenRoot() override { return Unused<platform::Transform*>(); }
-  platform::Transform* CurrentOverlayRoot() override { return Unused<platform::Transform*>(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    return Unused<platform::Task<screenflow::ScreenPresenterPtr>>();
-  }
-  platform::Task<void> CloseCurrentScreen() override { return Unused<platform::Task<void>>(); }
-  void CloseAllScreen() override { Unused<int>(); }
-  platform::Task<void> CloseAllScreenAsync() override { return Unused<platform::Task<void>>(); }
-  void CleanUpAllScreen() override { Unused<int>(); }
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return Unused<bool>(); }
-
- private:
-  template <class R>
-  static R Unused() {
-    throw std::logic_error("the flight asks the screen manager for its root canvas only");
-  }
-  Ref<screenflow::RootUICanvas> canvas_;
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active_;
-};
+using playerdata::testsupport::CanvasOnlyScreens;
 
 constexpr const char* kItemName = "ScaffaFlyingAnimationItem(Clone)";
 constexpr float kTol = 1e-3f;
