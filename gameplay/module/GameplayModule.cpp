@@ -1,0 +1,20 @@
+#include "gameplay/module/GameplayModule.h"
+
+#include "gameplay/level/LevelComponents.h"
+#include "platform/all/ComponentModule.h"
+
+namespace gameplay {
+
+namespace {
+struct GameplayModule {};
+}  // namespace
+
+void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
+  registry.RegisterModule("gameplay", [](platform::TypeRegistry&) {});
+}
+
+void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
+  platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterLevelComponents);
+}
+
+}  // namespace gameplay
