@@ -3,6 +3,7 @@
 #include "ads/contracts/AdSignals.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/signals/SignalBus.h"
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Format.h"
 #include "platform/di/TypeRegistry.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
@@ -204,8 +205,14 @@ void ScaffaAnalyticHandler::Initialize() {
     h.TrackCustom(name, std::move(p));
   });
   On<screenflow::PopupShowedSignal>([](H&, const screenflow::PopupShowedSignal&) {});
-  // Retention and days played depend on the saved data, which loads after this initialise pass.
-  On<foundation::UserDataLoadedSignal>([](H& h, const foundation::UserDataLoadedSignal&) { h.TotalDaysPlayedChange(); });
+  // Retention and days played depend on the saved data, which loads after this initialise pass; the launch
+  // count is raised by another listener of the same signal, so read them at the next frame.
+  On<foundation::UserDataLoadedSignal>([](H& h, const foundation::UserDataLoadedSignal&) {
+    std::weak_ptr<bool> alive = h.alive_;
+    platform::MainThreadScheduler::Instance().Post([&h, alive] {
+      if (alive.lock()) h.TotalDaysPlayedChange();
+    });
+  });
   TotalDaysPlayedChange();
 }
 

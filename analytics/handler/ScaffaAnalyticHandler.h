@@ -69,6 +69,7 @@ class ScaffaAnalyticHandler : public foundation::IInitializable, public platform
   std::shared_ptr<playerdata::ScaffaAdsController> adsController;
   const platform::IClock* clock_ = &platform::SystemClock::Instance();
   std::vector<std::function<void()>> unsubscribers;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace analytics

@@ -133,7 +133,8 @@ void AnalyticTrackersInstaller::RegisterTrackers(platform::ContainerBuilder& bui
                 scope.Resolve<IAnalyticEventFactory>()->FireBaseAnalyticsEventCustomizationConfig());
           },
           Lifetime::Singleton)
-      .As<IInitializable>();
+      .As<IInitializable>()
+      .AsSelf();
   builder
       .Register<ByteBrewTracker>(
           [](platform::Container& scope) {
@@ -142,7 +143,8 @@ void AnalyticTrackersInstaller::RegisterTrackers(platform::ContainerBuilder& bui
                 scope.Resolve<IAnalyticEventFactory>()->ByteBrewAnalyticsEventCustomizationConfig());
           },
           Lifetime::Singleton)
-      .As<IInitializable>();
+      .As<IInitializable>()
+      .AsSelf();
   builder
       .Register<AdjustTracker>(
           [](platform::Container& scope) {
@@ -153,7 +155,8 @@ void AnalyticTrackersInstaller::RegisterTrackers(platform::ContainerBuilder& bui
                                                    scope.Resolve<AnalyticConfig>(), custom);
           },
           Lifetime::Singleton)
-      .As<IInitializable>();
+      .As<IInitializable>()
+      .AsSelf();
 }
 
 void AnalyticTrackersInstaller::RegisterAnalyticHandler(platform::ContainerBuilder& builder) {

@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "ads/contracts/AdSignals.h"
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/core/AnalyticServices.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
+#include "analytics/trackers/Trackers.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "analytics/trackers/EventCustomization.h"
@@ -161,7 +164,15 @@ class AnalyticsWorld {
 
   /// The root scope's initialise pass, then the saved data, then one frame (held events, component starts).
   void Launch() {
-    for (const auto& i : scope->ResolveAll<foundation::IInitializable>()) i->Initialize();
+    // The root scope's initialise pass, in registration order, for the services of these layers.
+    Handler()->Initialize();
+    scope->Resolve<playerdata::ScaffaGameSessionDataController>()->Initialize();
+    Inventory()->Initialize();
+    std::dynamic_pointer_cast<InternetService>(scope->Resolve<IInternetService>())->Initialize();
+    std::dynamic_pointer_cast<FirebaseRemoteConfigMobile>(scope->Resolve<IRemoteConfig>())->Initialize();
+    scope->Resolve<FirebaseAnalyticTracker>()->Initialize();
+    scope->Resolve<ByteBrewTracker>()->Initialize();
+    scope->Resolve<AdjustTracker>()->Initialize();
     auto task = scope->Resolve<playerdata::UserDataManager>()->LoadUserData();
     for (int i = 0; i < 5 && !task.IsCompleted(); ++i) platform::Engine::Step(1.0f / 60);
     ASSERT_TRUE(task.IsCompletedSuccessfully());
