@@ -89,6 +89,7 @@ def check(root):
                 owner = ranks.of(rest)
                 if owner is None:
                     continue
+                owner = (owner[0], "tests/" + owner[1])
         elif top == "bench":
             owner = None
         else:
@@ -117,7 +118,7 @@ def check(root):
                     if top != "tests":
                         problems.append(f"{where}: library code includes a test header")
                     elif theirs is not None and theirs[0] > owner[0]:
-                        problems.append(f"{where}: tests/{owner[1]} includes the tests of a higher layer ({theirs[1]})")
+                        problems.append(f"{where}: {owner[1]} includes the tests of a higher layer ({theirs[1]})")
                     continue
                 theirs = ranks.of(target)
                 if theirs is not None and theirs[0] > owner[0]:
