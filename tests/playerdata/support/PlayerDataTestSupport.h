@@ -27,7 +27,7 @@
 #include "playerdata/module/PlayerDataModule.h"
 #include "playerdata/signals/ScaffaSignals.h"
 
-namespace playerdata::testing {
+namespace playerdata::testkit {
 
 inline void RegisterModules() { UsePlayerData(); }
 
@@ -81,4 +81,4 @@ inline void DeclareSignals(platform::ContainerBuilder& builder) {
   ScaffaSignalInstaller::DeclareScaffaSignals(builder);
 }
 
-}  // namespace playerdata::testing
+}  // namespace playerdata::testkit
