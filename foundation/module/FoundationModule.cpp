@@ -8,7 +8,7 @@
 #include "foundation/di/Lifecycle.h"
 #include "foundation/installers/FoundationInstallers.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/pools/StartupPool.h"
 #include "foundation/sequencer/PlayableDirectorHelper.h"

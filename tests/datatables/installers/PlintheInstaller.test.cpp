@@ -14,7 +14,7 @@
 #include "foundation/di/IDependencyContainer.h"
 #include "foundation/log/LogService.h"
 #include "foundation/installers/FoundationInstallers.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/utils/SmallComponents.h"

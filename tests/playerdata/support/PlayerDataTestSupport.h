@@ -16,7 +16,7 @@
 #include "foundation/di/ContainerWrapper.h"
 #include "foundation/di/FoundationDiTypes.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/signals/SignalBus.h"
 #include "foundation/userdata/HandleUserDataServices.h"
