@@ -318,6 +318,7 @@ void TypeConverterCache::AddShape(TypeId type, CsvTypeShape shape) {
 }
 
 std::string TypeConverterCache::NameOf(TypeId type) {
+  // clang-format off
   static const std::pair<TypeId, const char*> scalars[] = {
       {TypeId::Of<bool>(), "bool"},           {TypeId::Of<char>(), "char"},
       {TypeId::Of<std::int8_t>(), "int8"},    {TypeId::Of<std::uint8_t>(), "uint8"},
@@ -330,6 +331,7 @@ std::string TypeConverterCache::NameOf(TypeId type) {
       {TypeId::Of<DateTimeOffset>(), "DateTimeOffset"}, {TypeId::Of<Guid>(), "Guid"},
       {TypeId::Of<Uri>(), "Uri"},
   };
+  // clang-format on
   for (auto [id, name] : scalars)
     if (id == type) return name;
   if (const CsvTypeShape* shape = FindShape(type); shape && !shape->name.empty()) return shape->name;
