@@ -52,9 +52,8 @@ void BlueprintsInstaller::RegisterBlueprints(platform::ContainerBuilder& builder
       }),
       Lifetime::Singleton);
 
-  foundation::SignalBusInstaller::DeclareSignal<ReadBlueprintProgressSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<LoadBlueprintDataProgressSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<LoadBlueprintDataSucceedSignal>(builder);
+  foundation::SignalList<ReadBlueprintProgressSignal, LoadBlueprintDataProgressSignal,
+                         LoadBlueprintDataSucceedSignal>::Declare(builder);
 }
 
 void RegisterDataTablesTypes(platform::TypeRegistry& registry) {

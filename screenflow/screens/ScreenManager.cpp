@@ -241,16 +241,9 @@ void ScreenManager::CleanUpAllScreen() {
 void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& builder) {
   builder.Register<SceneDirector>(platform::Lifetime::Singleton).AsSelf();
   builder.Register<ScreenManager>(platform::Lifetime::Singleton).AsImplementedInterfaces();
-  foundation::SignalBusInstaller::DeclareSignal<StartLoadingNewSceneSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<FinishLoadingNewSceneSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenCloseSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenShowSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenHideSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ManualInitScreenSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenSelfDestroyedSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupShowedSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupHiddenSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupBlurBgShowedSignal>(builder);
+  foundation::SignalList<StartLoadingNewSceneSignal, FinishLoadingNewSceneSignal, ScreenCloseSignal, ScreenShowSignal,
+                         ScreenHideSignal, ManualInitScreenSignal, ScreenSelfDestroyedSignal, PopupShowedSignal,
+                         PopupHiddenSignal, PopupBlurBgShowedSignal>::Declare(builder);
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
