@@ -116,9 +116,7 @@ void PlintheInstaller::RegisterPlinthe(platform::ContainerBuilder& builder, plat
 }
 
 void RegisterInstallerTypes(platform::TypeRegistry& registry) {
-  registry.Register<MinimizeAppService>("MinimizeAppService")
-      .Namespace("foundation")
-      .InjectMethod("Construct", &MinimizeAppService::Construct);
+  registry.Register<MinimizeAppService>().InjectMethod("Construct", &MinimizeAppService::Construct);
 }
 
 }  // namespace foundation

@@ -247,16 +247,10 @@ void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& b
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
-  registry.Register<IScreenManager>("IScreenManager").Namespace("screenflow").AsInterface();
-  registry.Register<SceneDirector>("SceneDirector")
-      .Namespace("screenflow")
-      .Constructor<foundation::SignalBus, foundation::IGameAssets>();
-  registry.Register<ScreenManager>("ScreenManager")
-      .Namespace("screenflow")
+  registry.Register<IScreenManager>().AsInterface();
+  registry.Register<SceneDirector>().Constructor<foundation::SignalBus, foundation::IGameAssets>();
+  registry.Register<ScreenManager>()
       .Interface<IScreenManager>()
-      .Interface<foundation::ITickable>()
-      .Interface<foundation::IInitializable>()
-      .Interface<platform::IDisposable>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets>();
 }
 
