@@ -26,6 +26,11 @@ class ObjectTemplate {
   };
 
  public:
+  /// Templates nest objects at most this deep (the top node is depth 1); deeper ones are refused.
+  static constexpr int kMaxDepth = 64;
+  /// JSON nesting allowed in a template's text: the objects and their children arrays, plus room for fields.
+  static constexpr int kMaxJsonDepth = 2 * kMaxDepth + 64;
+
   /// Checks the tree's shape; throws std::invalid_argument("Template '<source>': <where>: <fault>").
   static ObjectTemplatePtr FromJson(nlohmann::json root, std::string sourceName = "");
   /// Same, from text; broken JSON throws std::invalid_argument too.
