@@ -3,6 +3,7 @@
 #include "gameplay/common/UserLocalData.h"
 #include "gameplay/level/LevelComponents.h"
 #include "platform/all/ComponentModule.h"
+#include "playerdata/module/PlayerDataModule.h"
 
 namespace gameplay {
 
@@ -16,6 +17,12 @@ void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
 
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterLevelComponents);
+}
+
+void UseGameplay() {
+  playerdata::UsePlayerData();
+  RegisterGameplayModuleTypes(platform::TypeRegistry::Instance());
+  RegisterGameplayModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace gameplay

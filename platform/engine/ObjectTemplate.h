@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/TypeName.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
@@ -375,6 +376,12 @@ class ComponentRegistry {
 
   /// Registering the same type again replaces its fields; another type under a taken name throws
   /// std::logic_error("Component type 'X' is already registered").
+  /// Under the simple name of `T` as written in code (`platform::SpriteRenderer` -> "SpriteRenderer").
+  template <class T>
+  ComponentTypeBuilder<T> Register() {
+    return Register<T>(SplitTypeName(typeid(T)).name);
+  }
+  /// Under an explicit name, where templates spell the type differently.
   template <class T>
   ComponentTypeBuilder<T> Register(std::string typeName) {
     static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,

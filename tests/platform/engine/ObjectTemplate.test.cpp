@@ -18,7 +18,7 @@ class Target : public Behaviour, public IClickable {
  public:
   int hits = 0;
   int clicks() const override { return hits; }
-  static void Register(ComponentRegistry& r) { r.Register<Target>("Target").Field("hits", &Target::hits); }
+  static void Register(ComponentRegistry& r) { r.Register<Target>().Field("hits", &Target::hits); }
 };
 
 /// Holds references of every kind; records what Awake saw.
