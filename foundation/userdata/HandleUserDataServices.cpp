@@ -137,7 +137,7 @@ void BaseHandleUserDataServices::CopyMembers(const TypeInfo& type, const void* f
   auto target = registry_->AllMembers(type.id, to);
   for (std::size_t i = 0; i < source.size() && i < target.size(); ++i) {
     const platform::MemberInfo& member = *source[i].member;
-    if (member.IsReadOnly() || !member.get || !member.set) continue;
+    if (member.IsReadOnly()) continue;
     member.set(target[i].instance, member.get(source[i].instance));
   }
 }

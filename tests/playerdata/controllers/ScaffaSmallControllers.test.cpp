@@ -54,7 +54,7 @@ TEST_F(ScaffaSmallControllersTest, VibrationAdsAndLaunchesReachTheSavedDocuments
 }
 
 TEST_F(ScaffaSmallControllersTest, AdCountersStopAtTheLargestInt) {
-  testing::World world(preferences, tables);
+  testkit::World world(preferences, tables);
   world.Launch();
   auto ads = world.scope->Resolve<ScaffaAdsData>();
   ads->WatchedInterstitialAds = INT_MAX;
