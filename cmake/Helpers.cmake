@@ -4,7 +4,7 @@ set(TINTORA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 function(tintora_apply_common target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Wshadow=local)
   if(TINTORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
