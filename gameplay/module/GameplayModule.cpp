@@ -1,20 +1,43 @@
 #include "gameplay/module/GameplayModule.h"
 
+#include "gameplay/brush/Brush.h"
+#include "gameplay/camera/CameraManager.h"
+#include "gameplay/common/UserLocalData.h"
+#include "gameplay/effects/Effects.h"
+#include "gameplay/gallery/Gallery.h"
+#include "gameplay/level/Level.h"
 #include "gameplay/level/LevelComponents.h"
+#include "gameplay/manager/GameManager.h"
 #include "platform/all/ComponentModule.h"
 
 namespace gameplay {
 
 namespace {
 struct GameplayModule {};
-}  // namespace
 
-void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
-  registry.RegisterModule("gameplay", [](platform::TypeRegistry&) {});
+void RegisterTypes(platform::TypeRegistry& registry) { RegisterGalleryTypes(registry); }
+
+void RegisterComponents(platform::ComponentRegistry& registry) {
+  RegisterLevelComponents(registry);
+  RegisterLevelModelComponents(registry);
+  RegisterGalleryComponents(registry);
+  RegisterEffectComponents(registry);
+  RegisterBrushComponents(registry);
+  registry.Register<CameraManager>("CameraManager").Field("GameplayCamera", &CameraManager::GameplayCamera);
+  registry.Register<GameManager>("GameManager")
+      .Field("DrawingAudioSource", &GameManager::DrawingAudioSource)
+      .Field("BgmAudioSource", &GameManager::BgmAudioSource)
+      .Field("PaintingAudioSource", &GameManager::PaintingAudioSource)
+      .Field("BGMGalleryAudioSource", &GameManager::BGMGalleryAudioSource)
+      .Field("CameraManager", &GameManager::CameraManager);
 }
 
+}  // namespace
+
+void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) { registry.RegisterModule("gameplay", RegisterTypes); }
+
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
-  platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterLevelComponents);
+  platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterComponents);
 }
 
 }  // namespace gameplay
