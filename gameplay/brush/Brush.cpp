@@ -163,17 +163,17 @@ platform::Task<void> Brush::Press(std::vector<platform::RaycastResult> hits) {
   if (OnDown) OnDown();
 }
 
-void Brush::OnWorldPointerDown(Vector2 screenPosition) {
-  auto hits = GetMouseRaycastResults(screenPosition);
+void Brush::OnWorldPointerDown(const platform::WorldPointerEventData& data) {
+  auto hits = GetMouseRaycastResults(data.screenPosition);
   if (!IsValidToUse()) return;
   Press(std::move(hits)).Forget();
 }
 
-void Brush::OnWorldPointerDrag(Vector2) {
+void Brush::OnWorldPointerDrag(const platform::WorldPointerEventData&) {
   if (IsValidToUse() && OnDrag) OnDrag();
 }
 
-void Brush::OnWorldPointerUp(Vector2) {
+void Brush::OnWorldPointerUp(const platform::WorldPointerEventData&) {
   if (IsValidToUse() && OnUp) OnUp();
 }
 
@@ -206,8 +206,6 @@ void RegisterBrushComponents(platform::ComponentRegistry& registry) {
       .Field("IsIdle", &Brush::IsIdle)
       .Field("baseRenderer", &Brush::baseRenderer)
       .Field("coloredRenderer", &Brush::coloredRenderer);
-  registry.Register<BoxCollider2D>("BoxCollider2D").Field("size", &BoxCollider2D::size).Field("offset", &BoxCollider2D::offset);
-  registry.Register<OrthographicCamera>("OrthographicCamera").Field("orthographicSize", &OrthographicCamera::orthographicSize);
 }
 
 }  // namespace gameplay

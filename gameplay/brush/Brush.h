@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "gameplay/brush/WorldPointer.h"
-#include "gameplay/camera/OrthographicCamera.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Collider2D.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/screens/IGameplayScreens.h"
 #include "platform/async/Cancellation.h"
@@ -33,14 +33,14 @@ namespace gameplay {
 
 enum class BrushType { None = 0, Soft = 1, Hard = 2 };
 
-class Brush : public platform::Behaviour, public IWorldPointerHandler {
+class Brush : public platform::Behaviour, public platform::IWorldPointerHandler {
  public:
   ~Brush() override;
 
   BrushType type = BrushType::None;
   platform::Quaternion onUseRotation = platform::Quaternion::identity();
   platform::Quaternion onIdleRotation = platform::Quaternion::identity();
-  platform::Ref<OrthographicCamera> targetCamera;
+  platform::Ref<platform::Camera> targetCamera;
   platform::Vector2 idlePositionOnViewport{0.85f, 0.12f};
   bool IsIdle = true;
   platform::Ref<platform::SpriteRenderer> baseRenderer;
@@ -69,9 +69,9 @@ class Brush : public platform::Behaviour, public IWorldPointerHandler {
   std::vector<platform::RaycastResult> GetMouseRaycastResults(platform::Vector2 screenPosition) const;
   platform::Task<bool> IsCompleteButtonClicked(std::vector<platform::RaycastResult> results);
 
-  void OnWorldPointerDown(platform::Vector2 screenPosition) override;
-  void OnWorldPointerDrag(platform::Vector2 screenPosition) override;
-  void OnWorldPointerUp(platform::Vector2 screenPosition) override;
+  void OnWorldPointerDown(const platform::WorldPointerEventData& data) override;
+  void OnWorldPointerDrag(const platform::WorldPointerEventData& data) override;
+  void OnWorldPointerUp(const platform::WorldPointerEventData& data) override;
 
  protected:
   void Awake() override;
@@ -84,7 +84,7 @@ class Brush : public platform::Behaviour, public IWorldPointerHandler {
   platform::CancellationTokenSource lifetime_;
 };
 
-/// Brush and BoxCollider2D with their template fields.
+/// Brush with its template fields.
 void RegisterBrushComponents(platform::ComponentRegistry& registry);
 
 }  // namespace gameplay

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Time.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 
 namespace gameplay {
@@ -47,7 +48,8 @@ void CameraManager::ZoomToInternal(const std::vector<platform::Renderer*>& targe
     box->Encapsulate(b.max());
   }
   if (!box || !GameplayCamera) return;
-  float size = FittedSize(*box, OrthographicCamera::aspect());
+  const float aspect = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height());
+  float size = FittedSize(*box, aspect);
   if (orthographicSizeModifier) size = orthographicSizeModifier(size);
   const float z = GameplayCamera->transform()->position().z;
   targetGameplayCameraData = {CameraData{{box->center.x, box->center.y, z}, size}, duration};

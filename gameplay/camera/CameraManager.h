@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "gameplay/camera/OrthographicCamera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -21,7 +21,7 @@ struct CameraData {
 
 class CameraManager : public platform::Behaviour {
  public:
-  platform::Ref<OrthographicCamera> GameplayCamera;
+  platform::Ref<platform::Camera> GameplayCamera;
 
   /// Close framing: fitted size + 1.5.
   void Focus(const std::vector<platform::Renderer*>& targetRenderers, float duration);
