@@ -24,6 +24,7 @@ bool SpriteFromAddress::Apply() {
     return false;
   }
   renderer->setSprite(std::move(sprite));
+  if (sortingOrder >= 0) renderer->setSortingOrder(sortingOrder);
   return true;
 }
 

@@ -11,6 +11,8 @@ namespace gameplay {
 class SpriteFromAddress : public platform::Behaviour {
  public:
   std::string address;
+  /// The renderer's sorting order when not negative.
+  int sortingOrder = -1;
   /// Loads the sprite through the current scene's asset library; false, with an error line naming the
   /// address, when there is no library or no such sprite.
   bool Apply();

@@ -136,7 +136,11 @@ void ShowOrHide(std::vector<platform::Ref<platform::GameObject>>& objects, bool 
 }  // namespace
 
 void LevelPart::InitExtra() {
-  auto init = [](platform::GameObject& obj) {
+  auto config = GameGlobalConfiguration::Instance();
+  auto init = [&config](platform::GameObject& obj) {
+    // Decoration strokes without a material of their own are drawn like the part's line.
+    if (auto* stroke = obj.GetComponent<MeshFromPath>(); stroke && !stroke->Material() && config)
+      stroke->setMaterial(config->LineMaterial);
     if (auto* r = obj.GetComponent<platform::Renderer>()) {
       r->setSortingLayerName("Extra");
       r->setSortingOrder(0);
