@@ -165,6 +165,10 @@ platform::Task<void> Brush::Press(std::vector<platform::RaycastResult> hits) {
 
 void Brush::OnWorldPointerDown(const platform::WorldPointerEventData& data) {
   auto hits = GetMouseRaycastResults(data.screenPosition);
+  HandlePress(std::move(hits));
+}
+
+void Brush::HandlePress(std::vector<platform::RaycastResult> hits) {
   if (!IsValidToUse()) return;
   Press(std::move(hits)).Forget();
 }

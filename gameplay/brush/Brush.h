@@ -69,6 +69,8 @@ class Brush : public platform::Behaviour, public platform::IWorldPointerHandler 
   std::vector<platform::RaycastResult> GetMouseRaycastResults(platform::Vector2 screenPosition) const;
   platform::Task<bool> IsCompleteButtonClicked(std::vector<platform::RaycastResult> results);
 
+  /// The press with the UI hits under the pointer: a press on the complete button starts no stroke.
+  void HandlePress(std::vector<platform::RaycastResult> hits);
   void OnWorldPointerDown(const platform::WorldPointerEventData& data) override;
   void OnWorldPointerDrag(const platform::WorldPointerEventData& data) override;
   void OnWorldPointerUp(const platform::WorldPointerEventData& data) override;

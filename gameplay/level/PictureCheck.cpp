@@ -57,6 +57,16 @@ void Walk(const json& node, const std::string& path, const std::function<void(co
     Walk(child, path.empty() ? NodeName(child) : path + "/" + NodeName(child), visit);
 }
 
+// References of each object's components, named by the object ("part" when it carries `partType`).
+void CheckEveryRef(const json& root, const std::set<std::string>& paths, std::string_view partType,
+                   const std::function<void(std::string)>& fail) {
+  Walk(root, "", [&](const json& node, const std::string& path) {
+    if (!node.contains("components")) return;
+    const std::string who = (FindComponent(node, partType) ? "part '" : "object '") + path + "': ";
+    CheckRefs(node.at("components"), paths, [&](const std::string& what) { fail(who + what); });
+  });
+}
+
 }  // namespace
 
 void CheckLevelPicture(const platform::ObjectTemplate& tpl) {
@@ -66,7 +76,7 @@ void CheckLevelPicture(const platform::ObjectTemplate& tpl) {
   if (!FindComponent(root, "Level")) fail("the root has no Level component");
   std::set<std::string> paths;
   CollectPaths(root, "", paths);
-  CheckRefs(root, paths, fail);
+  CheckEveryRef(root, paths, "LevelPart", fail);
   int parts = 0;
   Walk(root, "", [&](const json& node, const std::string& path) {
     const json* part = FindComponent(node, "LevelPart");
@@ -99,7 +109,7 @@ void CheckGalleryPicture(const platform::ObjectTemplate& tpl) {
   if (!Fields(*gallery).contains("PaintingRegionsContainer")) fail("the Gallery has no PaintingRegionsContainer");
   std::set<std::string> paths;
   CollectPaths(root, "", paths);
-  CheckRefs(root, paths, fail);
+  CheckEveryRef(root, paths, "GalleryPart", fail);
   int parts = 0;
   Walk(root, "", [&](const json& node, const std::string& path) {
     if (!FindComponent(node, "GalleryPart")) return;

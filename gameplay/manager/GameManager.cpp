@@ -62,10 +62,7 @@ void GameManager::Inject(std::shared_ptr<foundation::IGameAssets> gameAssets,
 }
 
 int GameManager::RecordKeyFor(int level, int count) {
-  if (count <= 0) return level;
-  int m = (level - 1) % count;
-  if (m < 0) m += count;
-  return m + 1;
+  return playerdata::LevelTableKey(level, static_cast<std::size_t>(count < 0 ? 0 : count));
 }
 
 platform::Task<void> GameManager::StartCurrentLevelAsync() {
