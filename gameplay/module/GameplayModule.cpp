@@ -9,6 +9,7 @@
 #include "gameplay/level/LevelComponents.h"
 #include "gameplay/manager/GameManager.h"
 #include "platform/all/ComponentModule.h"
+#include "playerdata/module/PlayerDataModule.h"
 
 namespace gameplay {
 
@@ -38,6 +39,12 @@ void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) { registry.Re
 
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterComponents);
+}
+
+void UseGameplay() {
+  playerdata::UsePlayerData();
+  RegisterGameplayModuleTypes(platform::TypeRegistry::Instance());
+  RegisterGameplayModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace gameplay
