@@ -201,7 +201,7 @@ void Brush::Update() {
 }
 
 void RegisterBrushComponents(platform::ComponentRegistry& registry) {
-  registry.Register<Brush>("Brush")
+  registry.Register<Brush>()
       .Field("type", &Brush::type)
       .Field("onUseRotation", &Brush::onUseRotation)
       .Field("onIdleRotation", &Brush::onIdleRotation)

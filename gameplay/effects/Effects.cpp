@@ -147,9 +147,9 @@ platform::Task<void> VFXManager::PlayVFX(std::string key, Vector3 position, std:
 }
 
 void RegisterEffectComponents(platform::ComponentRegistry& registry) {
-  registry.Register<Highlighter>("Highlighter");
-  registry.Register<OneShotEmitter>("OneShotEmitter").Field("duration", &OneShotEmitter::duration);
-  registry.Register<SpriteFromAddress>("SpriteFromAddress")
+  registry.Register<Highlighter>();
+  registry.Register<OneShotEmitter>().Field("duration", &OneShotEmitter::duration);
+  registry.Register<SpriteFromAddress>()
       .Field("address", &SpriteFromAddress::address)
       .Field("sortingOrder", &SpriteFromAddress::sortingOrder);
 }

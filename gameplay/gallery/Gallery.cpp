@@ -103,7 +103,7 @@ std::vector<platform::Image*> GalleryImageView::GetAllPaintingRegionsImage() con
 }
 
 void RegisterGalleryComponents(platform::ComponentRegistry& registry) {
-  registry.Register<GalleryPart>("GalleryPart")
+  registry.Register<GalleryPart>()
       .Field("Color", &GalleryPart::Color)
       .Field("RequiredPoints", &GalleryPart::RequiredPoints)
       .Field("PaintingPointRadius",
@@ -113,26 +113,23 @@ void RegisterGalleryComponents(platform::ComponentRegistry& registry) {
                return true;
              },
              [](const GalleryPart& s, GalleryPart& d) { d.PaintingPointRadius = s.PaintingPointRadius; });
-  registry.Register<Gallery>("Gallery").Field("PaintingRegionsContainer", &Gallery::PaintingRegionsContainer);
-  registry.Register<GalleryImageView>("GalleryImageView")
+  registry.Register<Gallery>().Field("PaintingRegionsContainer", &Gallery::PaintingRegionsContainer);
+  registry.Register<GalleryImageView>()
       .Field("PaintingRegionsContainer", &GalleryImageView::PaintingRegionsContainer);
 }
 
 void RegisterGalleryTypes(platform::TypeRegistry& r) {
   using datatables::BlueprintReaderAttribute;
   using datatables::BlueprintScope;
-  datatables::BlueprintType(r.Register<GalleryRecord>("GalleryRecord")
-                                .Namespace("gameplay")
+  datatables::BlueprintType(r.Register<GalleryRecord>()
                                 .Attribute(datatables::CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &GalleryRecord::Id)
       .Member("Image", &GalleryRecord::Image)
       .Member("UnlockAtLevel", &GalleryRecord::UnlockAtLevel);
-  r.Register<GalleryBlueprint>("GalleryBlueprint")
-      .Namespace("gameplay")
+  r.Register<GalleryBlueprint>()
       .Interface<datatables::IGenericBlueprintReader>()
       .Attribute(BlueprintReaderAttribute{"Gallery", true, BlueprintScope::Both});
-  datatables::BlueprintType(r.Register<FennickTemplateRemoteConfigBlueprint>("FennickTemplateRemoteConfigBlueprint")
-                                .Namespace("gameplay")
+  datatables::BlueprintType(r.Register<FennickTemplateRemoteConfigBlueprint>()
                                 .Interface<datatables::IGenericBlueprintReader>()
                                 .Attribute(BlueprintReaderAttribute{"FennickTemplateRemoteConfig", false,
                                                                     BlueprintScope::Both})

@@ -246,7 +246,7 @@ LevelPart* Level::CreateLevelPart() {
 }
 
 void RegisterLevelModelComponents(platform::ComponentRegistry& registry) {
-  registry.Register<LevelPart>("LevelPart")
+  registry.Register<LevelPart>()
       .Field("ExtraLine", &LevelPart::ExtraLine)
       .Field("ExtraPaint", &LevelPart::ExtraPaint)
       .Field("CreatePaintRegion", &LevelPart::CreatePaintRegion)
@@ -254,7 +254,7 @@ void RegisterLevelModelComponents(platform::ComponentRegistry& registry) {
       .Field("Colors", &LevelPart::Colors)
       .Field("CorrectIndex", &LevelPart::CorrectIndex)
       .Field("StartPainting", &LevelPart::StartPainting);
-  registry.Register<Level>("Level");
+  registry.Register<Level>();
 }
 
 }  // namespace gameplay

@@ -16,7 +16,11 @@ namespace gameplay {
 namespace {
 struct GameplayModule {};
 
-void RegisterTypes(platform::TypeRegistry& registry) { RegisterGalleryTypes(registry); }
+void RegisterTypes(platform::TypeRegistry& registry) {
+  GameplaySignals::Register(registry);
+  RegisterUserLocalData(registry);
+  RegisterGalleryTypes(registry);
+}
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
   RegisterLevelComponents(registry);
@@ -24,8 +28,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   RegisterGalleryComponents(registry);
   RegisterEffectComponents(registry);
   RegisterBrushComponents(registry);
-  registry.Register<CameraManager>("CameraManager").Field("GameplayCamera", &CameraManager::GameplayCamera);
-  registry.Register<GameManager>("GameManager")
+  registry.Register<CameraManager>().Field("GameplayCamera", &CameraManager::GameplayCamera);
+  registry.Register<GameManager>()
       .Field("DrawingAudioSource", &GameManager::DrawingAudioSource)
       .Field("BgmAudioSource", &GameManager::BgmAudioSource)
       .Field("PaintingAudioSource", &GameManager::PaintingAudioSource)

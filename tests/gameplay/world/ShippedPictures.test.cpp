@@ -164,7 +164,7 @@ TEST(ShippedContent, NineLevelsThreeGalleriesAndEveryGalleryRowHasItsPicture) {
   GalleryBlueprint table;
   std::ifstream in(platform::AssetsRoot() / "Resources" / "BlueprintData" / "Gallery.csv");
   std::string csv((std::istreambuf_iterator<char>(in)), {});
-  platform::TypeRegistry::Instance().RegisterModule("gameplay", [](platform::TypeRegistry& r) { RegisterGalleryTypes(r); });
+  UseGameplay();
   table.DeserializeFromCsv(csv);
   ASSERT_GE(table.Count(), 3u);
   bool byLevel = false, byAd = false, later = false;

@@ -347,7 +347,6 @@ TEST_F(BrushTest, PressOnTheCompleteButtonGivesNoStrokeAndOtherScreensGiveNothin
 
 TEST_F(BrushTest, ChangingTheBrushLoadsItsSpritesAndAMissingIdKeepsThem) {
   auto items = std::make_shared<playerdata::ScaffaItemBlueprint>();
-  platform::TypeRegistry::Instance().RegisterModule("playerdata.blueprints", playerdata::RegisterScaffaBlueprintTypes);
   items->DeserializeFromCsv("Id,Name,Description,ImageAddress,Category,IsDefaultItem\nBrush_2,M,D,Icon_Brush_2,Brush,false\n");
   brush->ItemBlueprint = items;
   brush->GameAssets = assets;
@@ -368,7 +367,6 @@ TEST_F(BrushTest, ChangingTheBrushLoadsItsSpritesAndAMissingIdKeepsThem) {
 // ---------------------------------------------------------------- screen handler and special level
 
 TEST_F(WorldTest, SpecialLevelIsOfferedAfterTheLevelCompleteScreenOnOddLevelsUpToSeven) {
-  platform::TypeRegistry::Instance().RegisterModule("playerdata.blueprints", playerdata::RegisterScaffaBlueprintTypes);
   auto table = std::make_shared<playerdata::ScaffaLevelBlueprint>();
   table->DeserializeFromCsv("Level,TemplateName,Description,Rewards,AltReward\n1,Level_1,x,,\n");
   auto data = std::make_shared<playerdata::ScaffaUserLevelData>();
@@ -407,8 +405,7 @@ class GameManagerTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    platform::TypeRegistry::Instance().RegisterModule("playerdata.blueprints", playerdata::RegisterScaffaBlueprintTypes);
-    table = std::make_shared<playerdata::ScaffaLevelBlueprint>();
+      table = std::make_shared<playerdata::ScaffaLevelBlueprint>();
     std::string csv = "Level,TemplateName,Description,Rewards,AltReward\n";
     for (int i = 1; i <= 20; ++i) csv += std::to_string(i) + ",Level_" + std::to_string((i - 1) % 9 + 1) + ",x,,\n";
     table->DeserializeFromCsv(csv);

@@ -48,10 +48,7 @@ struct WorldSceneScope : foundation::SceneScope {
     b.RegisterInstance(localData);
     foundation::SignalBusInstaller::RegisterSignalBus(b);
     using foundation::SignalBusInstaller;
-    SignalBusInstaller::DeclareSignal<ChangeBrushSignal>(b);
-    SignalBusInstaller::DeclareSignal<ChangeStatusColorPickerSignal>(b);
-    SignalBusInstaller::DeclareSignal<EnterVoidStateSignal>(b);
-    SignalBusInstaller::DeclareSignal<GalleryStartedSignal>(b);
+    GameplaySignals::Declare(b);
     SignalBusInstaller::DeclareSignal<playerdata::LevelStartedSignal>(b);
     SignalBusInstaller::DeclareSignal<playerdata::LevelEndedSignal>(b);
     SignalBusInstaller::DeclareSignal<screenflow::ScreenCloseSignal>(b);
@@ -62,11 +59,7 @@ struct WorldSceneScope : foundation::SceneScope {
 class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::TypeRegistry::Instance().RegisterModule("foundation.di", foundation::RegisterDiTypes);
-    platform::TypeRegistry::Instance().RegisterModule("foundation.signals", foundation::RegisterSignalTypes);
-    RegisterGameplayModuleTypes(platform::TypeRegistry::Instance());
-    platform::RegisterPlatformComponents(platform::ComponentRegistry::Instance());
-    RegisterGameplayModuleComponents(platform::ComponentRegistry::Instance());
+    UseGameplay();
     Reset();
     WorldSceneScope::localData = std::make_shared<UserLocalData>();
     scope = platform::GameObject::Create("SceneScope")->AddComponent<WorldSceneScope>();
