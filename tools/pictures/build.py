@@ -434,8 +434,15 @@ def r4(v):
     return round(v, 4)
 
 
+# Vertex spacing of the outlines and sample step of the strokes: fine enough for smooth curves at the
+# sizes we draw, coarse enough that a level is built quickly (the region raster tests every edge).
+VERTEX_SPACING = 0.1
+STROKE_DELTA = 0.02
+
+
 def path_field(points, closed):
-    return {"path": {"points": [[r4(x), r4(y), 0] for x, y in points], "closed": closed}}
+    return {"path": {"points": [[r4(x), r4(y), 0] for x, y in points], "closed": closed},
+            "vertexSpacing": VERTEX_SPACING}
 
 
 def level_template(pic):
@@ -453,7 +460,7 @@ def level_template(pic):
                 nm = ("ExtraLine_" if kind == "extra_line" else "ExtraPaint_") + str(i)
                 kids.append({"name": nm, "components": [
                     {"type": "PathComponent", "fields": path_field(epts, eclosed)},
-                    {"type": "MeshFromPath", "fields": {"width": LINE_WIDTH, "roundedCap": True}}]})
+                    {"type": "MeshFromPath", "fields": {"width": LINE_WIDTH, "roundedCap": True, "delta": STROKE_DELTA}}]})
                 refs.append({"$ref": part["name"] + "/" + nm})
         fields = {"Colors": part["colors"], "CorrectIndex": part["correct"], "CreatePaintRegion": part["region"],
                   "ExcludeParts": [{"$ref": c, "component": "PathComponent"} for c in part["cut"]],
@@ -462,7 +469,7 @@ def level_template(pic):
             fields["StartPainting"] = {"$ref": part["name"] + "/BrushStart", "component": "Transform"}
         children.append({"name": part["name"], "components": [
             {"type": "PathComponent", "fields": path_field(pts, closed)},
-            {"type": "MeshFromPath", "fields": {"width": LINE_WIDTH, "roundedCap": True}},
+            {"type": "MeshFromPath", "fields": {"width": LINE_WIDTH, "roundedCap": True, "delta": STROKE_DELTA}},
             {"type": "LevelPart", "fields": fields}], "children": kids})
         assert all(c in by_name for c in part["cut"])
     return {"name": pic["name"], "components": [{"type": "Level"}], "children": children}
