@@ -1,6 +1,6 @@
 #include "gameplay/gallery/Gallery.h"
 
-#include <regex>
+#include <cctype>
 #include <stdexcept>
 
 #include "datatables/converters/TypeConverters.h"
@@ -68,12 +68,19 @@ void GalleryPart::CompletePainting() {
 }
 
 int Gallery::Id() const {
-  static const std::regex pattern("Gallery_(\\d+)");
-  std::smatch m;
+  // The first "Gallery_" followed by digits, as the pattern Gallery_(\d+) finds it.
   const std::string& name = gameObject()->name();
-  if (!std::regex_search(name, m, pattern))
-    throw std::invalid_argument("Gallery: the object name '" + name + "' does not match Gallery_(\\d+)");
-  return std::stoi(m[1].str());
+  for (std::size_t at = name.find("Gallery_"); at != std::string::npos; at = name.find("Gallery_", at + 1)) {
+    std::size_t begin = at + 8, end = begin;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end == begin) continue;
+    try {
+      return std::stoi(name.substr(begin, end - begin));
+    } catch (const std::out_of_range&) {
+      break;
+    }
+  }
+  throw std::invalid_argument("Gallery: the object name '" + name + "' does not match Gallery_(\\d+)");
 }
 
 const std::vector<platform::Ref<GalleryPart>>& Gallery::GalleryParts() {

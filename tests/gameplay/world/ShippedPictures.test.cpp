@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <algorithm>
 
 #include "gameplay/gallery/Gallery.h"
 #include "gameplay/level/Level.h"
@@ -23,13 +23,19 @@ namespace {
 
 using platform::Vector2;
 
-std::vector<std::string> ShippedAddresses(const std::string& pattern) {
+// "<prefix><digits>"
+bool IsNumbered(const std::string& address, const std::string& prefix) {
+  if (address.rfind(prefix, 0) != 0 || address.size() == prefix.size()) return false;
+  return std::all_of(address.begin() + static_cast<std::ptrdiff_t>(prefix.size()), address.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> ShippedAddresses(const std::string& prefix) {
   std::ifstream in(platform::AssetsRoot() / "Content" / "catalog.json");
   auto doc = nlohmann::json::parse(in);
   std::vector<std::string> out;
-  const std::regex re(pattern);
   for (const auto& e : doc.at("entries"))
-    if (e.at("type") == "GameObject" && std::regex_match(e.at("address").get<std::string>(), re))
+    if (e.at("type") == "GameObject" && IsNumbered(e.at("address").get<std::string>(), prefix))
       out.push_back(e.at("address").get<std::string>());
   return out;
 }
@@ -112,7 +118,7 @@ TEST_P(ShippedLevel, TracesPaintsAndCompletesEveryPart) {
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, ShippedLevel, ::testing::ValuesIn(ShippedAddresses("Level_[0-9]+")),
+INSTANTIATE_TEST_SUITE_P(Content, ShippedLevel, ::testing::ValuesIn(ShippedAddresses("Level_")),
                          [](const auto& info) { return info.param; });
 
 class ShippedGallery : public testing::WorldFixture, public ::testing::WithParamInterface<std::string> {};
@@ -154,12 +160,12 @@ TEST_P(ShippedGallery, InitsAndEveryPartPaintsToFull) {
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, ShippedGallery, ::testing::ValuesIn(ShippedAddresses("Gallery_[0-9]+")),
+INSTANTIATE_TEST_SUITE_P(Content, ShippedGallery, ::testing::ValuesIn(ShippedAddresses("Gallery_")),
                          [](const auto& info) { return info.param; });
 
 TEST(ShippedContent, NineLevelsThreeGalleriesAndEveryGalleryRowHasItsPicture) {
-  EXPECT_EQ(ShippedAddresses("Level_[0-9]+").size(), 9u);
-  auto galleries = ShippedAddresses("Gallery_[0-9]+");
+  EXPECT_EQ(ShippedAddresses("Level_").size(), 9u);
+  auto galleries = ShippedAddresses("Gallery_");
   EXPECT_GE(galleries.size(), 3u);
   GalleryBlueprint table;
   std::ifstream in(platform::AssetsRoot() / "Resources" / "BlueprintData" / "Gallery.csv");
