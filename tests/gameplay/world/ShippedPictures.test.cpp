@@ -119,7 +119,7 @@ TEST_P(ShippedLevel, TracesPaintsAndCompletesEveryPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ShippedLevel, ::testing::ValuesIn(ShippedAddresses("Level_")),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& named) { return named.param; });
 
 class ShippedGallery : public testing::WorldFixture, public ::testing::WithParamInterface<std::string> {};
 
@@ -161,7 +161,7 @@ TEST_P(ShippedGallery, InitsAndEveryPartPaintsToFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ShippedGallery, ::testing::ValuesIn(ShippedAddresses("Gallery_")),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& named) { return named.param; });
 
 TEST(ShippedContent, NineLevelsThreeGalleriesAndEveryGalleryRowHasItsPicture) {
   EXPECT_EQ(ShippedAddresses("Level_").size(), 9u);
