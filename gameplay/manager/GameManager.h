@@ -105,7 +105,6 @@ class GameManager : public platform::Behaviour {
 
   bool askingNormal_ = false;
   bool askingGallery_ = false;
-  bool openingNoInternet_ = false;
   std::vector<platform::DisposablePtr> volumeSubscriptions_;
   platform::CancellationTokenSource lifetime_;
 };

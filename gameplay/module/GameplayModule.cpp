@@ -8,6 +8,7 @@
 #include "gameplay/level/Level.h"
 #include "gameplay/level/LevelComponents.h"
 #include "gameplay/manager/GameManager.h"
+#include "gameplay/screens/ScreenHandler.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -20,6 +21,11 @@ void RegisterTypes(platform::TypeRegistry& registry) {
   GameplaySignals::Register(registry);
   RegisterUserLocalData(registry);
   RegisterGalleryTypes(registry);
+  // Services the main scene's scope makes; SpecialLevelService is built but registered in no scope.
+  registry.Register<ScreenHandler>().Constructor<screenflow::IScreenManager>();
+  registry.Register<highlight::HighlightController>().Constructor<foundation::IGameAssets>();
+  registry.Register<MarkManager>().Constructor<foundation::IGameAssets>();
+  registry.Register<VFXManager>().Constructor<foundation::IGameAssets>();
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {

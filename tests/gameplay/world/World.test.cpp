@@ -540,6 +540,23 @@ TEST_F(GameManagerTest, SoundHandlesPlayUntilDisposedAndVolumesFollowTheSettings
   EXPECT_FLOAT_EQ(gm->PaintingAudioSource->volume(), 0.5f);
 }
 
+TEST_F(GameManagerTest, NoConnectionOpensThePopupEveryFrameUntilItComesBack) {
+  struct Connectivity : IInternetService {
+    bool up = true;
+    bool IsInternetAvailable() const override { return up; }
+  };
+  auto net = std::make_shared<Connectivity>();
+  gm->InternetService = net;
+  Frames(3);
+  EXPECT_EQ(screens->noInternetOpened, 0);
+  net->up = false;
+  Frames(3);
+  EXPECT_EQ(screens->noInternetOpened, 3);
+  net->up = true;
+  Frames(3);
+  EXPECT_EQ(screens->noInternetOpened, 3);
+}
+
 TEST_F(GameManagerTest, ThumbnailAlphasFollowTheSavedStep) {
   auto* parent = platform::GameObject::Create("Cell");
   parent->AddComponent<platform::RectTransform>()->setSizeDelta({300, 300});
