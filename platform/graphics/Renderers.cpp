@@ -49,8 +49,9 @@ Bounds SpriteMask::bounds() const {
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
   RegisterColliderComponents(registry);
   registry.Register<MeshFilter>("MeshFilter");
-  registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<MeshRenderer>("MeshRenderer").Field("maskInteraction", &MeshRenderer::maskInteraction);
   registry.Register<SpriteRenderer>("SpriteRenderer")
+      .Field("maskInteraction", &SpriteRenderer::maskInteraction)
       .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
         Color c = r.color();
         if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
