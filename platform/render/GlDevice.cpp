@@ -319,6 +319,11 @@ void GlDevice::Flush() {
   indices_.clear();
 }
 
+void GlDevice::Finish() {
+  Flush();
+  glFinish();
+}
+
 void GlDevice::ReadPixels(std::vector<std::uint8_t>& out) {
   Flush();
   glFinish();

@@ -75,6 +75,8 @@ class GlDevice {
   int drawCalls() const { return drawCalls_; }
   void ResetStats() { drawCalls_ = 0; }
 
+  /// Blocks until the GPU (or the software rasteriser) has finished every queued command.
+  void Finish();
   /// RGBA8 of the target, bottom row first.
   void ReadPixels(std::vector<std::uint8_t>& out);
   /// Copies the target into the current default framebuffer's rectangle (a window's letterbox).

@@ -40,6 +40,11 @@ class GlRenderBackend : public IRenderBackend {
   [[nodiscard]] std::shared_ptr<Texture2D> ReadFrame();
   /// The last frame to a PNG; false (with an error line) when it cannot be written.
   bool SaveScreenshot(const std::filesystem::path& file);
+  /// Waits until the last frame is fully drawn (for timing).
+  void WaitIdle() {
+    MakeCurrent();
+    device_.Finish();
+  }
   const RenderStats& stats() const { return renderer_->stats(); }
   SceneRenderer& sceneRenderer() { return *renderer_; }
   GlDevice& device() { return device_; }
