@@ -79,7 +79,7 @@ void BM_ClearAndFullScreenQuad(benchmark::State& state) {
   }
   Finish(state);
 }
-BENCHMARK(BM_ClearAndFullScreenQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndFullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelInPlay(benchmark::State& state) {
   if (!Start(state)) return;
@@ -184,7 +184,7 @@ void BM_LevelInPlay(benchmark::State& state) {
   }
   Finish(state);
 }
-BENCHMARK(BM_LevelInPlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
