@@ -48,9 +48,9 @@ Bounds SpriteMask::bounds() const {
 
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
   RegisterColliderComponents(registry);
-  registry.Register<MeshFilter>("MeshFilter");
-  registry.Register<MeshRenderer>("MeshRenderer").Field("maskInteraction", &MeshRenderer::maskInteraction);
-  registry.Register<SpriteRenderer>("SpriteRenderer")
+  registry.Register<MeshFilter>();
+  registry.Register<MeshRenderer>().Field("maskInteraction", &MeshRenderer::maskInteraction);
+  registry.Register<SpriteRenderer>()
       .Field("maskInteraction", &SpriteRenderer::maskInteraction)
       .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
         Color c = r.color();
@@ -58,18 +58,17 @@ void RegisterGraphicsComponents(ComponentRegistry& registry) {
         r.setColor(c);
         return true;
       });
-  registry.Register<SpriteMask>("SpriteMask")
+  registry.Register<SpriteMask>()
       .Field("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
       .Field("frontSortingOrder", &SpriteMask::frontSortingOrder)
       .Field("backSortingOrder", &SpriteMask::backSortingOrder);
-  registry.Register<ParticleSystem>("ParticleSystem")
+  registry.Register<ParticleSystem>()
       .Field("startSizeMultiplier", &ParticleSystem::startSizeMultiplier)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startLifetime", &ParticleSystem::startLifetime)
       .Field("rateOverTime", &ParticleSystem::rateOverTime)
       .Field("playOnAwake", &ParticleSystem::playOnAwake);
-  registry.Register<ParticleSystemRenderer>("ParticleSystemRenderer")
-      .Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
+  registry.Register<ParticleSystemRenderer>().Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
 }
 
 }  // namespace platform
