@@ -1,5 +1,6 @@
 #include "platform/backends/sdl2/Sdl2Window.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -176,6 +177,34 @@ TEST(Sdl2WindowTest, RealWindowUnderXvfbDrawsTheHeadlessFrame) {
       }
     EXPECT_LE(worst, 3) << "the window's read-back matches the headless frame within 3 levels per channel";
     EXPECT_EQ(frame->GetPixel(135, 240).r, 250);
+
+    // Window input: a left click at the window's top-left quarter is a press at the frame's (67.5, 360);
+    // Escape runs the quit path (pause, then quit).
+    bool paused = false;
+    Application::pauseChanged().Add([&](bool p) { paused = p; });
+    std::vector<PointerEvent> seen;
+    InputEvents::Instance().pointer().Add([&](const PointerEvent& e) { seen.push_back(e); });
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 67;
+    down.button.y = 120;
+    SDL_PushEvent(&down);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&up);
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&esc);
+    Engine::Step(1 / 60.f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phase, PointerPhase::Down);
+    EXPECT_NEAR(seen[0].position.x, 67, 1);
+    EXPECT_NEAR(seen[0].position.y, 360, 1);
+    EXPECT_EQ(seen[1].phase, PointerPhase::Up);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(Application::isQuitRequested());
     Engine::Reset();
     Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
   }
