@@ -382,5 +382,35 @@ TEST_F(RenderFixture, ScreenshotGoesToAPng) {
   EXPECT_EQ(png->GetPixel(135, 240).g, 255);
 }
 
+TEST_F(RenderFixture, FilledImagesDrawTheirFractionOnly) {
+  struct Probe {
+    Vector2 at;  // in the 100 x 100 image, from its bottom-left
+    bool drawn;
+  };
+  struct Case {
+    Image::FillMethod method;
+    float amount;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {Image::FillMethod::Horizontal, 0.35f, {{{20, 50}, true}, {{40, 50}, false}}},
+      {Image::FillMethod::Vertical, 0.5f, {{{50, 25}, true}, {{50, 75}, false}}},
+      // From the bottom, clockwise: a quarter is the bottom-left quadrant.
+      {Image::FillMethod::Radial360, 0.25f, {{{25, 25}, true}, {{75, 25}, false}, {{25, 75}, false}}},
+  };
+  for (const auto& c : cases) {
+    ResetScene();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* img = UiRect("Fill", canvasObject->transform(), {50, 50, 100, 100})->gameObject()->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = c.method;
+    img->setFillAmount(c.amount);
+    auto f = Frame();
+    for (const auto& p : c.probes)
+      EXPECT_EQ(At(*f, 50 + static_cast<int>(p.at.x), 50 + static_cast<int>(p.at.y)).r == 255, p.drawn)
+          << static_cast<int>(c.method) << " at " << p.at.x << "," << p.at.y;
+  }
+}
+
 }  // namespace
 }  // namespace platform::render
