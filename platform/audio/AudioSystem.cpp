@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/audio/Sdl2AudioBackend.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 
@@ -15,8 +14,8 @@ void SilentAudioBackend::Advance(AudioSystem& system, float unscaledDt) { system
 
 void SilentAudioBackend::OnVoiceStarted(const AudioVoice& voice) {
   std::lock_guard lock(mutex_);
-  played_.push_back({voice.clip ? voice.clip->name : std::string(), voice.volume, voice.loop,
-                     Time::realtimeAsDouble()});
+  played_.push_back(
+      {voice.clip ? voice.clip->name : std::string(), voice.volume, voice.loop, Time::realtimeAsDouble()});
 }
 
 std::vector<PlayedSound> SilentAudioBackend::Played() const {
@@ -57,11 +56,20 @@ void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 
+namespace {
+AudioSystem::DeviceFactory& deviceFactory() {
+  static AudioSystem::DeviceFactory f;
+  return f;
+}
+}  // namespace
+
+void AudioSystem::SetDeviceFactory(DeviceFactory factory) { deviceFactory() = std::move(factory); }
+
 void AudioSystem::UseDefaultBackend() {
   const char* mode = std::getenv("TINTORA_AUDIO");
-  if (!(mode && std::strcmp(mode, "silent") == 0)) {
-    if (auto sdl = Sdl2AudioBackend::Open(*this)) {
-      SetBackend(std::move(sdl));
+  if (!(mode && std::strcmp(mode, "silent") == 0) && deviceFactory()) {
+    if (auto device = deviceFactory()(*this)) {
+      SetBackend(std::move(device));
       return;
     }
   }
