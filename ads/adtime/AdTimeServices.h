@@ -91,7 +91,7 @@ class BreakAdsViewHelper {
   std::shared_ptr<foundation::SignalBus> SignalBus;
 
  protected:
-  void ClosePopup();
+  virtual void ClosePopup();
   platform::Task<void> AutoClose(platform::CancellationToken token);
 
  private:
