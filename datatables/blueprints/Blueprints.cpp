@@ -133,7 +133,7 @@ BlueprintRecordReader::BlueprintRecordReader(TypeId blueprintType, TypeId record
 
 void BlueprintRecordReader::SetMember(void* record, const MemberInfo& member, std::any value) const {
   if (!value.has_value()) value = TypeConverterCache::MakeDefault(member.declaredType);
-  if (!member.set) throw BlueprintReadError("Property set method not found.");
+  if (member.IsReadOnly()) throw BlueprintReadError("Property set method not found.");
   member.set(MemberInstance(record, recordType_, member), value);
 }
 
@@ -162,9 +162,10 @@ std::shared_ptr<void> BlueprintRecordReader::GetRecord(platform::CsvReader& read
       }
     }
     if (!blueprintCollectionMemberInfos_.empty()) {
-      listBlueprintCollections_.clear();
+      ResetCurrentSubTables();
       for (const MemberInfo* member : blueprintCollectionMemberInfos_) {
         auto [value, collection] = FindSubTableShape(member->declaredType)->make();
+        currentSubTableOwners_.push_back(value);
         SetMember(record.get(), *member, std::move(value));
         listBlueprintCollections_.push_back(collection);
       }
@@ -200,7 +201,7 @@ void GenericBlueprintReaderByCol::DeserializeFromCsv(std::string_view rawCsv) {
     try {
       std::any value = CsvHelper::GetField(reader, member.declaredType, 1);
       if (!value.has_value()) value = TypeConverterCache::MakeDefault(member.declaredType);
-      if (!member.set) throw BlueprintReadError("Property set method not found.");
+      if (member.IsReadOnly()) throw BlueprintReadError("Property set method not found.");
       member.set(MemberInstance(self.address, self.type->id, member), value);
     } catch (const MissingPartError& e) {
       throw FieldDontExistInBlueprint(self.type->FullName() + " - " + member.name + "- " + e.what());

@@ -8,7 +8,7 @@
 #include "foundation/di/Lifecycle.h"
 #include "foundation/installers/FoundationInstallers.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/pools/StartupPool.h"
 #include "foundation/sequencer/PlayableDirectorHelper.h"
@@ -17,6 +17,7 @@
 #include "foundation/userdata/HandleUserDataServices.h"
 #include "foundation/utils/SmallComponents.h"
 #include "platform/all/ComponentModule.h"
+#include "platform/all/PlatformComponents.h"
 
 namespace foundation {
 
@@ -25,19 +26,14 @@ namespace {
 /// The root-scope services of the foundation installer that live in folders without a registration of
 /// their own; their constructors are what the container injects.
 void RegisterServiceTypes(platform::TypeRegistry& r) {
-  r.Register<IGameAssets>("IGameAssets").Namespace("foundation").AsInterface();
-  r.Register<GameAssets>("GameAssets").Namespace("foundation").Interface<IGameAssets>();
-  r.Register<ObjectPoolManager>("ObjectPoolManager").Namespace("foundation").Constructor<IGameAssets>();
-  r.Register<IAudioService>("IAudioService").Namespace("foundation").AsInterface();
-  r.Register<AudioService>("AudioService")
-      .Namespace("foundation")
+  r.Register<IGameAssets>().AsInterface();
+  r.Register<GameAssets>().Interface<IGameAssets>();
+  r.Register<ObjectPoolManager>().Constructor<IGameAssets>();
+  r.Register<IAudioService>().AsInterface();
+  r.Register<AudioService>()
       .Interface<IAudioService>()
-      .Interface<IInitializable>()
-      .Interface<platform::IDisposable>()
       .Constructor<SignalBus, SoundSetting, IGameAssets, ObjectPoolManager, ILogService>();
-  r.Register<LoadImageHelper>("LoadImageHelper")
-      .Namespace("foundation")
-      .Constructor<IGameAssets, ILogService, ObjectPoolManager>();
+  r.Register<LoadImageHelper>().Constructor<IGameAssets, ILogService, ObjectPoolManager>();
 }
 
 void RegisterAll(platform::TypeRegistry& r) {
@@ -61,9 +57,15 @@ void RegisterFoundationComponents(platform::ComponentRegistry& components, platf
       components, "module:foundation", [&sequences](platform::ComponentRegistry& r) {
         StartupPool::Register(r);
         PlayableDirectorHelper::Register(r);
-        r.Register<GameInfoMono>("GameInfoMono").Field("gameInfoText", &GameInfoMono::gameInfoText);
+        r.Register<GameInfoMono>().Field("gameInfoText", &GameInfoMono::gameInfoText);
         RegisterSequencerTracks(sequences);
       });
+}
+
+void UseFoundation() {
+  platform::RegisterPlatformComponents(platform::ComponentRegistry::Instance());
+  RegisterFoundationTypes(platform::TypeRegistry::Instance());
+  RegisterFoundationComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace foundation

@@ -224,6 +224,7 @@ class SignalBus : public ILateDisposable {
   }
 
   bool UnsubscribeInternal(std::type_index signal, bool emptyCallback, const CallbackIdentity& identity);
+  friend class SignalBusInstaller;
 
   BrokerLookup lookup_;
   mutable std::mutex mutex_;
@@ -242,6 +243,18 @@ class SignalBusInstaller {
   static void DeclareSignal(platform::ContainerBuilder& builder) {
     builder.RegisterInstance(std::make_shared<MessageBroker<TSignal>>());
   }
+};
+
+/// The signals of one module, listed once: `Declare` declares each in a scope (its installer's part),
+/// `Register` adds each to the type registry under its own name (its module's part), in list order.
+///
+///     using PlayerDataSignals = foundation::SignalList<LevelStartedSignal, LevelEndedSignal>;
+template <class... TSignals>
+struct SignalList {
+  static void Declare(platform::ContainerBuilder& builder) {
+    (SignalBusInstaller::DeclareSignal<TSignals>(builder), ...);
+  }
+  static void Register(platform::TypeRegistry& registry) { (registry.Register<TSignals>(), ...); }
 };
 
 /// Registers `SignalBus` (and `ILateDisposable` when missing) in the registry.

@@ -47,8 +47,7 @@ void from_json(const nlohmann::json& j, UserLocalData& data) {
 }
 
 void RegisterUserLocalData(platform::TypeRegistry& registry) {
-  registry.Register<UserLocalData>("UserLocalData")
-      .Namespace("gameplay")
+  registry.Register<UserLocalData>()
       .Member("IdToStatus", &UserLocalData::IdToStatus)
       .Member("GalleryProgress", &UserLocalData::GalleryProgress)
       .Member("IndexSortingLayer", &UserLocalData::IndexSortingLayer)

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Transform.h"
+#include "platform/graphics/Collider2D.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/graphics/SortingLayer.h"
 
@@ -46,27 +47,27 @@ Bounds SpriteMask::bounds() const {
 }
 
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
-  registry.Register<MeshFilter>("MeshFilter");
-  registry.Register<MeshRenderer>("MeshRenderer");
-  registry.Register<SpriteRenderer>("SpriteRenderer")
-      .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
-        Color c = r.color();
-        if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
-        r.setColor(c);
-        return true;
-      });
-  registry.Register<SpriteMask>("SpriteMask")
+  RegisterColliderComponents(registry);
+  registry.Register<MeshFilter>();
+  registry.Register<MeshRenderer>();
+  registry.Register<SpriteRenderer>().Field("color",
+                                            [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
+                                              Color c = r.color();
+                                              if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
+                                              r.setColor(c);
+                                              return true;
+                                            });
+  registry.Register<SpriteMask>()
       .Field("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
       .Field("frontSortingOrder", &SpriteMask::frontSortingOrder)
       .Field("backSortingOrder", &SpriteMask::backSortingOrder);
-  registry.Register<ParticleSystem>("ParticleSystem")
+  registry.Register<ParticleSystem>()
       .Field("startSizeMultiplier", &ParticleSystem::startSizeMultiplier)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startLifetime", &ParticleSystem::startLifetime)
       .Field("rateOverTime", &ParticleSystem::rateOverTime)
       .Field("playOnAwake", &ParticleSystem::playOnAwake);
-  registry.Register<ParticleSystemRenderer>("ParticleSystemRenderer")
-      .Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
+  registry.Register<ParticleSystemRenderer>().Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "screenflow/module/ScreenflowModule.h"
 
+#include "foundation/module/FoundationModule.h"
 #include "platform/all/ComponentModule.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
@@ -19,6 +20,12 @@ void RegisterScreenflowModuleTypes(platform::TypeRegistry& registry) {
 
 void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<ScreenflowModule>(registry, "module:screenflow", RegisterScreenflowComponents);
+}
+
+void UseScreenflow() {
+  foundation::UseFoundation();
+  RegisterScreenflowModuleTypes(platform::TypeRegistry::Instance());
+  RegisterScreenflowModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace screenflow

@@ -58,7 +58,7 @@ void UIScreenTransition::OnDestroy() {
 }
 
 void UIScreenTransition::Register(platform::ComponentRegistry& registry) {
-  registry.Register<UIScreenTransition>("UIScreenTransition")
+  registry.Register<UIScreenTransition>()
       .Field("introAnimation", &UIScreenTransition::introAnimation)
       .Field("outroAnimation", &UIScreenTransition::outroAnimation)
       .Field("lockInput", &UIScreenTransition::lockInput)

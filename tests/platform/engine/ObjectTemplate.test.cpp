@@ -18,7 +18,7 @@ class Target : public Behaviour, public IClickable {
  public:
   int hits = 0;
   int clicks() const override { return hits; }
-  static void Register(ComponentRegistry& r) { r.Register<Target>("Target").Field("hits", &Target::hits); }
+  static void Register(ComponentRegistry& r) { r.Register<Target>().Field("hits", &Target::hits); }
 };
 
 /// Holds references of every kind; records what Awake saw.
@@ -58,6 +58,32 @@ class Linker : public Behaviour {
   }
 };
 
+/// Keeps its state behind accessors; each setter call is counted, so a copy that skips one shows.
+class Gauge : public Behaviour {
+ public:
+  float Level() const { return level_; }
+  void setLevel(float v) {
+    level_ = v;
+    ++sets;
+  }
+  const Ref<GameObject>& Needle() const { return needle_; }
+  void setNeedle(Ref<GameObject> g) { needle_ = std::move(g); }
+  const std::string& Cache() const { return cache_; }
+  void setCache(std::string c) { cache_ = std::move(c); }
+  int sets = 0;
+  static void Register(ComponentRegistry& r) {
+    r.Register<Gauge>()
+        .Property("level", &Gauge::Level, &Gauge::setLevel)
+        .Property("needle", &Gauge::Needle, &Gauge::setNeedle)
+        .Copies(&Gauge::Cache, &Gauge::setCache);
+  }
+
+ private:
+  float level_ = 0;
+  Ref<GameObject> needle_;
+  std::string cache_;
+};
+
 /// Needs a Target beside it.
 class NeedsTarget : public Behaviour {
  public:
@@ -93,6 +119,7 @@ class ObjectTemplateTest : public EngineTest {
     Target::Register(r);
     Linker::Register(r);
     NeedsTarget::Register(r);
+    Gauge::Register(r);
     r.Register<Probe>("Probe").Field("label", &Probe::label);
   }
 };
@@ -189,6 +216,44 @@ TEST_F(ObjectTemplateTest, BrokenTemplatesAreRefusedWithTheirFault) {
   EXPECT_EQ(capture.Count(ConsoleLevel::Error, "/nonexistent/picture.json"), 1);
 }
 
+TEST_F(ObjectTemplateTest, TemplatesNestedTooDeepAreRefused) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  EXPECT_NO_THROW((void)ObjectTemplate::Parse(nested(ObjectTemplate::kMaxDepth - 1), "deep.json"));
+  for (int depth : {ObjectTemplate::kMaxDepth, ObjectTemplate::kMaxJsonDepth, 100'000}) {
+    try {
+      (void)ObjectTemplate::Parse(nested(depth), "deep.json");
+      ADD_FAILURE() << "accepted depth " << depth;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("deeper than"), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 2000u);
+    }
+  }
+  // Built in code, without the parser's guard.
+  nlohmann::json deep = nlohmann::json::object();
+  for (int i = 0; i < 10'000; ++i) deep = nlohmann::json{{"children", nlohmann::json::array({std::move(deep)})}};
+  EXPECT_THROW((void)ObjectTemplate::FromJson(std::move(deep), "deep"), std::invalid_argument);
+}
+
+TEST_F(ObjectTemplateTest, ErrorsQuoteOnlyAnExcerptOfBadInput) {
+  const std::string huge = R"({"name": ")" + std::string(1'000'000, 'x');  // never closed
+  try {
+    (void)ObjectTemplate::Parse(huge, "huge.json");
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_LT(std::string(e.what()).size(), 1000u);
+    EXPECT_NE(std::string(e.what()).find("broken JSON"), std::string::npos);
+  }
+  EXPECT_EQ(Excerpt("short"), "short");
+  EXPECT_EQ(Excerpt(std::string(300, 'a'), 10), "aaaaaaaaaa... (300 bytes)");
+  EXPECT_EQ(Excerpt("ab\xC3\xA9", 3), "ab... (4 bytes)") << "never splits a character";
+}
+
 TEST_F(ObjectTemplateTest, BadContentIsLoggedAndTheRestBuilt) {
   ConsoleCapture capture;
   auto tpl = ObjectTemplate::Parse(R"({"name": "T", "components": [
@@ -258,6 +323,32 @@ TEST_F(ObjectTemplateTest, CopyOfALiveTreeRemapsInnerReferencesAndKeepsOuterOnes
   EXPECT_NE(copiedTarget, target);
   EXPECT_EQ(copiedTarget->hits, 4);
   EXPECT_EQ(copiedTarget->gameObject()->name(), "Tip(Clone)");
+}
+
+TEST_F(ObjectTemplateTest, AccessorPropertiesAreReadCopiedAndRemappedThroughTheirSetters) {
+  ConsoleCapture capture;
+  auto tpl = ObjectTemplate::Parse(R"({"name": "Dial", "components": [{"type": "Gauge", "fields":
+      {"level": 0.75, "needle": {"$ref": "Needle"}, "Cache": "nope"}}], "children": [{"name": "Needle"}]})");
+  GameObject* dial = Object::Instantiate(*tpl);
+  auto* gauge = dial->GetComponent<Gauge>();
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->Level(), 0.75f);
+  EXPECT_EQ(gauge->Needle().get(), dial->transform()->Find("Needle")->gameObject());
+  EXPECT_EQ(gauge->Cache(), "") << "a copied-only value is not read from templates";
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "unknown field"), 1);
+
+  gauge->setCache("warm");
+  GameObject* copy = Object::Instantiate(dial);
+  auto* copied = copy->GetComponent<Gauge>();
+  EXPECT_EQ(copied->Level(), 0.75f);
+  EXPECT_EQ(copied->sets, 1);
+  EXPECT_EQ(copied->Cache(), "warm");
+  EXPECT_EQ(copied->Needle().get(), copy->transform()->Find("Needle")->gameObject()) << "inner references remap";
+  const FieldBinding* level = ComponentRegistry::Instance().Find("Gauge")->FindField("level");
+  ASSERT_NE(level, nullptr);
+  FieldContext ctx(nullptr, "");
+  EXPECT_FALSE(level->Read(*copied, nlohmann::json("high"), ctx)) << "a value that does not fit keeps the old one";
+  EXPECT_EQ(copied->Level(), 0.75f);
 }
 
 TEST_F(ObjectTemplateTest, FindObjectsOfTypeSeesInterfacesAcrossScenes) {
