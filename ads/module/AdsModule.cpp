@@ -9,6 +9,7 @@
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/di/TypeRegistry.h"
+#include "playerdata/module/PlayerDataModule.h"
 #include "screenflow/screens/ScreenAttributes.h"
 
 namespace ads {
@@ -17,78 +18,53 @@ namespace {
 struct AdsComponentsModule {};
 
 void RegisterTypes(platform::TypeRegistry& r) {
-  using foundation::IInitializable;
   using foundation::ILogService;
-  using foundation::ITickable;
   using foundation::SignalBus;
-  r.Register<ThirdPartiesConfig>("ThirdPartiesConfig").Namespace("ads");
-  r.Register<AdServicesConfig>("AdServicesConfig")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<ThirdPartiesConfig>();
+  r.Register<AdServicesConfig>()
       .Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
-  r.Register<MiscConfig>("MiscConfig")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<MiscConfig>()
       .Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
-  r.Register<IronSourceWrapper>("IronSourceWrapper")
-      .Namespace("ads")
+  r.Register<IronSourceWrapper>()
       .Interface<IAdServices>()
       .Interface<IAdLoadService>()
       .Interface<IMRECAdService>()
-      .Interface<IInitializable>()
       .Constructor<analytics::IAnalyticServices, AdServicesConfig, SignalBus, ThirdPartiesConfig, ILogService>();
-  r.Register<AdMobAdService>("AdMobAdService")
-      .Namespace("ads")
+  r.Register<AdMobAdService>()
       .Interface<IAdServices>()
       .Interface<IAdLoadService>()
       .Interface<ICollapsibleBannerAd>()
-      .Interface<IInitializable>()
       .Constructor<ThirdPartiesConfig, SignalBus, analytics::IAnalyticServices>();
-  r.Register<AdMobWrapper>("AdMobWrapper")
-      .Namespace("ads")
+  r.Register<AdMobWrapper>()
       .Interface<IAOAAdService>()
       .Interface<IMRECAdService>()
-      .Interface<IInitializable>()
       .Interface<INativeAdsService>()
       .Constructor<ILogService, SignalBus, analytics::IAnalyticServices, ThirdPartiesConfig, AdServicesConfig>();
-  r.Register<PreloadAdService>("PreloadAdService").Namespace("ads").Interface<IInitializable>().Interface<ITickable>();
-  r.Register<AppTrackingServices>("AppTrackingServices")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<PreloadAdService>();
+  r.Register<AppTrackingServices>()
       .Constructor<ThirdPartiesConfig>();
-  r.Register<UmpConsentInformation>("UmpConsentInformation")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<UmpConsentInformation>()
       .Constructor<ILogService>();
-  r.Register<ScaffaAdServiceWrapper>("ScaffaAdServiceWrapper")
-      .Namespace("ads")
-      .Interface<IInitializable>()
-      .Interface<ITickable>();
-  r.Register<ScaffaAdServiceWrapperCreative>("ScaffaAdServiceWrapperCreative")
-      .Namespace("ads")
+  r.Register<ScaffaAdServiceWrapper>();
+  r.Register<ScaffaAdServiceWrapperCreative>()
       .Base<ScaffaAdServiceWrapper>();
-  r.Register<LockInputService>("LockInputService")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<LockInputService>()
       .Constructor<SignalBus, platform::EventSystem>();
-  r.Register<ScaffaHandleSoundWhenOpenAdsServices>("ScaffaHandleSoundWhenOpenAdsServices")
-      .Namespace("ads")
-      .Interface<IInitializable>()
+  r.Register<ScaffaHandleSoundWhenOpenAdsServices>()
       .Constructor<SignalBus, foundation::IAudioService>();
-  r.Register<BreakAdsViewHelper>("BreakAdsViewHelper").Namespace("ads").Constructor<SignalBus>();
-  r.Register<BreakAdsPopupPresenter>("BreakAdsPopupPresenter")
-      .Namespace("ads")
+  r.Register<BreakAdsViewHelper>().Constructor<SignalBus>();
+  r.Register<BreakAdsPopupPresenter>()
       .Constructor<SignalBus, ILogService, BreakAdsViewHelper>()
       .Attribute<screenflow::PopupInfoAttribute, screenflow::ScreenInfoAttribute>(
           screenflow::PopupInfoAttribute("BreakAdsPopupView", true, true, true));
-  r.Register<NativeAdsView>("NativeAdsView").Namespace("ads");
-  r.Register<ToastController>("ToastController").Namespace("ads");
-  r.Register<AppTrackingController>("AppTrackingController").Namespace("ads");
-  r.Register<BreakAdsPopupView>("BreakAdsPopupView").Namespace("ads");
+  r.Register<NativeAdsView>();
+  r.Register<ToastController>();
+  r.Register<AppTrackingController>();
+  r.Register<BreakAdsPopupView>();
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
-  registry.Register<NativeAdsView>("NativeAdsView")
+  registry.Register<NativeAdsView>()
       .Field("nonAdsHolder", &NativeAdsView::nonAdsHolder)
       .Field("adsHolder", &NativeAdsView::adsHolder)
       .Field("iconImage", &NativeAdsView::iconImage)
@@ -96,13 +72,13 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
       .Field("headlineText", &NativeAdsView::headlineText)
       .Field("advertiserText", &NativeAdsView::advertiserText)
       .Field("callToActionText", &NativeAdsView::callToActionText);
-  registry.Register<ToastController>("ToastController")
+  registry.Register<ToastController>()
       .Field("bottomObj", &ToastController::bottomObj)
       .Field("topObj", &ToastController::topObj)
       .Field("centerObj", &ToastController::centerObj)
       .Field("toastObj", &ToastController::toastObj)
       .Field("txtToast", &ToastController::txtToast);
-  registry.Register<AppTrackingController>("AppTrackingController")
+  registry.Register<AppTrackingController>()
       .Field("attView", &AppTrackingController::attView)
       .Field("btnRequestTracking", &AppTrackingController::btnRequestTracking);
   screenflow::RegisterViewType<BreakAdsPopupView>(registry, "BreakAdsPopupView");
@@ -116,6 +92,12 @@ void RegisterAdsModuleTypes(platform::TypeRegistry& registry) {
 
 void RegisterAdsModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<AdsComponentsModule>(registry, "module:ads", RegisterComponents);
+}
+
+void UseAds() {
+  playerdata::UsePlayerData();
+  RegisterAdsModuleTypes(platform::TypeRegistry::Instance());
+  RegisterAdsModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace ads

@@ -15,4 +15,7 @@ void RegisterAdsModuleTypes(platform::TypeRegistry& registry);
 /// The ads layer's component types: native ad slot, toast, tracking gate, break-ads view.
 void RegisterAdsModuleComponents(platform::ComponentRegistry& registry);
 
+/// The ads layer's one start-up call: the player data's, then this layer's types and component types. Idempotent.
+void UseAds();
+
 }  // namespace ads

@@ -38,7 +38,7 @@ class UnScaleInGameStopWatch {
 
 namespace ads::testing {
 
-using playerdata::testing::RecordingLog;
+using playerdata::testkit::RecordingLog;
 
 /// Remote values by key; answers the default until `fetched` (as a provider does before its fetch).
 class FakeRemoteConfig : public analytics::IRemoteConfig {
@@ -168,7 +168,7 @@ class AdsWorld {
       using platform::Lifetime;
       b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
       b.Register<foundation::ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
-      playerdata::testing::DeclareSignals(b);
+      playerdata::testkit::DeclareSignals(b);
       foundation::SignalBusInstaller::DeclareSignal<foundation::ApplicationPauseSignal>(b);
       foundation::SignalBusInstaller::DeclareSignal<analytics::AdRevenueSignal>(b);
       b.RegisterInstance<foundation::ILogService>(log);
@@ -279,8 +279,7 @@ class AdsWorld {
 class AdsFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    playerdata::testing::RegisterModules();
-    RegisterAdsModuleTypes(platform::TypeRegistry::Instance());
+    UseAds();
   }
   void SetUp() override {
     platform::Engine::Reset();
