@@ -285,43 +285,6 @@ std::string AdPlacementHelper::FindIdForPlacement(const Dictionary_AdPlacement_A
 
 // ---- AdServicesConfig ----
 
-const std::vector<std::pair<std::string, std::string>>& AdServicesConfig::DefaultAdKeys() {
-  static const std::vector<std::pair<std::string, std::string>> keys = {
-      {"enable_banner_ad", "true"},
-      {"enable_interstitial_ad", "true"},
-      {"enable_mrec_ad", "true"},
-      {"enable_aoa_ad", "true"},
-      {"enable_rewarded_ad", "true"},
-      {"enable_rewarded_interstitial_ad", "true"},
-      {"enable_native_ad", "true"},
-      {"enable_collapsible_banner", "false"},
-      {"interval_load_ads", "5"},
-      {"enable_ads", "true"},
-      {"aoa_loading_threshold", "5"},
-      {"min_pause_second_to_show_aoa_ad", "0"},
-      {"aoa_start_session", "2"},
-      {"use_aoa_admob", "true"},
-      {"interstitial_ad_interval", "15"},
-      {"interstitial_ad_start_level", "1"},
-      {"interstitial_ad_active_placements", ""},
-      {"delay_first_inters_ad_interval", "0"},
-      {"delay_first_inters_new_session", "0"},
-      {"reset_inter_ad_interval_after_reward_ad", "true"},
-      {"is_inters_instead_aoa_resume", "false"},
-      {"Rewared_ad_free_placements", ""},
-      {"colapsible_banner_ad_interval", "0"},
-      {"collapsible_banner_expand_on_refresh_interval", "0"},
-      {"enable_collapsible_banner_fallback", "false"},
-      {"collapsible_banner_auto_refresh_enabled", "true"},
-      {"collapsible_banner_expand_on_refresh_enabled", "false"},
-  };
-  return keys;
-}
-
-void AdServicesConfig::SeedAdKeys(analytics::RemoteConfigSetting& setting) {
-  for (const auto& [k, v] : DefaultAdKeys()) setting.TryAddAddsConfig(k, v);
-}
-
 AdServicesConfig::AdServicesConfig(std::shared_ptr<foundation::SignalBus> signalBus_,
                                    std::shared_ptr<analytics::IRemoteConfig> remoteConfig_,
                                    std::shared_ptr<analytics::RemoteConfigSetting> remoteConfigSetting_)
@@ -344,59 +307,24 @@ void AdServicesConfig::Dispose() {
   }
 }
 
-namespace {
-const analytics::RemoteConfigSetting::RemoteConfig* Entry(const analytics::RemoteConfigSetting* setting,
-                                                         const std::string& key) {
-  const analytics::RemoteConfigSetting::RemoteConfig* e = setting ? setting->GetRemoteConfig(key) : nullptr;
-  if (!e) platform::Console::LogError("RemoteConfigSetting.GetRemoteConfig: Cannot find remote config with key: " + key);
-  return e;
-}
-bool ParseBoolText(const std::string& text, bool& out) {
-  std::string lower;
-  for (char c : text) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  if (lower == "true") return out = true, true;
-  if (lower == "false") return out = false, true;
-  return false;
-}
-}  // namespace
-
 bool AdServicesConfig::GetBool(const std::string& key) {
-  const auto* e = Entry(remoteConfigSetting.get(), key);
-  if (!e) return false;
-  bool def = false;
-  if (!ParseBoolText(e->defaultValue, def)) {
-    platform::Console::LogError("Can not parse bool value from remote config key: " + key);
-    def = false;
-  }
-  return remoteConfig ? remoteConfig->GetRemoteConfigBoolValue(e->mapping, def) : def;
+  if (!remoteConfig || !remoteConfigSetting) return false;
+  return analytics::RemoteConfigHelpers::GetBoolRemoteValue(*remoteConfig, *remoteConfigSetting, key);
 }
 
 int AdServicesConfig::GetInt(const std::string& key) {
-  const auto* e = Entry(remoteConfigSetting.get(), key);
-  if (!e) return 0;
-  int def = 0;
-  if (!platform::TryParseInt(e->defaultValue, def)) {
-    platform::Console::LogError("Can not parse int value from remote config key: " + key);
-    def = 0;
-  }
-  return remoteConfig ? remoteConfig->GetRemoteConfigIntValue(e->mapping, def) : def;
+  if (!remoteConfig || !remoteConfigSetting) return 0;
+  return analytics::RemoteConfigHelpers::GetIntRemoteValue(*remoteConfig, *remoteConfigSetting, key);
 }
 
 float AdServicesConfig::GetFloat(const std::string& key) {
-  const auto* e = Entry(remoteConfigSetting.get(), key);
-  if (!e) return 0;
-  float def = 0;
-  if (!platform::TryParseFloat(e->defaultValue, def)) {
-    platform::Console::LogError("Can not parse float value from remote config key: " + key);
-    def = 0;
-  }
-  return remoteConfig ? remoteConfig->GetRemoteConfigFloatValue(e->mapping, def) : def;
+  if (!remoteConfig || !remoteConfigSetting) return 0;
+  return analytics::RemoteConfigHelpers::GetFloatRemoteValue(*remoteConfig, *remoteConfigSetting, key);
 }
 
 std::string AdServicesConfig::GetString(const std::string& key) {
-  const auto* e = Entry(remoteConfigSetting.get(), key);
-  if (!e) return {};
-  return remoteConfig ? remoteConfig->GetRemoteConfigStringValue(e->mapping, e->defaultValue) : e->defaultValue;
+  if (!remoteConfig || !remoteConfigSetting) return {};
+  return analytics::RemoteConfigHelpers::GetStringRemoteValue(*remoteConfig, *remoteConfigSetting, key);
 }
 
 void AdServicesConfig::FetchRemoteConfig() {

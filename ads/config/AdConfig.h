@@ -254,11 +254,6 @@ class AdServicesConfig : public foundation::IInitializable, public platform::IDi
   bool CollapsibleBannerAutoRefreshEnabled = true;
   bool CollapsibleBannerExpandOnRefreshEnabled = false;
 
-  /// The 27 ad keys with their defaults, in the key table's seeding order.
-  static const std::vector<std::pair<std::string, std::string>>& DefaultAdKeys();
-  /// Seeds the ads list of the key table with every ad key it lacks.
-  static void SeedAdKeys(analytics::RemoteConfigSetting& setting);
-
  private:
   bool GetBool(const std::string& key);
   int GetInt(const std::string& key);

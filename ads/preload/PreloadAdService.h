@@ -23,27 +23,30 @@ namespace ads {
 /// How long a preload took until the ad was ready.
 class PreLoadEvent : public analytics::IEvent {
  public:
-  PreLoadEvent(std::string mediation, std::string placement, long long timeMilis)
-      : Mediation(std::move(mediation)), Placement(std::move(placement)), TimeMilis(timeMilis) {}
   std::string Mediation;
   std::string Placement;
   long long TimeMilis = 0;
+  template <class D>
+  static constexpr auto FieldsOf() {
+    return std::tuple{analytics::Field("Mediation", &D::Mediation), analytics::Field("Placement", &D::Placement),
+                      analytics::Field("TimeMilis", &D::TimeMilis)};
+  }
 };
-class PreLoadInter : public PreLoadEvent {
- public:
-  using PreLoadEvent::PreLoadEvent;
-  std::string EventClassName() const override { return "PreLoadInter"; }
-};
-class PreLoadReward : public PreLoadEvent {
- public:
-  using PreLoadEvent::PreLoadEvent;
-  std::string EventClassName() const override { return "PreLoadReward"; }
-};
-class PreLoadAOA : public PreLoadEvent {
- public:
-  using PreLoadEvent::PreLoadEvent;
-  std::string EventClassName() const override { return "PreLoadAOA"; }
-};
+#define TINTORA_PRELOAD_EVENT(Name)                                                   \
+  class Name : public analytics::Event<Name, PreLoadEvent> {                          \
+   public:                                                                            \
+    static constexpr std::string_view kEventName = #Name;                             \
+    Name(std::string m, std::string p, long long t) {                                 \
+      Mediation = std::move(m);                                                       \
+      Placement = std::move(p);                                                       \
+      TimeMilis = t;                                                                  \
+    }                                                                                 \
+    static constexpr auto Fields() { return FieldsOf<Name>(); }                       \
+  }
+TINTORA_PRELOAD_EVENT(PreLoadInter);
+TINTORA_PRELOAD_EVENT(PreLoadReward);
+TINTORA_PRELOAD_EVENT(PreLoadAOA);
+#undef TINTORA_PRELOAD_EVENT
 
 class PreloadAdService : public foundation::IInitializable, public foundation::ITickable, public platform::IDisposable {
  public:

@@ -11,7 +11,7 @@
 
 #include "analytics/core/AnalyticValue.h"
 #include "analytics/core/Event.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "platform/core/Clock.h"
 
 namespace platform {

@@ -58,21 +58,21 @@ std::shared_ptr<AdSimulator> AdSimulator::CurrentShared() {
 
 void AdSimulator::Uninstall() { Slot().reset(); }
 
-std::vector<JournalEntry> AdSimulator::JournalOf(const std::string& network) const {
-  std::vector<JournalEntry> out;
+std::vector<AdJournalEntry> AdSimulator::JournalOf(const std::string& network) const {
+  std::vector<AdJournalEntry> out;
   for (const auto& e : journal_)
     if (e.network == network) out.push_back(e);
   return out;
 }
 
 int AdSimulator::CountOf(const std::string& network, const std::string& call) const {
-  return static_cast<int>(std::count_if(journal_.begin(), journal_.end(), [&](const JournalEntry& e) {
+  return static_cast<int>(std::count_if(journal_.begin(), journal_.end(), [&](const AdJournalEntry& e) {
     return e.network == network && e.call == call;
   }));
 }
 
 void AdSimulator::Record(const std::string& network, const std::string& call, std::vector<std::string> args) {
-  journal_.push_back(JournalEntry{Time::frameCount(), network, call, std::move(args)});
+  journal_.push_back(AdJournalEntry{Time::frameCount(), network, call, std::move(args)});
 }
 
 AdSimulator::LoadDecision AdSimulator::NextLoad() {

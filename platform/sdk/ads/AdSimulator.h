@@ -72,7 +72,7 @@ struct AdSimSettings {
   std::optional<std::string> consentFormError;
 };
 
-struct JournalEntry {
+struct AdJournalEntry {
   std::int64_t frame = 0;
   std::string network;
   std::string call;
@@ -148,8 +148,8 @@ class AdSimulator {
   void SetPresenter(std::shared_ptr<IAdPresenter> presenter) { presenter_ = std::move(presenter); }
   IAdPresenter* Presenter() const { return presenter_.get(); }
 
-  const std::vector<JournalEntry>& Journal() const { return journal_; }
-  std::vector<JournalEntry> JournalOf(const std::string& network) const;
+  const std::vector<AdJournalEntry>& Journal() const { return journal_; }
+  std::vector<AdJournalEntry> JournalOf(const std::string& network) const;
   /// Count of journal entries of one network and call.
   int CountOf(const std::string& network, const std::string& call) const;
   void ClearJournal() { journal_.clear(); }
@@ -197,7 +197,7 @@ class AdSimulator {
   std::mt19937 rng_;
   std::deque<LoadScript> loads_;
   std::deque<ShowOutcome> shows_;
-  std::vector<JournalEntry> journal_;
+  std::vector<AdJournalEntry> journal_;
   std::vector<Pending> queue_;
   std::uint64_t nextOrder_ = 0;
   std::uint64_t nextAdId_ = 0;

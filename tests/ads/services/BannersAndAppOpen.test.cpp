@@ -386,10 +386,10 @@ TEST_F(BannersTest, RemoteDefaultThatDoesNotParseLogsAndCountsZero) {
   std::vector<std::string> errors;
   const int sink = platform::Console::AddSink([&](const platform::ConsoleLine& l) { errors.push_back(l.text); });
   AdsWorld w;
-  for (auto& e : w.setting->ads)
-    if (e.key == "interstitial_ad_interval") e.defaultValue = "fifteen";
-  for (auto& e : w.setting->ads)
-    if (e.key == "enable_banner_ad") e.defaultValue = "maybe";
+  for (auto& e : w.setting->AdsRemoteConfigs)
+    if (e.key == "interstitial_ad_interval") e.defaultValue = AdId("fifteen", "fifteen");
+  for (auto& e : w.setting->AdsRemoteConfigs)
+    if (e.key == "enable_banner_ad") e.defaultValue = AdId("maybe", "maybe");
   w.config->FetchRemoteConfig();
   platform::Console::RemoveSink(sink);
   EXPECT_EQ(w.config->InterstitialAdInterval, 0);

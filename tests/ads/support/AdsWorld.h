@@ -28,14 +28,6 @@
 #include "platform/sdk/ads/LevelPlay.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
-namespace analytics {
-/// The stopwatch the double below hands out.
-class UnScaleInGameStopWatch {
- public:
-  double start = 0;
-};
-}  // namespace analytics
-
 namespace ads::testing {
 
 using playerdata::testkit::RecordingLog;
@@ -69,27 +61,18 @@ class FakeRemoteConfig : public analytics::IRemoteConfig {
 
 class RecordingAnalytics : public analytics::IAnalyticServices {
  public:
-  std::vector<std::shared_ptr<analytics::IEvent>> events;
-  void Track(std::shared_ptr<analytics::IEvent> e) override { events.push_back(std::move(e)); }
+  std::vector<std::shared_ptr<const analytics::IEvent>> events;
+  analytics::UserProperties& UserProperties() override { return properties; }
+  void Start() override {}
+  void Track(std::shared_ptr<const analytics::IEvent> e) override { events.push_back(std::move(e)); }
   template <class T>
-  std::vector<std::shared_ptr<T>> Of() const {
-    std::vector<std::shared_ptr<T>> out;
+  std::vector<std::shared_ptr<const T>> Of() const {
+    std::vector<std::shared_ptr<const T>> out;
     for (const auto& e : events)
-      if (auto t = std::dynamic_pointer_cast<T>(e)) out.push_back(t);
+      if (auto t = std::dynamic_pointer_cast<const T>(e)) out.push_back(t);
     return out;
   }
-};
-
-class FakeStopwatches : public analytics::UnScaleInGameStopWatchManager {
- public:
-  std::shared_ptr<analytics::UnScaleInGameStopWatch> StartNew() override {
-    auto w = std::make_shared<analytics::UnScaleInGameStopWatch>();
-    w->start = platform::Time::realtimeAsDouble();
-    return w;
-  }
-  long long Stop(const std::shared_ptr<analytics::UnScaleInGameStopWatch>& w) override {
-    return static_cast<long long>((platform::Time::realtimeAsDouble() - w->start) * 1000.0 + 0.5);
-  }
+  analytics::UserProperties properties{nullptr};
 };
 
 class RecordingAudio : public foundation::IAudioService {
@@ -156,13 +139,14 @@ class AdsWorld {
     sim = platform::sdk::AdSimulator::Install(o.sim);
     thirdParties = o.thirdParties;
     remote->values = o.remote;
-    AdServicesConfig::SeedAdKeys(*setting);
+    setting->OnEnable();
     sessionData->OpenTime = o.session;
     levelData->CurrentLevel = o.level;
     platform::GameObject* host = platform::GameObject::Create("Services");
     toast = host->AddComponent<ToastController>();
     toast->BuildDefaultLayout();
     eventSystem = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
+    watches = platform::GameObject::Create("StopWatches")->AddComponent<analytics::UnScaleInGameStopWatchManager>();
     const bool networks = o.withNetworks;
     scope = platform::Container::CreateRoot([&, networks](platform::ContainerBuilder& b) {
       using platform::Lifetime;
@@ -175,7 +159,7 @@ class AdsWorld {
       b.RegisterInstance<analytics::IRemoteConfig>(remote);
       b.RegisterInstance(setting);
       b.RegisterInstance<analytics::IAnalyticServices>(analytics);
-      b.RegisterInstance<analytics::UnScaleInGameStopWatchManager>(watches);
+      b.RegisterInstance(platform::detail::ShareComponent(watches));
       b.RegisterInstance(thirdParties);
       b.RegisterInstance<foundation::IAudioService>(audio);
       b.RegisterInstance<screenflow::IScreenManager>(screens);
@@ -260,7 +244,7 @@ class AdsWorld {
   std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
   std::shared_ptr<analytics::RemoteConfigSetting> setting = std::make_shared<analytics::RemoteConfigSetting>();
   std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
-  std::shared_ptr<FakeStopwatches> watches = std::make_shared<FakeStopwatches>();
+  analytics::UnScaleInGameStopWatchManager* watches = nullptr;
   std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
   std::shared_ptr<CurrentScreenOnly> screens = std::make_shared<CurrentScreenOnly>();
   std::shared_ptr<ThirdPartiesConfig> thirdParties;
