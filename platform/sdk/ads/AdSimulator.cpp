@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstdlib>
+#include <type_traits>
+
+#include "platform/core/Console.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Invariant.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 
@@ -15,6 +20,25 @@ std::shared_ptr<AdSimulator>& Slot() {
   return current;
 }
 }  // namespace
+
+AdSimSettings AdSimSettings::FromEnvironment() {
+  AdSimSettings s;
+  auto read = [](const char* name, auto& target, auto lo, auto hi) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return;
+    double v = 0;
+    if (!TryParseDouble(text, v) || v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
+      Console::LogWarning(std::string("Ad simulator: ") + name + " \"" + text + "\" ignored");
+      return;
+    }
+    target = static_cast<std::decay_t<decltype(target)>>(v);
+  };
+  read("TINTORA_AD_FILL", s.fillRate, 0.0, 1.0);
+  read("TINTORA_AD_LATENCY", s.loadLatency, 0.0f, 600.0f);
+  read("TINTORA_AD_SHOW_SECONDS", s.showSeconds, 0.0f, 600.0f);
+  read("TINTORA_AD_SEED", s.seed, 0u, 4294967295u);
+  return s;
+}
 
 const char* ToString(AdKind kind) {
   switch (kind) {

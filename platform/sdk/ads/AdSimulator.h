@@ -70,6 +70,10 @@ struct AdSimSettings {
   std::optional<std::string> consentUpdateError;
   bool consentFormRequired = false;
   std::optional<std::string> consentFormError;
+
+  /// Defaults overridden by the run's settings: TINTORA_AD_FILL (0 to 1), TINTORA_AD_LATENCY (seconds),
+  /// TINTORA_AD_SHOW_SECONDS and TINTORA_AD_SEED; a value that does not parse is ignored with a warning.
+  static AdSimSettings FromEnvironment();
 };
 
 struct AdJournalEntry {

@@ -1,6 +1,7 @@
 // The two networks' services over the simulators: their signal sequences and revenue, app-open loading and
 // its back-off, the preloader's timings, and the simulator's own promises.
 
+#include "platform/sdk/ads/AdCardPresenter.h"
 #include "tests/ads/support/AdsWorld.h"
 
 namespace ads::testing {
@@ -234,6 +235,69 @@ TEST_F(NetworksTest, SimulatorRaisesTheApplicationPauseInTheChosenOrder) {
   ad->Show();
   AdsWorld::Run(2);
   EXPECT_EQ(order, (std::vector<std::string>{"pause", "opened", "resume", "closed"}));
+}
+
+}  // namespace
+}  // namespace ads::testing
+
+namespace ads::testing {
+namespace {
+
+TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
+  auto sim = platform::sdk::AdSimulator::Install({});
+  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
+  sim->SetPresenter(card);
+  for (bool waitOut : {false, true}) {
+    SCOPED_TRACE(waitOut);
+    auto ad = std::make_shared<platform::sdk::admob::RewardedAd>("u");
+    int rewards = 0, closes = 0;
+    ad->OnAdFullScreenContentClosed.Add([&] { ++closes; });
+    ad->Show([&](const platform::sdk::admob::Reward&) { ++rewards; });
+    AdsWorld::Run(0.2f);
+    ASSERT_TRUE(card->Card());
+    AdsWorld::Run(waitOut ? 5.0f : 0.2f);  // a card waits for its person, however long
+    EXPECT_EQ(closes, 0);
+    card->CloseButton()->Press();
+    AdsWorld::Run(0.2f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(rewards, waitOut ? 1 : 0);
+    EXPECT_FALSE(card->Card());
+  }
+  platform::sdk::levelplay::IronSource::Agent().loadBanner({}, platform::sdk::levelplay::IronSourceBannerPosition::TOP);
+  AdsWorld::Run(1);
+  ASSERT_TRUE(card->Strip("levelplay"));
+  EXPECT_TRUE(card->Strip("levelplay")->activeSelf());
+}
+
+TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {
+  AdsWorld w;
+  auto native = w.scope->ResolveAll<INativeAdsService>().front();
+  platform::GameObject* cell = platform::GameObject::Create("Cell");
+  auto* view = cell->AddComponent<NativeAdsView>();
+  platform::GameObject* holder = platform::GameObject::Create("Ads", cell->transform());
+  platform::GameObject* standby = platform::GameObject::Create("NoAds", cell->transform());
+  view->adsHolder = holder;
+  view->nonAdsHolder = standby;
+  view->headlineText = platform::GameObject::Create("Headline", holder->transform())->AddComponent<platform::Text>();
+  view->ShowAds(true);
+  EXPECT_TRUE(holder->activeSelf());
+  AdsWorld::Run(2);
+  EXPECT_EQ(view->Redraws(), 0);  // no loop before Init
+  view->Init(native);
+  AdsWorld::Run(3.05f);
+  EXPECT_EQ(view->Redraws(), 4);
+  EXPECT_EQ(view->headlineText->text, "Colour more pictures");
+  view->ShowAds(false);
+  EXPECT_FALSE(holder->activeSelf());
+  EXPECT_TRUE(standby->activeSelf());
+  AdsWorld::Run(2);
+  EXPECT_EQ(view->Redraws(), 4);
+  view->ShowAds(true);
+  AdsWorld::Run(1.05f);
+  EXPECT_EQ(view->Redraws(), 6);
+  platform::Object::Destroy(cell);
+  AdsWorld::Run(3);  // a destroyed view is never drawn into again
+  EXPECT_EQ(w.CountLogged("Start set native ad: "), 1);
 }
 
 }  // namespace
