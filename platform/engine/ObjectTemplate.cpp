@@ -101,7 +101,8 @@ ObjectTemplatePtr ObjectTemplate::Parse(std::string_view text, std::string sourc
   };
   try {
     root = Json::parse(text, limitDepth);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only syntax: a number too large for a double is an out_of_range error.
     throw std::invalid_argument("Template '" + sourceName + "': broken JSON: " + Excerpt(e.what(), 300));
   } catch (const TooDeep&) {
     throw std::invalid_argument("Template '" + sourceName + "': JSON nests deeper than " +

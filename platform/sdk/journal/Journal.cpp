@@ -18,30 +18,35 @@ void Journal::Record(std::string call, nlohmann::json args) {
     std::lock_guard lock(fileMutex_);
     toFile = writing_;
   }
+  auto entry = std::make_shared<const JournalEntry>(JournalEntry{std::move(call), std::move(args)});
   if (toFile) {
-    nlohmann::json line{{"call", call}, {"args", args}};
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    bool wake;
     {
       std::lock_guard lock(fileMutex_);
-      queued_.push_back(std::move(text));
+      queued_.push_back(entry);
+      // The writer also wakes on its own every few milliseconds; waking it per line would cost a system call.
+      wake = queued_.size() == kWakeBatch;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
   std::lock_guard lock(mutex_);
   if (entries_.size() >= capacity_) entries_.pop_front();
-  entries_.push_back({std::move(call), std::move(args)});
+  entries_.push_back(std::move(entry));
 }
 
 std::vector<JournalEntry> Journal::Entries() const {
   std::lock_guard lock(mutex_);
-  return {entries_.begin(), entries_.end()};
+  std::vector<JournalEntry> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(*e);
+  return out;
 }
 
 std::vector<std::string> Journal::Calls() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
   out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(e.call);
+  for (const auto& e : entries_) out.push_back(e->call);
   return out;
 }
 
@@ -73,6 +78,11 @@ void Journal::StopWriting() {
 }
 
 void Journal::Flush() {
+  {
+    std::lock_guard lock(fileMutex_);
+    flushRequested_ = true;
+  }
+  wake_.notify_one();
   std::unique_lock lock(fileMutex_);
   drained_.wait(lock, [this] { return (queued_.empty() && !busy_) || !writer_.joinable(); });
 }
@@ -84,15 +94,19 @@ std::size_t Journal::DroppedLines() const {
 
 void Journal::WriterLoop() {
   std::ofstream out;
-  std::vector<std::string> batch;
+  std::vector<std::shared_ptr<const JournalEntry>> batch;
+  std::string text;
   for (;;) {
     std::filesystem::path path;
     {
       std::unique_lock lock(fileMutex_);
-      wake_.wait(lock, [this] { return stop_ || !queued_.empty(); });
-      if (queued_.empty() && stop_) {
+      wake_.wait_for(lock, std::chrono::milliseconds(20),
+                     [this] { return stop_ || flushRequested_ || queued_.size() >= kWakeBatch; });
+      flushRequested_ = false;
+      if (queued_.empty()) {
         drained_.notify_all();
-        return;
+        if (stop_) return;
+        continue;
       }
       batch.swap(queued_);
       busy_ = true;
@@ -105,7 +119,14 @@ void Journal::WriterLoop() {
     }
     bool ok = out.is_open();
     if (ok) {
-      for (const auto& line : batch) out << line << '\n';
+      for (const auto& entry : batch) {
+        text = "{\"call\":";
+        text += nlohmann::json(entry->call).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += ",\"args\":";
+        text += entry->args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += "}\n";
+        out << text;
+      }
       out.flush();
       ok = static_cast<bool>(out);
       if (!ok) out.close();

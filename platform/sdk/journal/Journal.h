@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,18 +51,22 @@ class Journal {
   /// `<user data folder>/<fileName>`, the folder the preference store lives in.
   static std::filesystem::path InUserDataFolder(const std::string& fileName);
 
+  /// Queued lines that wake the writer at once; fewer wait for its next round (at most 20 ms).
+  static constexpr std::size_t kWakeBatch = 512;
+
  private:
   void WriterLoop();
 
   std::string service_;
   std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::deque<JournalEntry> entries_;
+  std::deque<std::shared_ptr<const JournalEntry>> entries_;
 
   std::mutex fileMutex_;
   std::condition_variable wake_, drained_;
-  std::vector<std::string> queued_;
-  bool writing_ = false, stop_ = false, busy_ = false, failedOnce_ = false;
+  // Serialised on the writer thread, so the caller pays only for building the entry.
+  std::vector<std::shared_ptr<const JournalEntry>> queued_;
+  bool writing_ = false, stop_ = false, busy_ = false, failedOnce_ = false, flushRequested_ = false;
   std::size_t dropped_ = 0;
   std::filesystem::path path_;
   std::thread writer_;

@@ -201,6 +201,7 @@ TEST_F(ObjectTemplateTest, BrokenTemplatesAreRefusedWithTheirFault) {
       {R"({"components": [{"fields": {}}]})", "needs a \"type\""},
       {R"({"children": [{"name": "Kid", "active": "yes"}]})", "Kid"},
       {R"({"name": "x",)", "broken JSON"},
+      {R"({"layer": 22222222222222222222222e22222})", "broken JSON"},
   };
   for (auto& c : cases) {
     try {
