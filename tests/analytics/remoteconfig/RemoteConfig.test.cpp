@@ -19,7 +19,7 @@ class RemoteConfigTest : public testing::AnalyticsFixture {
   platform::TypeRegistry registry;
   std::shared_ptr<platform::Container> root;
   std::shared_ptr<foundation::SignalBus> bus;
-  std::shared_ptr<playerdata::testing::RecordingLog> log = std::make_shared<playerdata::testing::RecordingLog>();
+  std::shared_ptr<playerdata::testkit::RecordingLog> log = std::make_shared<playerdata::testkit::RecordingLog>();
   std::shared_ptr<FirebaseRemoteConfigMobile> provider;
   RemoteConfigSetting setting;
   int fetchedSignals = 0;

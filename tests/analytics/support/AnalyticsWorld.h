@@ -112,7 +112,7 @@ inline void DeclareAdSignalsForTests(platform::ContainerBuilder& b) {
 }
 
 inline void RegisterAnalyticsModules() {
-  playerdata::testing::RegisterModules();
+  playerdata::testkit::RegisterModules();
   auto& registry = platform::TypeRegistry::Instance();
   registry.RegisterModule("ads", ads::RegisterAdSignalTypes);
   RegisterAnalyticsModuleTypes(registry);
@@ -125,7 +125,7 @@ class AnalyticsWorld {
                               {"LevelStart", "tok_start"}, {"LevelPassed", "tok_pass"}, {"LevelFailed", "tok_fail"}})
       : preferences_(std::move(preferences)) {
     using namespace playerdata;
-    using namespace playerdata::testing;
+    using namespace playerdata::testkit;
     log = std::make_shared<RecordingLog>();
     store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences_);
     scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
@@ -188,8 +188,8 @@ class AnalyticsWorld {
     return scope->Resolve<playerdata::ScaffaInventoryDataController>();
   }
 
-  playerdata::testing::Tables tables;
-  std::shared_ptr<playerdata::testing::RecordingLog> log;
+  playerdata::testkit::Tables tables;
+  std::shared_ptr<playerdata::testkit::RecordingLog> log;
   std::shared_ptr<foundation::HandleLocalUserDataServices> store;
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
