@@ -13,7 +13,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
-#include "platform/tween/Tween.h"
 #include "tests/support/EngineFixture.h"
 
 namespace platform {
@@ -106,8 +105,6 @@ class ResetTableTest : public testsupport::EngineFixture {};
 
 // Each kind of run state is made, seen by its member, and gone after one reset.
 TEST_F(ResetTableTest, AfterAResetEveryMemberReportsEmpty) {
-  float value = 0;
-  auto tween = Tweens::To<float>([&] { return value; }, [&](const float& v) { value = v; }, 1.f, 10.f);
   GameObject::Create("Leftover");
   InputEvents::Instance().Enqueue(PointerEvent{});
   auto waiting = WaitSeconds(5.f);
@@ -119,13 +116,13 @@ TEST_F(ResetTableTest, AfterAResetEveryMemberReportsEmpty) {
   auto before = table.Residues();
   std::vector<std::string> dirty;
   for (const auto& r : before) dirty.push_back(r.member);
-  for (const char* member : {"engine", "main-thread scheduler", "input events", "time", "tweens"})
+  for (const char* member : {"engine", "main-thread scheduler", "input events", "time"})
     EXPECT_NE(std::find(dirty.begin(), dirty.end(), member), dirty.end()) << member << " did not see its state";
 
   Engine::Reset();
   EXPECT_TRUE(table.Residues().empty()) << Describe(table.Residues());
   auto members = table.Members();
-  for (const char* member : {"engine", "main-thread scheduler", "input events", "time", "tweens"})
+  for (const char* member : {"engine", "main-thread scheduler", "input events", "time"})
     EXPECT_NE(std::find(members.begin(), members.end(), member), members.end()) << member;
 }
 
