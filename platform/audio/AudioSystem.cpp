@@ -1,3 +1,4 @@
+#include "platform/core/ResetTable.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
@@ -35,7 +36,8 @@ AudioSystem& AudioSystem::Instance() {
 
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Frame(); });
-  resetListener_ = Engine::AddResetListener([this] { Rehook(); });  // the reset clears every frame hook
+  // The reset clears every frame hook.
+  resetListener_ = ResetTable::Instance().Join("audio system", [this] { Rehook(); });
 }
 
 void AudioSystem::Rehook() {
@@ -44,7 +46,7 @@ void AudioSystem::Rehook() {
 }
 
 AudioSystem::~AudioSystem() {
-  Engine::RemoveResetListener(resetListener_);
+  ResetTable::Instance().Leave(resetListener_);
   FrameHooks::Instance().Remove(hookId_);
   backend_.reset();  // closes a device before the voices go
 }
