@@ -8,6 +8,7 @@
 #include "platform/async/Awaiters.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "screenflow/screens/ScreenAnimation.h"
 
 namespace screenflow {
@@ -251,6 +252,7 @@ void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& b
   foundation::SignalBusInstaller::DeclareSignal<PopupShowedSignal>(builder);
   foundation::SignalBusInstaller::DeclareSignal<PopupHiddenSignal>(builder);
   foundation::SignalBusInstaller::DeclareSignal<PopupBlurBgShowedSignal>(builder);
+  builder.Register<AutoCooldownTimer>(platform::Lifetime::Transient).AsSelf();
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
@@ -265,6 +267,10 @@ void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
       .Interface<foundation::IInitializable>()
       .Interface<platform::IDisposable>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets>();
+  registry.Register<AutoCooldownTimer>("AutoCooldownTimer")
+      .Namespace("screenflow")
+      .Interface<platform::IDisposable>()
+      .Constructor<foundation::SignalBus>();
 }
 
 void RegisterScreenflowComponents(platform::ComponentRegistry& registry) {
