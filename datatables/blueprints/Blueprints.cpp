@@ -162,9 +162,10 @@ std::shared_ptr<void> BlueprintRecordReader::GetRecord(platform::CsvReader& read
       }
     }
     if (!blueprintCollectionMemberInfos_.empty()) {
-      listBlueprintCollections_.clear();
+      ResetCurrentSubTables();
       for (const MemberInfo* member : blueprintCollectionMemberInfos_) {
         auto [value, collection] = FindSubTableShape(member->declaredType)->make();
+        currentSubTableOwners_.push_back(value);
         SetMember(record.get(), *member, std::move(value));
         listBlueprintCollections_.push_back(collection);
       }

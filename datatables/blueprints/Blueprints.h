@@ -105,6 +105,11 @@ class BlueprintRecordReader {
   /// The record (a pointer to the record type), or null when the row's key cell is empty.
   [[nodiscard]] std::shared_ptr<void> GetRecord(platform::CsvReader& reader);
   [[nodiscard]] const std::string& RequireKey() const { return requireKey_; }
+  /// Forgets the sub-tables that rows with an empty key feed; called when a new read starts.
+  void ResetCurrentSubTables() {
+    listBlueprintCollections_.clear();
+    currentSubTableOwners_.clear();
+  }
 
  private:
   void SetMember(void* record, const platform::MemberInfo& member, std::any value) const;
@@ -119,6 +124,8 @@ class BlueprintRecordReader {
   std::function<std::shared_ptr<void>()> createRecord_;
   std::vector<const platform::MemberInfo*> blueprintCollectionMemberInfos_;
   std::vector<IBlueprintCollection*> listBlueprintCollections_;
+  /// Keeps the sub-tables above alive even when their record is dropped by a new read.
+  std::vector<std::any> currentSubTableOwners_;
   std::vector<std::pair<const platform::MemberInfo*, std::unique_ptr<BlueprintRecordReader>>> nestedReaders_;
   std::string requireKey_;
   std::shared_ptr<ICustomTypeConverter> customTypeConverter_;
@@ -205,6 +212,7 @@ class GenericBlueprintReaderByRow : public BlueprintByRow<TKey, TRecord>, public
  public:
   void DeserializeFromCsv(std::string_view rawCsv) override {
     this->CleanUp();
+    this->RecordReader().ResetCurrentSubTables();
     platform::CsvReader reader(rawCsv, CsvHelper::CsvDataReaderOptions());
     while (reader.Read()) this->Add(reader);
   }

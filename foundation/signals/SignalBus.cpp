@@ -1,6 +1,26 @@
 #include "foundation/signals/SignalBus.h"
 
 namespace foundation {
+namespace {
+
+/// A scene's bus outlives its scope (views fire from their teardown): once the scope is gone its lookups go
+/// to the nearest ancestor still alive, so signals declared there are still published.
+SignalBus::BrokerLookup WithAncestors(SignalBus::BrokerLookup own, const platform::Container& scope) {
+  std::vector<std::weak_ptr<platform::Container>> ancestors;
+  for (auto parent = scope.Parent(); parent; parent = parent->Parent()) ancestors.push_back(parent);
+  return [own = std::move(own), ancestors = std::move(ancestors)](platform::TypeId type) -> std::shared_ptr<void> {
+    if (auto found = own(type)) return found;
+    for (const auto& weak : ancestors) {
+      auto ancestor = weak.lock();
+      if (!ancestor || ancestor->IsDisposed()) continue;
+      // A live ancestor sees its own ancestors too.
+      return ancestor->TryResolve(type);
+    }
+    return nullptr;
+  };
+}
+
+}  // namespace
 
 SignalBus::SignalBus(std::shared_ptr<IDependencyContainer> container) {
   lookup_ = [container = std::move(container)](platform::TypeId type) -> std::shared_ptr<void> {
@@ -63,8 +83,10 @@ void SignalBusInstaller::RegisterSignalBus(platform::ContainerBuilder& builder) 
       .Register<SignalBus>(
           [](platform::Container& scope) {
             std::shared_ptr<IDependencyContainer> container;
-            if (scope.TryResolve(container)) return std::make_shared<SignalBus>(std::move(container));
-            return std::make_shared<SignalBus>(scope.shared_from_this());
+            auto bus = scope.TryResolve(container) ? std::make_shared<SignalBus>(std::move(container))
+                                                   : std::make_shared<SignalBus>(scope.shared_from_this());
+            bus->lookup_ = WithAncestors(std::move(bus->lookup_), scope);
+            return bus;
           },
           platform::Lifetime::Scoped)
       .AsSelf()

@@ -224,6 +224,7 @@ class SignalBus : public ILateDisposable {
   }
 
   bool UnsubscribeInternal(std::type_index signal, bool emptyCallback, const CallbackIdentity& identity);
+  friend class SignalBusInstaller;
 
   BrokerLookup lookup_;
   mutable std::mutex mutex_;

@@ -14,6 +14,10 @@ DrawRequest::DrawRequest(platform::Vector2 position_, float radius_, float sprea
       radius(radius_),
       spreadRadius(spreadRadius_),
       spreadSpeed(spreadSpeed_) {
+  // A NaN or infinite centre or radius would turn into pixel bounds far outside the canvas.
+  for (float v : {position_.x, position_.y, radius_, spreadRadius_, spreadSpeed_}) {
+    if (!std::isfinite(v)) throw std::invalid_argument("dab position, radii and speed must be finite numbers");
+  }
   if (radius_ > spreadRadius_) throw std::invalid_argument("radius must be smaller than spreadRadius");
 }
 

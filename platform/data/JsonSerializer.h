@@ -270,9 +270,11 @@ void ReadNumber(const Json& json, N& out, JsonContext& ctx) {
       }
     } else if (json.is_number_float()) {
       double d = json.get<double>();
-      if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<N>::min()) ||
-          d > static_cast<double>(std::numeric_limits<N>::max()))
-        JsonSerializer::Fail(ctx, "expected a whole number");
+      if (d != std::floor(d)) JsonSerializer::Fail(ctx, "expected a whole number");
+      // The largest value as a double rounds up to 2^digits, which no longer fits: the upper bound is exclusive.
+      const double upper = std::ldexp(1.0, std::numeric_limits<N>::digits);
+      const double lower = std::is_signed_v<N> ? -upper : 0.0;
+      if (!(d >= lower && d < upper)) JsonSerializer::Fail(ctx, "number out of range");
       out = static_cast<N>(d);
     } else {
       JsonSerializer::Fail(ctx, "expected a number");

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Transform.h"
+#include "platform/graphics/Collider2D.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/graphics/SortingLayer.h"
 
@@ -46,6 +47,7 @@ Bounds SpriteMask::bounds() const {
 }
 
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
+  RegisterColliderComponents(registry);
   registry.Register<MeshFilter>("MeshFilter");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<SpriteRenderer>("SpriteRenderer")

@@ -6,6 +6,7 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerInput.h"
 
 namespace platform {
 
@@ -54,12 +55,10 @@ EventSystem* EventSystem::current() { return CurrentRef().get(); }
 
 void EventSystem::OnEnable() {
   CurrentRef() = Ref<EventSystem>(this);
-  inputListener_ = InputEvents::Instance().pointer().Add([this](const PointerEvent& e) { ProcessPointer(e); });
+  PointerInput::Install();
 }
 
 void EventSystem::OnDisable() {
-  InputEvents::Instance().pointer().Remove(inputListener_);
-  inputListener_ = 0;
   // A press in progress is dropped: nothing of it reaches the UI once input is off.
   pointers_.clear();
 }
@@ -86,8 +85,8 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
   return pointers_.back();
 }
 
-void EventSystem::ProcessPointer(const PointerEvent& e) {
-  if (!isActiveAndEnabled()) return;
+bool EventSystem::ProcessPointer(const PointerEvent& e) {
+  if (!isActiveAndEnabled()) return false;
   Pointer& p = PointerFor(e.pointerId);
   PointerEventData& d = p.data;
   auto hits = RaycastAll(e.position);
@@ -105,6 +104,7 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       d.position = d.pressPosition = e.position;
       d.pointerCurrentRaycast = d.pointerPressRaycast = top;
       p.down = true;
+      p.taken = !hits.empty();
       GameObject* press = HandlerObjectOf<IPointerDownHandler>(hit);
       d.pointerClick = Ref<GameObject>(HandlerObjectOf<IPointerClickHandler>(hit));
       d.pointerPress = Ref<GameObject>(press ? press : d.pointerClick.get());
@@ -147,6 +147,9 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       break;
     }
   }
+  bool taken = p.taken;
+  if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) p.taken = false;
+  return taken;
 }
 
 void EventSystem::Click(Vector2 position, int pointerId) {

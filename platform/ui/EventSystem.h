@@ -94,8 +94,9 @@ class EventSystem : public Behaviour {
 
   /// Every hit of every enabled raycaster, top-most first (canvas order, then draw order).
   std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
-  /// Handles one pointer event now; ignored while the event system is not active and enabled.
-  void ProcessPointer(const PointerEvent& e);
+  /// Handles one pointer event now; ignored while the event system is not active and enabled. Returns
+  /// whether the UI took it: a press over any raycast hit, and the moves and release of such a press.
+  bool ProcessPointer(const PointerEvent& e);
   void PointerDown(Vector2 position, int pointerId = 0) { ProcessPointer({pointerId, PointerPhase::Down, position}); }
   void PointerMove(Vector2 position, int pointerId = 0) { ProcessPointer({pointerId, PointerPhase::Move, position}); }
   void PointerUp(Vector2 position, int pointerId = 0) { ProcessPointer({pointerId, PointerPhase::Up, position}); }
@@ -120,10 +121,10 @@ class EventSystem : public Behaviour {
   struct Pointer {
     PointerEventData data;
     bool down = false;
+    bool taken = false;  // the press landed on the UI
   };
   Pointer& PointerFor(int id);
   std::vector<Pointer> pointers_;
-  std::uint64_t inputListener_ = 0;
 };
 
 namespace detail {

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,11 @@
 #include "platform/di/TypeRegistry.h"
 
 namespace playerdata {
+
+/// Counters and levels stop at the largest int instead of wrapping to a negative number.
+inline void SaturatingIncrement(int& value) {
+  if (value < std::numeric_limits<int>::max()) ++value;
+}
 
 /// On a controller's member: it holds the container's instance of `dataType`.
 struct OwnedDataFieldAttribute {

@@ -55,7 +55,7 @@ void ScaffaLevelDataController::SelectLevel(int level) {
 
 void ScaffaLevelDataController::PassCurrentLevel(int time) {
   int level = CurrentLevel();
-  GetLevelData(level)->WinCount += 1;
+  SaturatingIncrement(GetLevelData(level)->WinCount);
   userLevelData->SetLevelStatusByLevel(level, LevelData::Status::Passed);
   LevelEndedSignal ended;
   ended.Level = level;
@@ -65,7 +65,8 @@ void ScaffaLevelDataController::PassCurrentLevel(int time) {
   // A subscriber may have changed the record.
   auto record = GetLevelData(level);
   if (record->LevelStatus == LevelData::Status::Locked) record->LevelStatus = LevelData::Status::Passed;
-  userLevelData->CurrentLevel = level + 1;
+  userLevelData->CurrentLevel = level;
+  SaturatingIncrement(userLevelData->CurrentLevel);
   Save();
 }
 

@@ -33,7 +33,7 @@ void ScaffaGameSessionDataController::Initialize() {
   subscribed_ = true;
 }
 
-void ScaffaGameSessionDataController::OnUserDataLoadedHandler() { ++gameSessionData->OpenTime; }
+void ScaffaGameSessionDataController::OnUserDataLoadedHandler() { SaturatingIncrement(gameSessionData->OpenTime); }
 
 ScaffaAdsController::ScaffaAdsController(std::shared_ptr<ScaffaAdsData> adsData) : adsData(std::move(adsData)) {}
 

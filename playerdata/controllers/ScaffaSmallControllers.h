@@ -6,6 +6,7 @@
 #include "foundation/audio/SoundSetting.h"
 #include "foundation/di/Lifecycle.h"
 #include "foundation/signals/SignalBus.h"
+#include "playerdata/controllers/OwnedData.h"
 #include "playerdata/data/ScaffaLocalData.h"
 #include "playerdata/signals/ScaffaSignals.h"
 
@@ -58,8 +59,8 @@ class ScaffaAdsController : public IScaffaControllerData {
 
   [[nodiscard]] int WatchRewardedAds() const { return adsData->WatchedRewardedAds; }
   [[nodiscard]] int WatchedInterstitialAds() const { return adsData->WatchedInterstitialAds; }
-  void UpdateWatchedInterstitialAds() { ++adsData->WatchedInterstitialAds; }
-  void UpdateWatchedRewardedAds() { ++adsData->WatchedRewardedAds; }
+  void UpdateWatchedInterstitialAds() { SaturatingIncrement(adsData->WatchedInterstitialAds); }
+  void UpdateWatchedRewardedAds() { SaturatingIncrement(adsData->WatchedRewardedAds); }
 
   static void Register(platform::TypeRegistry& registry);
 

@@ -174,6 +174,15 @@ TEST_F(BlueprintTest, RowsWithEmptyKeyFeedTheSubTableOfTheRecordAbove) {
   EXPECT_EQ(days[2].Rewards->TryGetValue("Coin")->Amount, 200);
 }
 
+TEST_F(BlueprintTest, SecondReadStartingWithEmptyKeyRowsFeedsNoOldSubTable) {
+  DailyRewardBlueprint days;
+  days.DeserializeFromCsv("Day,Title,RewardId,Amount\n1,First,Coin,100\n");
+  // The old records (and their sub-tables) are gone once the new read starts.
+  days.DeserializeFromCsv("Day,Title,RewardId,Amount\n,,Gem,5\n2,Second,Key,1\n");
+  ASSERT_EQ(days.Count(), 1u);
+  EXPECT_EQ(days[2].Rewards->Keys(), (std::vector<std::string>{"Key"}));
+}
+
 TEST_F(BlueprintTest, NestedRecordIsReadFromTheSameRow) {
   ShopBlueprint shop;
   shop.DeserializeFromCsv("Name,Id,Currency,Cost\nBrush,b1,Coin,250\nFree,b2,,\n");

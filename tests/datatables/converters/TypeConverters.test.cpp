@@ -72,6 +72,9 @@ TEST_F(ConverterTest, Integers) {
   EXPECT_NE(ErrorOf<std::uint8_t>("256"), "") << "out of range goes to the fallback, which refuses it";
   EXPECT_EQ(Convert<std::uint64_t>("18446744073709551615"), UINT64_MAX);
   EXPECT_EQ(Convert<std::int16_t>("-32768"), INT16_MIN);
+  // Through the JSON fallback a float-looking cell must not wrap to the smallest int64.
+  EXPECT_EQ(Convert<std::int64_t>("9.0e18"), 9'000'000'000'000'000'000LL);
+  for (const char* bad : {"9.3e18", "9223372036854775808.0", "-1e19"}) EXPECT_NE(ErrorOf<std::int64_t>(bad), "") << bad;
 }
 
 TEST_F(ConverterTest, FloatsAreCultureInvariant) {

@@ -96,6 +96,16 @@ TEST_F(SignalBusTest, SceneLateDisposeEndsOnlyItsOwnSubscriptions) {
   EXPECT_EQ(log, (std::vector<std::string>{"root:1", "root:2"}));
 }
 
+TEST_F(SignalBusTest, SceneBusStillPublishesRootSignalsAfterItsScopeIsDisposed) {
+  Listener a{log, "root"};
+  rootBus->Subscribe<RootSignal>(&a, &Listener::OnRoot);
+  sceneBus->LateDispose();
+  scene->Dispose();
+  EXPECT_NO_THROW(sceneBus->Fire(RootSignal{3}));
+  EXPECT_EQ(log, std::vector<std::string>{"root:3"});
+  EXPECT_THROW(sceneBus->Fire<SceneSignal>(), SignalNotDeclaredError);
+}
+
 TEST_F(SignalBusTest, FixedErrors) {
   Listener a{log, "a"};
   try {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/Console.h"
 #include "platform/core/Time.h"
 #include "platform/core/TimeStep.h"
@@ -35,6 +37,22 @@ TEST_F(BitmapCanvasTest, DabRadiusAboveSpreadRadiusIsRefused) {
     EXPECT_STREQ(e.what(), "radius must be smaller than spreadRadius");
   }
   EXPECT_NO_THROW(DrawRequest({0, 0}, 4, 4, 20, kRed));
+}
+
+TEST_F(BitmapCanvasTest, NonFiniteDabIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    platform::Vector2 position;
+    float radius, spread;
+  } const cases[] = {{{nan, 1}, 1, 2}, {{1, inf}, 1, 2}, {{1, 1}, nan, 2}, {{1, 1}, 1, nan}, {{-inf, 0}, 0, 0}};
+  for (const Case& c : cases) {
+    try {
+      DrawRequest dab(c.position, c.radius, c.spread, 20, kRed);
+      ADD_FAILURE() << "accepted " << c.position.x << "," << c.position.y << " r=" << c.radius;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "dab position, radii and speed must be finite numbers");
+    }
+  }
 }
 
 TEST_F(BitmapCanvasTest, PixelListsSkipFaintAndSameColouredPixels) {

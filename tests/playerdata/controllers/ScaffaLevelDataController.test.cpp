@@ -72,6 +72,14 @@ TEST_F(ScaffaLevelDataControllerTest, PassingCountsWinsSignalsMovesOnAndSaves) {
   EXPECT_EQ(ended.back().Time, 7);
 }
 
+TEST_F(ScaffaLevelDataControllerTest, PassingTheLastIntLevelStaysThere) {
+  levels->SelectLevel(INT_MAX);
+  levels->GetLevelData(INT_MAX)->WinCount = INT_MAX;
+  levels->PassCurrentLevel(0);
+  EXPECT_EQ(data->CurrentLevel, INT_MAX);
+  EXPECT_EQ(levels->GetLevelData(INT_MAX)->WinCount, INT_MAX);
+}
+
 TEST_F(ScaffaLevelDataControllerTest, MaxLevelIsTheHighestPassed) {
   EXPECT_EQ(levels->MaxLevel(), 0);
   for (auto [level, status] : {std::pair{1, LevelData::Status::Passed}, {2, LevelData::Status::Passed},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "tests/playerdata/support/World.h"
 
 namespace playerdata {
@@ -49,6 +51,18 @@ TEST_F(ScaffaSmallControllersTest, VibrationAdsAndLaunchesReachTheSavedDocuments
   EXPECT_EQ(relaunch.Session()->OpenTime(), 2);
   EXPECT_EQ(relaunch.Ads()->WatchRewardedAds(), 1);
   EXPECT_FALSE(relaunch.Settings()->IsVibrationOn());
+}
+
+TEST_F(ScaffaSmallControllersTest, AdCountersStopAtTheLargestInt) {
+  testing::World world(preferences, tables);
+  world.Launch();
+  auto ads = world.scope->Resolve<ScaffaAdsData>();
+  ads->WatchedInterstitialAds = INT_MAX;
+  ads->WatchedRewardedAds = INT_MAX;
+  world.Ads()->UpdateWatchedInterstitialAds();
+  world.Ads()->UpdateWatchedRewardedAds();
+  EXPECT_EQ(ads->WatchedInterstitialAds, INT_MAX);
+  EXPECT_EQ(ads->WatchedRewardedAds, INT_MAX);
 }
 
 }  // namespace
