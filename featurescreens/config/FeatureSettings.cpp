@@ -1,0 +1,120 @@
+#include "featurescreens/config/FeatureSettings.h"
+
+#include "platform/di/TypeRegistry.h"
+
+namespace featurescreens {
+
+namespace {
+template <class D>
+void RegisterDictionary(platform::TypeRegistry& r, const char* name) {
+  r.Register<D>(name).Namespace("featurescreens").Member("keys", &D::keys).Member("values", &D::values);
+}
+}  // namespace
+
+void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
+  RegisterDictionary<IntToBooleanSerializable>(r, "IntToBooleanSerializable");
+  RegisterDictionary<StringToIntDictionary>(r, "StringToIntDictionary");
+  r.Register<GameEventRacingConfig>("GameEventRacingConfig")
+      .Namespace("featurescreens")
+      .Member("RacingCurrency", &GameEventRacingConfig::RacingCurrency)
+      .Member("RacingScoreMax", &GameEventRacingConfig::RacingScoreMax)
+      .Member("RacingMaxProgressionPercent", &GameEventRacingConfig::RacingMaxProgressionPercent)
+      .Member("RacingDay", &GameEventRacingConfig::RacingDay)
+      .Member("RewardValue", &GameEventRacingConfig::RewardValue)
+      .Member("IconAddressableSet", &GameEventRacingConfig::IconAddressableSet);
+  r.Register<featurescreens::DailyRewardConfig>("DailyRewardConfig")
+      .Namespace("featurescreens")
+      .Member("isCustomScreenTrigger", &DailyRewardConfig::isCustomScreenTrigger)
+      .Member("screenTriggerIds", &DailyRewardConfig::screenTriggerIds)
+      .Member("preReceiveDailyRewardStrategy", &DailyRewardConfig::preReceiveDailyRewardStrategy)
+      .Member("showOnFirstOpen", &DailyRewardConfig::showOnFirstOpen)
+      .Member("preReceiveConfig", &DailyRewardConfig::preReceiveConfig)
+      .Member("dailyRewardAdPlacementId", &DailyRewardConfig::dailyRewardAdPlacementId)
+      .Member("notificationId", &DailyRewardConfig::notificationId);
+  r.Register<featurescreens::NoInternetConfig>("NoInternetConfig")
+      .Namespace("featurescreens")
+      .Member("isCustomScreenTrigger", &NoInternetConfig::isCustomScreenTrigger)
+      .Member("screenTriggerIds", &NoInternetConfig::screenTriggerIds)
+      .Member("SessionToShow", &NoInternetConfig::SessionToShow)
+      .Member("ContinuesFailToShow", &NoInternetConfig::ContinuesFailToShow)
+      .Member("DelayToCheck", &NoInternetConfig::DelayToCheck)
+      .Member("CheckInterval", &NoInternetConfig::CheckInterval);
+  r.Register<featurescreens::RateUsConfig>("RateUsConfig")
+      .Namespace("featurescreens")
+      .Member("isUsingCommonLogic", &RateUsConfig::isUsingCommonLogic)
+      .Member("isCustomScreenTrigger", &RateUsConfig::isCustomScreenTrigger)
+      .Member("screenTriggerIds", &RateUsConfig::screenTriggerIds)
+      .Member("SessionToShow", &RateUsConfig::SessionToShow)
+      .Member("DelayInSecondsTillShow", &RateUsConfig::DelayInSecondsTillShow);
+  r.Register<featurescreens::QuestSystemConfig>("QuestSystemConfig")
+      .Namespace("featurescreens")
+      .Member("showNotificationAfterSession", &QuestSystemConfig::showNotificationAfterSession)
+      .Member("enableQuestClaimSound", &QuestSystemConfig::enableQuestClaimSound)
+      .Member("questClaimSoundKey", &QuestSystemConfig::questClaimSoundKey)
+      .Member("enableQuestNotificationSoundKey", &QuestSystemConfig::enableQuestNotificationSoundKey)
+      .Member("questNotificationSoundKey", &QuestSystemConfig::questNotificationSoundKey);
+  r.Register<GameFeaturesSetting>("GameFeaturesSetting")
+      .Namespace("featurescreens")
+      .Member("enableRacingEvent", &GameFeaturesSetting::enableRacingEvent)
+      .Member("racingConfig", &GameFeaturesSetting::racingConfig)
+      .Member("enableDailyReward", &GameFeaturesSetting::enableDailyReward)
+      .Member("dailyRewardConfig", &GameFeaturesSetting::dailyRewardConfig)
+      .Member("enableNoInternet", &GameFeaturesSetting::enableNoInternet)
+      .Member("noInternetConfig", &GameFeaturesSetting::noInternetConfig)
+      .Member("enableRateUs", &GameFeaturesSetting::enableRateUs)
+      .Member("rateUsConfig", &GameFeaturesSetting::rateUsConfig)
+      .Member("enableNotification", &GameFeaturesSetting::enableNotification)
+      .Member("enableBadgeNotify", &GameFeaturesSetting::enableBadgeNotify)
+      .Member("enableQuestSystem", &GameFeaturesSetting::enableQuestSystem)
+      .Member("questSystemConfig", &GameFeaturesSetting::questSystemConfig)
+      .Member("enableInitHomeScreenManually", &GameFeaturesSetting::enableInitHomeScreenManually)
+      .Member("showBottomBarWithBanner", &GameFeaturesSetting::showBottomBarWithBanner)
+      .Member("vibrationPresetType", &GameFeaturesSetting::vibrationPresetType)
+      .Member("clickButtonSound", &GameFeaturesSetting::clickButtonSound)
+      .Member("enableScaleAnimationOnCLicked", &GameFeaturesSetting::enableScaleAnimationOnCLicked)
+      .Member("enableFirebaseAuth", &GameFeaturesSetting::enableFirebaseAuth)
+      .Member("enableDailyQueueReward", &GameFeaturesSetting::enableDailyQueueReward)
+      .Member("cheatActiveBy", &GameFeaturesSetting::cheatActiveBy);
+}
+
+ScaffaFeatureConfig::ScaffaFeatureConfig(std::shared_ptr<IFeatureRemoteConfig> remoteConfig)
+    : remoteConfig_(std::move(remoteConfig)) {}
+
+void ScaffaFeatureConfig::Initialize() {
+  if (!remoteConfig_) return;
+  struct Switch {
+    const char* key;
+    bool ScaffaFeatureConfig::*field;
+  };
+  static constexpr Switch kSwitches[] = {
+      {"IsDailyRewardEnable", &ScaffaFeatureConfig::isDailyRewardEnable_},
+      {"IsLeaderboardEnable", &ScaffaFeatureConfig::isLeaderboardEnable_},
+      {"IsLuckySpinEnable", &ScaffaFeatureConfig::isLuckySpinEnable_},
+      {"IsChestRoomEnable", &ScaffaFeatureConfig::isChestRoomEnable_},
+      {"IsSuggestionEnable", &ScaffaFeatureConfig::isSuggestionEnable_},
+      {"IsBuildingEnable", &ScaffaFeatureConfig::isBuildingEnable_},
+      {"IsVFXEnable", &ScaffaFeatureConfig::isVFXEnable_},
+      {"IsSFXEnable", &ScaffaFeatureConfig::isSFXEnable_},
+  };
+  std::weak_ptr<bool> alive = alive_;
+  for (const auto& s : kSwitches) {
+    auto field = s.field;
+    // The fetch may come after this object is gone (a test scope, a rebuilt root): the setter checks first.
+    remoteConfig_->GetRemoteConfigBoolValueAsync(
+        s.key,
+        [this, alive, field](bool value) {
+          if (alive.lock()) this->*field = value;
+        },
+        true);
+  }
+}
+
+void ScaffaFeatureConfig::Register(platform::TypeRegistry& r) {
+  r.Register<IFeatureRemoteConfig>("IFeatureRemoteConfig").Namespace("featurescreens").AsInterface();
+  r.Register<ScaffaFeatureConfig>("ScaffaFeatureConfig")
+      .Namespace("featurescreens")
+      .Interface<foundation::IInitializable>()
+      .Constructor<IFeatureRemoteConfig>();
+}
+
+}  // namespace featurescreens
