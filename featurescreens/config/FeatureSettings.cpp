@@ -1,5 +1,6 @@
 #include "featurescreens/config/FeatureSettings.h"
 
+#include "platform/data/JsonSerializer.h"
 #include "platform/di/TypeRegistry.h"
 
 namespace featurescreens {
@@ -7,23 +8,21 @@ namespace featurescreens {
 namespace {
 template <class D>
 void RegisterDictionary(platform::TypeRegistry& r, const char* name) {
-  r.Register<D>(name).Namespace("featurescreens").Member("keys", &D::keys).Member("values", &D::values);
+  platform::JsonType(r.Register<D>(name).Namespace("featurescreens")).Member("keys", &D::keys).Member("values", &D::values);
 }
 }  // namespace
 
 void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
   RegisterDictionary<IntToBooleanSerializable>(r, "IntToBooleanSerializable");
   RegisterDictionary<StringToIntDictionary>(r, "StringToIntDictionary");
-  r.Register<GameEventRacingConfig>("GameEventRacingConfig")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<GameEventRacingConfig>("GameEventRacingConfig").Namespace("featurescreens"))
       .Member("RacingCurrency", &GameEventRacingConfig::RacingCurrency)
       .Member("RacingScoreMax", &GameEventRacingConfig::RacingScoreMax)
       .Member("RacingMaxProgressionPercent", &GameEventRacingConfig::RacingMaxProgressionPercent)
       .Member("RacingDay", &GameEventRacingConfig::RacingDay)
       .Member("RewardValue", &GameEventRacingConfig::RewardValue)
       .Member("IconAddressableSet", &GameEventRacingConfig::IconAddressableSet);
-  r.Register<featurescreens::DailyRewardConfig>("DailyRewardConfig")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<featurescreens::DailyRewardConfig>("DailyRewardConfig").Namespace("featurescreens"))
       .Member("isCustomScreenTrigger", &DailyRewardConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &DailyRewardConfig::screenTriggerIds)
       .Member("preReceiveDailyRewardStrategy", &DailyRewardConfig::preReceiveDailyRewardStrategy)
@@ -31,30 +30,26 @@ void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
       .Member("preReceiveConfig", &DailyRewardConfig::preReceiveConfig)
       .Member("dailyRewardAdPlacementId", &DailyRewardConfig::dailyRewardAdPlacementId)
       .Member("notificationId", &DailyRewardConfig::notificationId);
-  r.Register<featurescreens::NoInternetConfig>("NoInternetConfig")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<featurescreens::NoInternetConfig>("NoInternetConfig").Namespace("featurescreens"))
       .Member("isCustomScreenTrigger", &NoInternetConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &NoInternetConfig::screenTriggerIds)
       .Member("SessionToShow", &NoInternetConfig::SessionToShow)
       .Member("ContinuesFailToShow", &NoInternetConfig::ContinuesFailToShow)
       .Member("DelayToCheck", &NoInternetConfig::DelayToCheck)
       .Member("CheckInterval", &NoInternetConfig::CheckInterval);
-  r.Register<featurescreens::RateUsConfig>("RateUsConfig")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<featurescreens::RateUsConfig>("RateUsConfig").Namespace("featurescreens"))
       .Member("isUsingCommonLogic", &RateUsConfig::isUsingCommonLogic)
       .Member("isCustomScreenTrigger", &RateUsConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &RateUsConfig::screenTriggerIds)
       .Member("SessionToShow", &RateUsConfig::SessionToShow)
       .Member("DelayInSecondsTillShow", &RateUsConfig::DelayInSecondsTillShow);
-  r.Register<featurescreens::QuestSystemConfig>("QuestSystemConfig")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<featurescreens::QuestSystemConfig>("QuestSystemConfig").Namespace("featurescreens"))
       .Member("showNotificationAfterSession", &QuestSystemConfig::showNotificationAfterSession)
       .Member("enableQuestClaimSound", &QuestSystemConfig::enableQuestClaimSound)
       .Member("questClaimSoundKey", &QuestSystemConfig::questClaimSoundKey)
       .Member("enableQuestNotificationSoundKey", &QuestSystemConfig::enableQuestNotificationSoundKey)
       .Member("questNotificationSoundKey", &QuestSystemConfig::questNotificationSoundKey);
-  r.Register<GameFeaturesSetting>("GameFeaturesSetting")
-      .Namespace("featurescreens")
+  platform::JsonType(r.Register<GameFeaturesSetting>("GameFeaturesSetting").Namespace("featurescreens"))
       .Member("enableRacingEvent", &GameFeaturesSetting::enableRacingEvent)
       .Member("racingConfig", &GameFeaturesSetting::racingConfig)
       .Member("enableDailyReward", &GameFeaturesSetting::enableDailyReward)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,31 +25,26 @@ namespace featurescreens {
 template <class TKey, class TValue>
 class SerializableDictionary {
  public:
+  // A vector of bools has no element references to read JSON into.
+  using ValueList = std::conditional_t<std::is_same_v<TValue, bool>, std::list<bool>, std::vector<TValue>>;
   SerializableDictionary() = default;
   std::vector<TKey> keys;
-  std::vector<TValue> values;
+  ValueList values;
 
-  /// The value of the last entry with `key` (a later duplicate wins, as a rebuilt map keeps it).
+  /// The value of the last entry with `key` (a later duplicate wins, as a rebuilt map keeps it). Keys past
+  /// the end of `values` have no value.
   [[nodiscard]] std::optional<TValue> TryGet(const TKey& key) const {
     std::optional<TValue> found;
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-      if (keys[i] == key) found = values[i];
+    auto v = values.begin();
+    for (auto k = keys.begin(); k != keys.end() && v != values.end(); ++k, ++v)
+      if (*k == key) found = *v;
     return found;
   }
   [[nodiscard]] bool ContainsKey(const TKey& key) const { return TryGet(key).has_value(); }
-  void Set(const TKey& key, const TValue& value) {
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-      if (keys[i] == key) {
-        values[i] = value;
-        return;
-      }
-    keys.push_back(key);
-    values.push_back(value);
-  }
-  /// Entries whose key has no value (arrays of unequal length) are left out.
   [[nodiscard]] std::map<TKey, TValue> ToMap() const {
     std::map<TKey, TValue> m;
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) m[keys[i]] = values[i];
+    auto v = values.begin();
+    for (auto k = keys.begin(); k != keys.end() && v != values.end(); ++k, ++v) m[*k] = *v;
     return m;
   }
 };
