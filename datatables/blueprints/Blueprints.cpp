@@ -133,7 +133,7 @@ BlueprintRecordReader::BlueprintRecordReader(TypeId blueprintType, TypeId record
 
 void BlueprintRecordReader::SetMember(void* record, const MemberInfo& member, std::any value) const {
   if (!value.has_value()) value = TypeConverterCache::MakeDefault(member.declaredType);
-  if (!member.set) throw BlueprintReadError("Property set method not found.");
+  if (member.IsReadOnly()) throw BlueprintReadError("Property set method not found.");
   member.set(MemberInstance(record, recordType_, member), value);
 }
 
@@ -201,7 +201,7 @@ void GenericBlueprintReaderByCol::DeserializeFromCsv(std::string_view rawCsv) {
     try {
       std::any value = CsvHelper::GetField(reader, member.declaredType, 1);
       if (!value.has_value()) value = TypeConverterCache::MakeDefault(member.declaredType);
-      if (!member.set) throw BlueprintReadError("Property set method not found.");
+      if (member.IsReadOnly()) throw BlueprintReadError("Property set method not found.");
       member.set(MemberInstance(self.address, self.type->id, member), value);
     } catch (const MissingPartError& e) {
       throw FieldDontExistInBlueprint(self.type->FullName() + " - " + member.name + "- " + e.what());

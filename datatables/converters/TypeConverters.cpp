@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Console.h"
 #include "platform/core/Invariant.h"
 
 namespace datatables {
@@ -318,17 +319,27 @@ void TypeConverterCache::AddShape(TypeId type, CsvTypeShape shape) {
 }
 
 std::string TypeConverterCache::NameOf(TypeId type) {
+  // As the type is spelled in C++, so a designer's report points at the member's declaration.
   static const std::pair<TypeId, const char*> scalars[] = {
-      {TypeId::Of<bool>(), "bool"},           {TypeId::Of<char>(), "char"},
-      {TypeId::Of<std::int8_t>(), "int8"},    {TypeId::Of<std::uint8_t>(), "uint8"},
-      {TypeId::Of<std::int16_t>(), "int16"},  {TypeId::Of<std::uint16_t>(), "uint16"},
-      {TypeId::Of<std::int32_t>(), "int32"},  {TypeId::Of<std::uint32_t>(), "uint32"},
-      {TypeId::Of<std::int64_t>(), "int64"},  {TypeId::Of<std::uint64_t>(), "uint64"},
-      {TypeId::Of<float>(), "float"},         {TypeId::Of<double>(), "double"},
-      {TypeId::Of<Decimal>(), "decimal"},     {TypeId::Of<std::string>(), "string"},
-      {TypeId::Of<ByteArray>(), "bytes"},     {TypeId::Of<SysTime>(), "DateTime"},
-      {TypeId::Of<DateTimeOffset>(), "DateTimeOffset"}, {TypeId::Of<Guid>(), "Guid"},
-      {TypeId::Of<Uri>(), "Uri"},
+      {TypeId::Of<bool>(), "bool"},
+      {TypeId::Of<char>(), "char"},
+      {TypeId::Of<std::int8_t>(), "std::int8_t"},
+      {TypeId::Of<std::uint8_t>(), "std::uint8_t"},
+      {TypeId::Of<std::int16_t>(), "std::int16_t"},
+      {TypeId::Of<std::uint16_t>(), "std::uint16_t"},
+      {TypeId::Of<std::int32_t>(), "std::int32_t"},
+      {TypeId::Of<std::uint32_t>(), "std::uint32_t"},
+      {TypeId::Of<std::int64_t>(), "std::int64_t"},
+      {TypeId::Of<std::uint64_t>(), "std::uint64_t"},
+      {TypeId::Of<float>(), "float"},
+      {TypeId::Of<double>(), "double"},
+      {TypeId::Of<Decimal>(), "long double"},
+      {TypeId::Of<std::string>(), "std::string"},
+      {TypeId::Of<ByteArray>(), "std::vector<std::uint8_t>"},
+      {TypeId::Of<SysTime>(), "std::chrono::system_clock::time_point"},
+      {TypeId::Of<DateTimeOffset>(), "datatables::DateTimeOffset"},
+      {TypeId::Of<Guid>(), "datatables::Guid"},
+      {TypeId::Of<Uri>(), "datatables::Uri"},
   };
   for (auto [id, name] : scalars)
     if (id == type) return name;
@@ -388,7 +399,7 @@ std::any DefaultTypeConverter::ConvertFromString(std::string_view text, TypeId t
     platform::JsonSerializer::ReadValue(json, type, address, ctx);
     return value;
   } catch (const std::exception&) {
-    throw ConversionError("The conversion cannot be performed.\n    Text: '" + std::string(text) +
+    throw ConversionError("The conversion cannot be performed.\n    Text: '" + platform::Excerpt(text) +
                           "'\n    MemberType: " + TypeConverterCache::NameOf(type) + "\n");
   }
 }

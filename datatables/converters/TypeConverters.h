@@ -520,7 +520,7 @@ void CsvTypes::Ensure() {
     Ensure<K>();
     Ensure<M>();
     shape.rule = CsvTypeShape::Rule::Dictionary;
-    shape.name = "map<" + TypeConverterCache::NameOf(TypeId::Of<K>()) + ", " + TypeConverterCache::NameOf(TypeId::Of<M>()) + ">";
+    shape.name = std::string(std::is_same_v<T, std::map<K, M>> ? "std::map<" : "std::unordered_map<") + TypeConverterCache::NameOf(TypeId::Of<K>()) + ", " + TypeConverterCache::NameOf(TypeId::Of<M>()) + ">";
     shape.build = [](TypeConverterCache& c) { return std::make_shared<DictionaryGenericConverter<T, K, M>>(c, ',', ':'); };
   } else if constexpr (IsVector<T>::value) {
     using E = typename T::value_type;
@@ -530,11 +530,11 @@ void CsvTypes::Ensure() {
     shape.build = [](TypeConverterCache& c) { return std::make_shared<ListGenericConverter<E>>(c, ','); };
   } else if constexpr (std::is_same_v<T, platform::Vector2>) {
     shape.rule = CsvTypeShape::Rule::Vector2;
-    shape.name = "Vector2";
+    shape.name = "platform::Vector2";
     shape.build = [](TypeConverterCache&) { return std::make_shared<Vector2Converter>('|'); };
   } else if constexpr (std::is_same_v<T, platform::Vector3>) {
     shape.rule = CsvTypeShape::Rule::Vector3;
-    shape.name = "Vector3";
+    shape.name = "platform::Vector3";
     shape.build = [](TypeConverterCache&) { return std::make_shared<Vector3Converter>('|'); };
   } else if constexpr (IsPair<T>::value) {
     using A = typename T::first_type;
@@ -558,7 +558,7 @@ void CsvTypes::Ensure() {
     using E = typename T::value_type;
     Ensure<E>();
     shape.rule = CsvTypeShape::Rule::Generic;
-    shape.name = "ReadOnlyCollection<" + TypeConverterCache::NameOf(TypeId::Of<E>()) + ">";
+    shape.name = "datatables::ReadOnlyCollection<" + TypeConverterCache::NameOf(TypeId::Of<E>()) + ">";
     shape.genericDefinition = TypeId::Of<ReadOnlyCollectionDefinition>();
     shape.build = [](TypeConverterCache& c) { return std::make_shared<ReadonlyCollectionConverter<E>>(c); };
   } else if constexpr (!std::is_same_v<T, std::string> && Iterable<T>) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 
 namespace datatables {
 

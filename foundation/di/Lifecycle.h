@@ -1,6 +1,8 @@
 #pragma once
 /// The foundation's lifecycle steps of services, driven per scope by `ContainerAdapter`.
 
+#include "platform/di/AutoInterfaces.h"
+
 namespace foundation {
 
 /// Initialised once, at its scope's start, after the scope's container is built.
@@ -37,5 +39,10 @@ class ILateDisposable {
   virtual ~ILateDisposable() = default;
   virtual void LateDispose() = 0;
 };
+
+/// The type registry binds these on every class it registers that derives from them (found by
+/// argument-dependent lookup; see platform/di/AutoInterfaces.h).
+platform::InterfaceList<IInitializable, ITickable, ILateTickable, IFixedTickable, ILateDisposable>
+AutoBoundInterfaces(const volatile void*);
 
 }  // namespace foundation

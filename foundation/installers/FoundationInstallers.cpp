@@ -1,19 +1,7 @@
 #include "foundation/installers/FoundationInstallers.h"
 
 #include <chrono>
-#include <stdexcept>
 
-#include "foundation/assets/GameAssets.h"
-#include "foundation/assets/LoadImageHelper.h"
-#include "foundation/audio/AudioService.h"
-#include "foundation/di/ContainerAdapter.h"
-#include "foundation/di/ContainerExtensions.h"
-#include "foundation/di/ContainerWrapper.h"
-#include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
-#include "foundation/pools/ObjectPoolManager.h"
-#include "foundation/signals/FoundationSignals.h"
-#include "foundation/utils/SmallComponents.h"
 #include "platform/di/ComponentRegistration.h"
 #include "platform/engine/GameObject.h"
 
@@ -73,46 +61,6 @@ void ApplicationServicesInstaller::RegisterApplicationServices(platform::Contain
   SignalBusInstaller::DeclareSignal<ApplicationPauseSignal>(builder);
   SignalBusInstaller::DeclareSignal<ApplicationQuitSignal>(builder);
   SignalBusInstaller::DeclareSignal<UpdateTimeAfterFocusSignal>(builder);
-}
-
-PlintheInstallerSlots& PlintheInstaller::Slots() {
-  static PlintheInstallerSlots slots;
-  return slots;
-}
-
-namespace {
-void Run(const InstallerFn& installer, platform::ContainerBuilder& builder, const char* what, const char* how) {
-  if (!installer)
-    throw std::logic_error(std::string("PlintheInstaller: the ") + what + " installer is not set; " + how +
-                           " at start-up");
-  installer(builder);
-}
-}  // namespace
-
-void PlintheInstaller::RegisterPlinthe(platform::ContainerBuilder& builder, platform::Transform* rootTransform) {
-  const PlintheInstallerSlots& slots = Slots();
-  using platform::Lifetime;
-  builder.Register<ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
-  builder.Register<ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
-  SignalBusInstaller::RegisterSignalBus(builder);
-  Run(slots.RegisterBlueprints, builder, "data tables",
-      "set PlintheInstaller::Slots().RegisterBlueprints to BlueprintsInstaller::RegisterBlueprints");
-  Run(slots.RegisterScreenManager, builder, "screen manager", "call screenflow::UseScreenflowInstallers()");
-  ApplicationServicesInstaller::RegisterApplicationServices(builder, rootTransform);
-  Run(slots.RegisterGameQueueActionService, builder, "queued actions", "call screenflow::UseScreenflowInstallers()");
-  std::shared_ptr<VantorConfig> config = slots.LoadVantorConfig ? slots.LoadVantorConfig() : VantorConfig::Load();
-  if (!config) throw std::logic_error(std::string(VantorConfig::kResourcePath) + " not found");
-  builder.RegisterInstance(config);
-  builder.Register<GameAssets>(Lifetime::Singleton).AsImplementedInterfaces();
-  builder.Register<ObjectPoolManager>(Lifetime::Singleton).AsSelf();
-  builder.Register<AudioService>(Lifetime::Singleton).AsImplementedInterfaces();
-  builder.Register<LogService>(Lifetime::Singleton).AsImplementedInterfaces();
-  builder.Register<HandleLocalUserDataServices>(Lifetime::Singleton).AsImplementedInterfaces();
-  builder.Register<LoadImageHelper>(Lifetime::Singleton).AsSelf();
-  platform::RegisterComponentOnNewGameObject<Fps>(builder, Lifetime::Singleton, "",
-                                                  platform::Ref<platform::Transform>(rootTransform));
-  ContainerExtensions::AutoResolve<Fps>(builder);
-  SignalBusInstaller::DeclareSignal<UserDataLoadedSignal>(builder);
 }
 
 void RegisterInstallerTypes(platform::TypeRegistry& registry) {

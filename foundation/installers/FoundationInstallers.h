@@ -1,14 +1,9 @@
 #pragma once
-/// The foundation's registrations in the root scope, in their fixed order, and the service that turns the
-/// engine's application pause and quit into signals and writes all saved data.
-///
-/// The foundation installer also runs the installers of the data tables and the screen flow, which sit in
-/// layers above the foundation: each of those layers hands its installer in at start-up through
-/// `PlintheInstaller::Slots()` (the screen flow with `screenflow::UseScreenflowInstallers()`).
+/// The service that turns the engine's application pause and quit into signals and writes all saved data,
+/// and its installer. The foundation's root installer, `PlintheInstaller`, also runs the screen flow's and the
+/// data tables' installers, so it lives in the data tables layer (datatables/installers/PlintheInstaller.h).
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "foundation/signals/SignalBus.h"
 #include "foundation/userdata/HandleUserDataServices.h"
@@ -18,8 +13,6 @@
 #include "platform/engine/Ref.h"
 
 namespace foundation {
-
-class VantorConfig;
 
 /// Fired on every pause change: true when the app goes to the background, false when it comes back.
 struct ApplicationPauseSignal {
@@ -62,29 +55,6 @@ class MinimizeAppService : public platform::Behaviour {
 class ApplicationServicesInstaller {
  public:
   static void RegisterApplicationServices(platform::ContainerBuilder& builder, platform::Transform* rootTransform);
-};
-
-using InstallerFn = std::function<void(platform::ContainerBuilder&)>;
-
-/// What the foundation installer takes from outside the foundation.
-struct PlintheInstallerSlots {
-  /// The data tables' installer (step 4).
-  InstallerFn RegisterBlueprints;
-  /// The screen flow's installers (steps 5 and 7).
-  InstallerFn RegisterScreenManager;
-  InstallerFn RegisterGameQueueActionService;
-  /// Reads the kit configuration; by default from the resources path "GameConfigs/VantorConfig".
-  std::function<std::shared_ptr<VantorConfig>()> LoadVantorConfig;
-};
-
-class PlintheInstaller {
- public:
-  static PlintheInstallerSlots& Slots();
-  /// Registers every foundation service in `builder`, in the fixed order; `rootTransform` is the root scope
-  /// object's transform, under which the service objects are made. Throws std::logic_error naming the slot
-  /// when a layer has not handed its installer in, and the config loader's error when the kit
-  /// configuration is missing.
-  static void RegisterPlinthe(platform::ContainerBuilder& builder, platform::Transform* rootTransform);
 };
 
 /// Registers the installers' own types (MinimizeAppService) in the type registry.

@@ -8,7 +8,7 @@
 #include "foundation/di/Lifecycle.h"
 #include "foundation/installers/FoundationInstallers.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/pools/StartupPool.h"
 #include "foundation/sequencer/PlayableDirectorHelper.h"
@@ -17,6 +17,7 @@
 #include "foundation/userdata/HandleUserDataServices.h"
 #include "foundation/utils/SmallComponents.h"
 #include "platform/all/ComponentModule.h"
+#include "platform/all/PlatformComponents.h"
 
 namespace foundation {
 
@@ -64,6 +65,12 @@ void RegisterFoundationComponents(platform::ComponentRegistry& components, platf
         r.Register<GameInfoMono>("GameInfoMono").Field("gameInfoText", &GameInfoMono::gameInfoText);
         RegisterSequencerTracks(sequences);
       });
+}
+
+void UseFoundation() {
+  platform::RegisterPlatformComponents(platform::ComponentRegistry::Instance());
+  RegisterFoundationTypes(platform::TypeRegistry::Instance());
+  RegisterFoundationComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace foundation

@@ -7,6 +7,11 @@
 
 namespace foundation {
 
+/// The foundation layer's one start-up call: the platform's component types, then the foundation's types
+/// (`TypeRegistry::Instance()`) and component types (`ComponentRegistry::Instance()`). Idempotent; it runs
+/// the component part again after `ComponentRegistry::Clear()`.
+void UseFoundation();
+
 /// Registers every foundation type, module "foundation": container layer, signals, log and kit
 /// configuration, saved user data, sound settings, installers, then the root-scope services the installer
 /// registers (assets, pools, audio, image loading). Runs once; later calls do nothing.

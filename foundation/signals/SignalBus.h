@@ -245,6 +245,18 @@ class SignalBusInstaller {
   }
 };
 
+/// The signals of one module, listed once: `Declare` declares each in a scope (its installer's part),
+/// `Register` adds each to the type registry under its own name (its module's part), in list order.
+///
+///     using PlayerDataSignals = foundation::SignalList<LevelStartedSignal, LevelEndedSignal>;
+template <class... TSignals>
+struct SignalList {
+  static void Declare(platform::ContainerBuilder& builder) {
+    (SignalBusInstaller::DeclareSignal<TSignals>(builder), ...);
+  }
+  static void Register(platform::TypeRegistry& registry) { (registry.Register<TSignals>(), ...); }
+};
+
 /// Registers `SignalBus` (and `ILateDisposable` when missing) in the registry.
 void RegisterSignalTypes(platform::TypeRegistry& registry);
 

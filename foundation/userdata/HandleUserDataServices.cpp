@@ -64,7 +64,8 @@ std::shared_ptr<ILocalData> BaseHandleUserDataServices::Read(const TypeInfo& typ
   try {
     void* address = dynamic_cast<void*>(instance.get());  // made as exactly `type`
     if (serializer_.Populate(text, type.id, address)) return instance;
-    // JSON null: nothing stored.
+    // JSON null: nothing stored, though the document was there.
+    if (logService) logService->Error("Failed to load data " + key + ": the document is null");
     instance->Init();
     return instance;
   } catch (const platform::JsonReadError& e) {
@@ -126,6 +127,21 @@ std::string BaseHandleUserDataServices::Write(const ILocalData& data) const {
   return serializer_.Serialize(runtime->id, dynamic_cast<const void*>(&data));
 }
 
+void BaseHandleUserDataServices::CopyMembers(const TypeInfo& type, const void* from, void* to) const {
+  if (type.copyAssign) {
+    type.copyAssign(from, to);
+    return;
+  }
+  // A class that cannot be assigned (live values, locks) gets its fields and writable properties one by one.
+  auto source = registry_->AllMembers(type.id, const_cast<void*>(from));
+  auto target = registry_->AllMembers(type.id, to);
+  for (std::size_t i = 0; i < source.size() && i < target.size(); ++i) {
+    const platform::MemberInfo& member = *source[i].member;
+    if (member.IsReadOnly()) continue;
+    member.set(target[i].instance, member.get(source[i].instance));
+  }
+}
+
 bool BaseHandleUserDataServices::SaveData(TypeId type, std::shared_ptr<ILocalData> data, bool force) {
   if (!data) throw std::invalid_argument("data");
   const std::string key = KeyOf(type, *registry_);
@@ -136,8 +152,8 @@ bool BaseHandleUserDataServices::SaveData(TypeId type, std::shared_ptr<ILocalDat
     // A new instance of a cached class: its values become the cached instance's, which the owners hold.
     const TypeInfo* oldType = registry_->Find(TypeId(typeid(*cached->data)));
     const TypeInfo* newType = registry_->Find(TypeId(typeid(*data)));
-    if (oldType && newType && oldType == newType && oldType->copyAssign)
-      oldType->copyAssign(dynamic_cast<const void*>(data.get()), dynamic_cast<void*>(cached->data.get()));
+    if (oldType && newType && oldType == newType)
+      CopyMembers(*oldType, dynamic_cast<const void*>(data.get()), dynamic_cast<void*>(cached->data.get()));
     else
       cached->data = data;
   }
@@ -160,18 +176,25 @@ bool BaseHandleUserDataServices::SaveData(TypeId type, std::shared_ptr<ILocalDat
 bool BaseHandleUserDataServices::SaveAll() {
   std::vector<std::pair<std::string, std::string>> pairs;
   pairs.reserve(userDataCache.size());
+  std::string skipped;
   for (const auto& entry : userDataCache) {
     try {
       pairs.emplace_back(entry.key, Write(*entry.data));
     } catch (const std::exception& e) {
       // Its stored document stays as it was; the others are still written.
       if (logService) logService->Error("Failed to save " + entry.key + ": " + e.what());
+      skipped += (skipped.empty() ? "" : ", ") + entry.key;
       continue;
     }
     Green("Saved " + entry.key);
   }
   if (!SaveJsons(pairs)) {
     if (logService) logService->Error("Failed to save all data: " + LastWriteError());
+    return false;
+  }
+  if (!skipped.empty()) {
+    // The others are written, but the save as a whole did not keep everything.
+    if (logService) logService->Error("Failed to save all data: not written: " + skipped);
     return false;
   }
   Green("Saved all data");

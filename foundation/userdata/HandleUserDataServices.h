@@ -129,6 +129,8 @@ class BaseHandleUserDataServices : public IHandleUserDataServices {
   std::shared_ptr<ILocalData> Read(const platform::TypeInfo& type, const std::string& key, const std::string& text);
   /// The JSON text of a cached instance, by its run-time class.
   std::string Write(const ILocalData& data) const;
+  /// Copies a saved object into another of the same class: whole when it can be assigned, else member by member.
+  void CopyMembers(const platform::TypeInfo& type, const void* from, void* to) const;
   void Green(const std::string& text) const;
 
   const platform::TypeRegistry* registry_;

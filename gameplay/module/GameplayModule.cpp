@@ -2,6 +2,7 @@
 
 #include "gameplay/level/LevelComponents.h"
 #include "platform/all/ComponentModule.h"
+#include "playerdata/module/PlayerDataModule.h"
 
 namespace gameplay {
 
@@ -15,6 +16,12 @@ void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
 
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterLevelComponents);
+}
+
+void UseGameplay() {
+  playerdata::UsePlayerData();
+  RegisterGameplayModuleTypes(platform::TypeRegistry::Instance());
+  RegisterGameplayModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace gameplay

@@ -6,6 +6,10 @@
 
 namespace gameplay {
 
+/// The gameplay layer's one start-up call: the layer below (`playerdata::UsePlayerData()` until the layers
+/// between exist), then the gameplay's types and component types in the global registries. Idempotent.
+void UseGameplay();
+
 /// Registers every gameplay type, module "gameplay". Call after the layers below. Runs once.
 void RegisterGameplayModuleTypes(platform::TypeRegistry& registry);
 

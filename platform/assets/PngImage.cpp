@@ -30,6 +30,22 @@ std::shared_ptr<Texture2D> DecodePng(std::span<const std::uint8_t> bytes, std::s
     png_image_free(&image);
     return nullptr;
   }
+  const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+  if (pixels > kMaxPngPixels) {
+    SetError(error, "PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                        " is over the budget of " + std::to_string(kMaxPngPixels) + " pixels");
+    png_image_free(&image);
+    return nullptr;
+  }
+  // Deflate packs at most about 1032 bytes into one; a file far too small for its rows (at one bit per pixel,
+  // the least any PNG stores) is lying about its size, and is refused before the pixels are allocated.
+  const std::uint64_t leastRowBytes = std::uint64_t{image.height} * (1 + (std::uint64_t{image.width} + 7) / 8);
+  if (leastRowBytes / 1100 > bytes.size()) {
+    SetError(error, "PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                        " cannot be held in " + std::to_string(bytes.size()) + " bytes");
+    png_image_free(&image);
+    return nullptr;
+  }
   image.format = PNG_FORMAT_RGBA;
   auto texture = Texture2D::Create(static_cast<int>(image.width), static_cast<int>(image.height));
   static_assert(sizeof(Color32) == 4);

@@ -13,6 +13,8 @@ namespace platform {
 
 /// Largest side accepted, so that a hostile header cannot ask for gigabytes.
 inline constexpr int kMaxPngSide = 16384;
+/// Largest picture decoded: 32 Mpx (128 MiB of RGBA), e.g. 8192 x 4096.
+inline constexpr std::uint64_t kMaxPngPixels = 32ull * 1024 * 1024;
 
 /// The decoded texture, or null with `error` set (unreadable file, not a PNG, corrupt data, too large).
 [[nodiscard]] std::shared_ptr<Texture2D> LoadPngFile(const std::filesystem::path& file, std::string* error = nullptr);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,10 @@ class Console {
   /// When false, lines are not printed to stderr (sinks still get them).
   static void SetEcho(bool echo);
 };
+
+/// Bad input quoted in a log line or an error message: at most `limit` bytes (cut at a character boundary),
+/// then "... (N bytes)", so a 20 MB cell or document never becomes a 20 MB line.
+[[nodiscard]] std::string Excerpt(std::string_view text, std::size_t limit = 200);
 
 /// Collects console lines for the lifetime of the object; tests check them instead of printing.
 class ConsoleCapture {

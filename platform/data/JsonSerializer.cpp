@@ -67,7 +67,7 @@ Json JsonSerializer::WriteObject(const TypeInfo& type, const void* instance, Jso
     if (!name) continue;
     json_detail::PathScope scope(ctx, "." + *name);
     Json value;
-    if (member.constAddress) {
+    if (member.HasAddress()) {
       value = WriteValue(member.declaredType, member.constAddress(bound.instance), ctx);
     } else {
       const JsonCodec* codec = JsonCodecs::Instance().Find(member.declaredType);
@@ -91,9 +91,9 @@ void JsonSerializer::ReadObject(const Json& json, const TypeInfo& type, void* in
     auto found = json.find(*name);
     if (found == json.end()) continue;  // an older document: keep the default
     json_detail::PathScope scope(ctx, "." + *name);
-    if (member.address) {
+    if (member.HasAddress()) {
       ReadValue(*found, member.declaredType, member.address(bound.instance), ctx);
-    } else if (member.set) {
+    } else if (!member.IsReadOnly()) {
       const JsonCodec* codec = JsonCodecs::Instance().Find(member.declaredType);
       if (!codec) Fail(ctx, "property of type " + ctx.registry->NameOf(member.declaredType) + " has no JSON form");
       std::any held = member.get(bound.instance);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/core/Console.h"
+
 namespace platform {
 
 // ---- in memory ----
@@ -93,6 +95,42 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 }  // namespace
 
+namespace {
+
+/// Opens the database and makes sure it is a usable store; on failure the handle is closed and `error` says why.
+/// `damaged` is set when the file is there but is not (or no longer) a database.
+sqlite3* OpenStore(const std::filesystem::path& path, std::string& error, bool& damaged) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                           nullptr);
+  auto fail = [&](const std::string& what) -> sqlite3* {
+    error = what + ": " + (handle ? sqlite3_errmsg(handle) : "out of memory");
+    const int code = handle ? (sqlite3_errcode(handle) & 0xFF) : SQLITE_NOMEM;
+    damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    if (handle) sqlite3_close_v2(handle);
+    return nullptr;
+  };
+  if (rc != SQLITE_OK) return fail("cannot open");
+  sqlite3_busy_timeout(handle, 5000);
+  // WAL with full sync: a killed process leaves either the whole last commit or none of it.
+  if (!Exec(handle, "PRAGMA journal_mode=WAL") || !Exec(handle, "PRAGMA synchronous=FULL") ||
+      !Exec(handle, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
+    return fail("not a usable store");
+  return handle;
+}
+
+/// A free name beside `path` for its damaged copy: "<name>.damaged", then "<name>.damaged-2", ...
+std::filesystem::path DamagedName(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int i = 1;; ++i) {
+    std::filesystem::path candidate = path;
+    candidate += i == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(i);
+    if (!std::filesystem::exists(candidate, ec)) return candidate;
+  }
+}
+
+}  // namespace
+
 SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path)
     : path_(path), db_(std::make_unique<Db>()) {
   std::error_code ec;
@@ -100,20 +138,33 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path)
     std::filesystem::create_directories(path.parent_path(), ec);
     if (!ec) ::chmod(path.parent_path().c_str(), 0700);  // saved data is the player's own
   }
-  int rc = sqlite3_open_v2(path.c_str(), &db_->handle,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  auto fail = [&](const std::string& what) {
-    std::string message = "Preference store " + path.string() + ": " + what + ": " +
-                          (db_->handle ? sqlite3_errmsg(db_->handle) : "out of memory");
+  std::string error;
+  bool damaged = false;
+  db_->handle = OpenStore(path, error, damaged);
+  if (!db_->handle && damaged) {
+    // The player's data is kept aside for recovery, and the game still starts with a fresh store.
+    const std::filesystem::path aside = DamagedName(path);
+    std::filesystem::rename(path, aside, ec);
+    if (!ec) {
+      for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path side = path;
+        side += suffix;
+        std::filesystem::path sideAside = aside;
+        sideAside += suffix;
+        std::error_code sideError;
+        if (std::filesystem::exists(side, sideError)) std::filesystem::rename(side, sideAside, sideError);
+      }
+      Console::LogError("Preference store " + path.string() + " is damaged (" + error + "); kept as " +
+                        aside.string() + ", starting a fresh store");
+      db_->handle = OpenStore(path, error, damaged);
+    } else {
+      error += "; cannot move it aside: " + ec.message();
+    }
+  }
+  if (!db_->handle) {
     db_.reset();
-    throw std::runtime_error(message);
-  };
-  if (rc != SQLITE_OK) fail("cannot open");
-  sqlite3_busy_timeout(db_->handle, 5000);
-  // WAL with full sync: a killed process leaves either the whole last commit or none of it.
-  if (!Exec(db_->handle, "PRAGMA journal_mode=WAL") || !Exec(db_->handle, "PRAGMA synchronous=FULL") ||
-      !Exec(db_->handle, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
-    fail("not a usable store");
+    throw std::runtime_error("Preference store " + path.string() + ": " + error);
+  }
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;

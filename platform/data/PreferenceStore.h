@@ -55,7 +55,8 @@ class InMemoryPreferenceStore : public IPreferenceStore {
 class SqlitePreferenceStore final : public IPreferenceStore {
  public:
   /// Opens (or makes) the database at `path`, making its folder (owner-only) when missing.
-  /// Throws std::runtime_error naming the path when the file cannot be opened as a store.
+  /// A file there that is not a database is moved aside to "<path>.damaged" (kept, with an error line) and a
+  /// fresh store is made. Throws std::runtime_error naming the path when no store can be opened.
   explicit SqlitePreferenceStore(const std::filesystem::path& path);
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;

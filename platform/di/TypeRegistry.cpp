@@ -1,13 +1,12 @@
 #include "platform/di/TypeRegistry.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 
 #include <algorithm>
 #include <mutex>
 #include <unordered_set>
+
+#include "platform/core/TypeName.h"
 
 namespace platform {
 
@@ -78,6 +77,13 @@ TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName) {
   types_.push_back(std::move(info));
   byId_.emplace(id, &ref);
   return ref;
+}
+
+TypeInfo& TypeRegistry::AddNamed(TypeId id) {
+  QualifiedTypeName name = SplitTypeName(*id.Info());
+  TypeInfo& info = Add(id, std::move(name.name));
+  info.nameSpace = std::move(name.nameSpace);
+  return info;
 }
 
 const TypeInfo* TypeRegistry::FindLocked(TypeId id) const {
@@ -227,20 +233,7 @@ std::string TypeRegistry::NameOf(TypeId id) const {
   if (const TypeInfo* info = Find(id)) return info->name;
   if (id.IsEmpty()) return id.RawName();
   // An unregistered class is named as written in code, without its namespaces, not by its mangled form.
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(id.RawName(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : id.RawName();
-  std::size_t depth = 0, start = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '<' || name[i] == '(')
-      ++depth;
-    else if ((name[i] == '>' || name[i] == ')') && depth > 0)
-      --depth;
-    else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
-      start = i + 2;
-  }
-  return name.substr(start);
+  return SplitTypeName(*id.Info()).name;
 }
 
 }  // namespace platform

@@ -28,7 +28,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/di/AutoInterfaces.h"
+
 namespace platform {
+
+class IDisposable;
+class IStartEntryPoint;
+class ITickEntryPoint;
+class ILateTickEntryPoint;
+class IFixedTickEntryPoint;
+class IDisposeEntryPoint;
 
 /// Identity of a C++ type (registered or not: members may be declared as `int`, `std::string`, ...).
 class TypeId {
@@ -45,6 +54,8 @@ class TypeId {
   /// The compiler's (mangled) name; for diagnostics only.
   [[nodiscard]] const char* RawName() const { return info_ ? info_->name() : "<none>"; }
   [[nodiscard]] std::size_t Hash() const { return info_ ? info_->hash_code() : 0; }
+  /// The type's `std::type_info`; null when empty.
+  [[nodiscard]] const std::type_info* Info() const { return info_; }
 
   friend bool operator==(TypeId a, TypeId b) {
     if (a.info_ == b.info_) return true;
@@ -97,6 +108,18 @@ class AttributeList {
   std::vector<Entry> entries_;
 };
 
+/// Reads and writes one member on a type-erased instance pointer (one object per member).
+class MemberAccessor {
+ public:
+  virtual ~MemberAccessor() = default;
+  [[nodiscard]] virtual std::any Get(const void* instance) const = 0;
+  [[nodiscard]] virtual bool CanSet() const = 0;
+  virtual void Set(void* instance, const std::any& value) const = 0;
+  /// The field's address inside an instance; null for properties.
+  [[nodiscard]] virtual void* Address(void* instance) const = 0;
+  [[nodiscard]] virtual bool HasAddress() const = 0;
+};
+
 /// A field or property of a registered type, read and written on a type-erased instance pointer.
 /// The instance pointer is a pointer to the declaring type (`declaringType`), not to a subclass:
 /// `TypeRegistry::Cast` or `TypeRegistry::AllMembers` give the right address.
@@ -107,24 +130,29 @@ struct MemberInfo {
   MemberKind kind = MemberKind::Field;
   bool isPublic = true;
   AttributeList attributes;
-  /// Reads the value (a copy) from an instance of `declaringType`.
-  std::function<std::any(const void*)> get;
-  /// Writes the value; the any must hold exactly `declaredType` (else std::bad_any_cast). Empty when read-only.
-  std::function<void(void*, const std::any&)> set;
-  /// For fields: the address of the field inside an instance, for typed access without copies. Empty for properties.
-  std::function<void*(void*)> address;
-  std::function<const void*(const void*)> constAddress;
+  std::shared_ptr<const MemberAccessor> accessor;
 
-  [[nodiscard]] bool IsReadOnly() const { return !set; }
+  /// Reads the value (a copy) from an instance of `declaringType`.
+  [[nodiscard]] std::any get(const void* instance) const { return accessor->Get(instance); }
+  /// Writes the value; the any must hold exactly `declaredType` (else std::bad_any_cast). Throws
+  /// `std::logic_error` when read-only.
+  void set(void* instance, const std::any& value) const { accessor->Set(instance, value); }
+  /// For fields: the address of the field inside an instance, for typed access without copies; null for properties.
+  [[nodiscard]] void* address(void* instance) const { return accessor->Address(instance); }
+  [[nodiscard]] const void* constAddress(const void* instance) const {
+    return accessor->Address(const_cast<void*>(instance));
+  }
+  [[nodiscard]] bool HasAddress() const { return accessor && accessor->HasAddress(); }
+  [[nodiscard]] bool IsReadOnly() const { return !accessor || !accessor->CanSet(); }
   /// Typed access to a field; asserts the declared type.
   template <class V>
   [[nodiscard]] V* FieldAddress(void* instance) const {
-    assert(address && declaredType == TypeId::Of<V>());
+    assert(HasAddress() && declaredType == TypeId::Of<V>());
     return static_cast<V*>(address(instance));
   }
   template <class V>
   [[nodiscard]] const V* FieldAddress(const void* instance) const {
-    assert(constAddress && declaredType == TypeId::Of<V>());
+    assert(HasAddress() && declaredType == TypeId::Of<V>());
     return static_cast<const V*>(constAddress(instance));
   }
 };
@@ -231,8 +259,15 @@ class TypeRegistry {
   /// Index of a module, or nullopt.
   [[nodiscard]] std::optional<std::size_t> ModuleIndex(std::string_view name) const;
 
-  /// Starts the registration of `T` under its simple name; only inside `RegisterModule`.
+  /// Starts the registration of `T` under the simple name and namespace of its C++ name
+  /// (`foundation::AudioService` -> "AudioService" in "foundation"); only inside `RegisterModule`.
+  /// Every interface `T` derives from that the container drives (`IDisposable`, the entry points, and
+  /// those a layer lists through `AutoBoundInterfaces`, see AutoInterfaces.h) is bound for it.
   /// Registering one C++ type twice is a set-up error.
+  template <class T>
+  TypeBuilder<T> Register();
+  /// The same under an explicit simple name and no namespace (add `.Namespace(...)`): for the names the
+  /// system shows or stores with a spelling of its own, and for local test types.
   template <class T>
   TypeBuilder<T> Register(std::string simpleName);
 
@@ -318,6 +353,10 @@ class TypeRegistry {
   }
 
   TypeInfo& Add(TypeId id, std::string simpleName);
+  /// `Add` under the name and namespace taken from the C++ type.
+  TypeInfo& AddNamed(TypeId id);
+  template <class T>
+  static TypeBuilder<T> Start(TypeInfo& info);
   const TypeInfo* FindLocked(TypeId id) const;
   bool FindPath(TypeId from, TypeId to, std::vector<const BaseLink*>& path) const;
 
@@ -328,8 +367,8 @@ class TypeRegistry {
   std::optional<std::size_t> currentModule_;
 };
 
-/// Fluent registration of one type: `registry.Register<Foo>("Foo").Namespace("foundation").Base<Bar>()
-/// .Interface<IBaz>().Constructor<Dep1, Dep2>().Member("Level", &Foo::Level).Attribute(FooAttribute{...})`.
+/// Fluent registration of one type: `registry.Register<Foo>().Base<Bar>().Interface<IBaz>()
+/// .Constructor<Dep1, Dep2>().Member("Level", &Foo::Level).Attribute(FooAttribute{...})`.
 template <class T>
 class TypeBuilder {
  public:
@@ -365,9 +404,12 @@ class TypeBuilder {
     return *this;
   }
   /// An interface implemented directly (or, on an interface, one it extends).
+  /// Binding one twice (or one that is bound automatically) does nothing.
   template <class I>
   TypeBuilder& Interface() {
     static_assert(std::is_base_of_v<I, T> && !std::is_same_v<I, T>, "Interface<I>: T must derive from I");
+    for (const BaseLink& link : info_->bases)
+      if (link.type == TypeId::Of<I>()) return *this;
     info_->bases.push_back(MakeLink<I>(true));
     return *this;
   }
@@ -448,15 +490,7 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<C, T>);
     static_assert(!std::is_function_v<V>, "Member: use Property for accessors");
     MemberInfo m = NewMember<V>(std::move(name), MemberKind::Field);
-    m.get = [field](const void* instance) -> std::any { return std::any(static_cast<const T*>(instance)->*field); };
-    if constexpr (std::is_copy_assignable_v<V>)
-      m.set = [field](void* instance, const std::any& value) {
-        static_cast<T*>(instance)->*field = std::any_cast<const V&>(value);
-      };
-    m.address = [field](void* instance) -> void* { return &(static_cast<T*>(instance)->*field); };
-    m.constAddress = [field](const void* instance) -> const void* {
-      return &(static_cast<const T*>(instance)->*field);
-    };
+    m.accessor = std::make_shared<FieldAccessor<V, C>>(field);
     info_->members.push_back(std::move(m));
     return *this;
   }
@@ -464,21 +498,14 @@ class TypeBuilder {
   template <class V, class G, class S>
   TypeBuilder& Property(std::string name, G getter, S setter) {
     MemberInfo m = NewMember<V>(std::move(name), MemberKind::Property);
-    m.get = [getter](const void* instance) -> std::any {
-      return std::any(static_cast<V>(std::invoke(getter, *static_cast<const T*>(instance))));
-    };
-    m.set = [setter](void* instance, const std::any& value) {
-      std::invoke(setter, *static_cast<T*>(instance), std::any_cast<const V&>(value));
-    };
+    m.accessor = std::make_shared<PropertyAccessor<V, G, S>>(std::move(getter), std::move(setter));
     info_->members.push_back(std::move(m));
     return *this;
   }
   template <class V, class G>
   TypeBuilder& Property(std::string name, G getter) {
     MemberInfo m = NewMember<V>(std::move(name), MemberKind::Property);
-    m.get = [getter](const void* instance) -> std::any {
-      return std::any(static_cast<V>(std::invoke(getter, *static_cast<const T*>(instance))));
-    };
+    m.accessor = std::make_shared<PropertyAccessor<V, G, std::nullptr_t>>(std::move(getter), nullptr);
     info_->members.push_back(std::move(m));
     return *this;
   }
@@ -505,6 +532,66 @@ class TypeBuilder {
   [[nodiscard]] const TypeInfo& Info() const { return *info_; }
 
  private:
+  friend class TypeRegistry;
+
+  template <class V, class C>
+  class FieldAccessor final : public MemberAccessor {
+   public:
+    explicit FieldAccessor(V C::*field) : field_(field) {}
+    std::any Get(const void* instance) const override { return std::any(static_cast<const T*>(instance)->*field_); }
+    bool CanSet() const override { return std::is_copy_assignable_v<V>; }
+    void Set(void* instance, const std::any& value) const override {
+      if constexpr (std::is_copy_assignable_v<V>)
+        static_cast<T*>(instance)->*field_ = std::any_cast<const V&>(value);
+      else
+        throw std::logic_error("TypeRegistry: the field cannot be assigned");
+    }
+    void* Address(void* instance) const override { return &(static_cast<T*>(instance)->*field_); }
+    bool HasAddress() const override { return true; }
+
+   private:
+    V C::*field_;
+  };
+
+  template <class V, class G, class S>
+  class PropertyAccessor final : public MemberAccessor {
+   public:
+    PropertyAccessor(G getter, S setter) : getter_(std::move(getter)), setter_(std::move(setter)) {}
+    std::any Get(const void* instance) const override {
+      return std::any(static_cast<V>(std::invoke(getter_, *static_cast<const T*>(instance))));
+    }
+    bool CanSet() const override { return !std::is_same_v<S, std::nullptr_t>; }
+    void Set(void* instance, const std::any& value) const override {
+      if constexpr (std::is_same_v<S, std::nullptr_t>)
+        throw std::logic_error("TypeRegistry: the property is read-only");
+      else
+        std::invoke(setter_, *static_cast<T*>(instance), std::any_cast<const V&>(value));
+    }
+    void* Address(void*) const override { return nullptr; }
+    bool HasAddress() const override { return false; }
+
+   private:
+    G getter_;
+    S setter_;
+  };
+
+  template <class... I>
+  void BindDerived(InterfaceList<I...>) {
+    (BindIfDerived<I>(), ...);
+  }
+  template <class I>
+  void BindIfDerived() {
+    // Unambiguous, public derivation only: a cast to a repeated base could not be made.
+    if constexpr (!std::is_same_v<I, T> && std::is_convertible_v<T*, I*>) Interface<I>();
+  }
+  /// Binds the interfaces the container drives that `T` derives from.
+  void BindAutomaticInterfaces() {
+    BindDerived(InterfaceList<IDisposable, IStartEntryPoint, ITickEntryPoint, ILateTickEntryPoint,
+                              IFixedTickEntryPoint, IDisposeEntryPoint>{});
+    if constexpr (requires(T* p) { AutoBoundInterfaces(p); })
+      BindDerived(decltype(AutoBoundInterfaces(static_cast<T*>(nullptr))){});
+  }
+
   template <class B>
   static BaseLink MakeLink(bool isInterface) {
     BaseLink link;
@@ -540,9 +627,7 @@ class TypeBuilder {
 };
 
 template <class T>
-TypeBuilder<T> TypeRegistry::Register(std::string simpleName) {
-  static_assert(std::is_class_v<T>, "Register<T>: T must be a class or struct");
-  TypeInfo& info = Add(TypeId::Of<T>(), std::move(simpleName));
+TypeBuilder<T> TypeRegistry::Start(TypeInfo& info) {
   info.isAbstract = std::is_abstract_v<T>;
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.createDefault = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
@@ -550,7 +635,21 @@ TypeBuilder<T> TypeRegistry::Register(std::string simpleName) {
   }
   if constexpr (std::is_copy_assignable_v<T> && !std::is_abstract_v<T>)
     info.copyAssign = [](const void* from, void* to) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
-  return TypeBuilder<T>(info);
+  TypeBuilder<T> builder(info);
+  builder.BindAutomaticInterfaces();
+  return builder;
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Register() {
+  static_assert(std::is_class_v<T>, "Register<T>: T must be a class or struct");
+  return Start<T>(AddNamed(TypeId::Of<T>()));
+}
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Register(std::string simpleName) {
+  static_assert(std::is_class_v<T>, "Register<T>: T must be a class or struct");
+  return Start<T>(Add(TypeId::Of<T>(), std::move(simpleName)));
 }
 
 }  // namespace platform

@@ -18,7 +18,9 @@ namespace {
   throw std::invalid_argument("Template '" + source + "': " + where + ": " + fault);
 }
 
-void CheckNode(const Json& node, const std::string& source, const std::string& where) {
+void CheckNode(const Json& node, const std::string& source, const std::string& where, int depth) {
+  if (depth > ObjectTemplate::kMaxDepth)
+    Fail(source, Excerpt(where), "objects nest deeper than " + std::to_string(ObjectTemplate::kMaxDepth) + " levels");
   if (!node.is_object()) Fail(source, where, "an object node must be a JSON object");
   if (node.contains("name") && !node["name"].is_string()) Fail(source, where, "\"name\" must be a string");
   if (node.contains("active") && !node["active"].is_boolean()) Fail(source, where, "\"active\" must be true or false");
@@ -43,9 +45,9 @@ void CheckNode(const Json& node, const std::string& source, const std::string& w
     if (!kids.is_array()) Fail(source, where, "\"children\" must be an array");
     for (std::size_t i = 0; i < kids.size(); ++i) {
       std::string name = kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
-                             ? kids[i]["name"].get<std::string>()
+                             ? Excerpt(kids[i]["name"].get<std::string>(), 64)
                              : "#" + std::to_string(i);
-      CheckNode(kids[i], source, where + "/" + name);
+      CheckNode(kids[i], source, where + "/" + name, depth + 1);
     }
   }
 }
@@ -83,17 +85,27 @@ ObjectTemplatePtr ObjectTemplate::FromJson(Json root, std::string sourceName) {
   if (source.empty() && root.is_object() && root.contains("name") && root["name"].is_string())
     source = root["name"].get<std::string>();
   std::string where = "GameObject";
-  if (root.is_object() && root.contains("name") && root["name"].is_string()) where = root["name"].get<std::string>();
-  CheckNode(root, source, where);
+  if (root.is_object() && root.contains("name") && root["name"].is_string())
+    where = Excerpt(root["name"].get<std::string>(), 64);
+  CheckNode(root, source, where, 1);
   return std::make_shared<const ObjectTemplate>(Passkey{}, std::move(root), std::move(sourceName));
 }
 
 ObjectTemplatePtr ObjectTemplate::Parse(std::string_view text, std::string sourceName) {
   Json root;
+  struct TooDeep {};
+  // The parser itself keeps no native stack, but everything that walks the tree afterwards recurses.
+  auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > ObjectTemplate::kMaxJsonDepth) throw TooDeep{};
+    return true;
+  };
   try {
-    root = Json::parse(text);
+    root = Json::parse(text, limitDepth);
   } catch (const Json::parse_error& e) {
-    throw std::invalid_argument("Template '" + sourceName + "': broken JSON: " + e.what());
+    throw std::invalid_argument("Template '" + sourceName + "': broken JSON: " + Excerpt(e.what(), 300));
+  } catch (const TooDeep&) {
+    throw std::invalid_argument("Template '" + sourceName + "': JSON nests deeper than " +
+                                std::to_string(kMaxJsonDepth) + " levels");
   }
   return FromJson(std::move(root), std::move(sourceName));
 }

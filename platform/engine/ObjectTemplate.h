@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/TypeName.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
@@ -25,6 +26,11 @@ class ObjectTemplate {
   };
 
  public:
+  /// Templates nest objects at most this deep (the top node is depth 1); deeper ones are refused.
+  static constexpr int kMaxDepth = 64;
+  /// JSON nesting allowed in a template's text: the objects and their children arrays, plus room for fields.
+  static constexpr int kMaxJsonDepth = 2 * kMaxDepth + 64;
+
   /// Checks the tree's shape; throws std::invalid_argument("Template '<source>': <where>: <fault>").
   static ObjectTemplatePtr FromJson(nlohmann::json root, std::string sourceName = "");
   /// Same, from text; broken JSON throws std::invalid_argument too.
@@ -370,6 +376,12 @@ class ComponentRegistry {
 
   /// Registering the same type again replaces its fields; another type under a taken name throws
   /// std::logic_error("Component type 'X' is already registered").
+  /// Under the simple name of `T` as written in code (`platform::SpriteRenderer` -> "SpriteRenderer").
+  template <class T>
+  ComponentTypeBuilder<T> Register() {
+    return Register<T>(SplitTypeName(typeid(T)).name);
+  }
+  /// Under an explicit name, where templates spell the type differently.
   template <class T>
   ComponentTypeBuilder<T> Register(std::string typeName) {
     static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,

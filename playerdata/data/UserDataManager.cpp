@@ -25,7 +25,7 @@ void CopyLoaded(const foundation::ILocalData& from, foundation::ILocalData& to, 
   auto targetMembers = registry.AllMembers(target.type->id, target.address);
   for (std::size_t i = 0; i < sourceMembers.size() && i < targetMembers.size(); ++i) {
     const platform::MemberInfo& member = *sourceMembers[i].member;
-    if (member.kind != platform::MemberKind::Property || member.IsReadOnly() || !member.get) continue;
+    if (member.kind != platform::MemberKind::Property || member.IsReadOnly()) continue;
     member.set(targetMembers[i].instance, member.get(sourceMembers[i].instance));
   }
 }

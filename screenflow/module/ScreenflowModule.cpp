@@ -1,5 +1,6 @@
 #include "screenflow/module/ScreenflowModule.h"
 
+#include "foundation/module/FoundationModule.h"
 #include "platform/all/ComponentModule.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
@@ -26,6 +27,12 @@ void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
     AnimationButton::Register(r);
     NotificationPopupUIView::Register(r);
   });
+}
+
+void UseScreenflow() {
+  foundation::UseFoundation();
+  RegisterScreenflowModuleTypes(platform::TypeRegistry::Instance());
+  RegisterScreenflowModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace screenflow

@@ -6,6 +6,10 @@
 
 namespace screenflow {
 
+/// The screen flow's one start-up call: `foundation::UseFoundation()`, then the screen flow's types and
+/// component types in the global registries. Idempotent.
+void UseScreenflow();
+
 /// Registers every screen-flow type, module "screenflow": the screen manager and scene director, then the
 /// queue of deferred screen actions. Call after `foundation::RegisterFoundationTypes`. Runs once.
 void RegisterScreenflowModuleTypes(platform::TypeRegistry& registry);

@@ -101,7 +101,10 @@ TEST_F(ConverterTest, BooleansAndChars) {
 
 TEST_F(ConverterTest, FallbackMessageNamesTextAndType) {
   EXPECT_EQ(ErrorOf<int>("abc"),
-            "The conversion cannot be performed.\n    Text: 'abc'\n    MemberType: int32\n");
+            "The conversion cannot be performed.\n    Text: 'abc'\n    MemberType: std::int32_t\n");
+  EXPECT_NE(ErrorOf<std::int64_t>("x").find("MemberType: std::int64_t\n"), std::string::npos);
+  const std::string longCell(100'000, 'z');
+  EXPECT_LT(ErrorOf<int>(longCell).size(), 400u) << "a long cell is quoted as an excerpt";
 }
 
 TEST_F(ConverterTest, Collections) {

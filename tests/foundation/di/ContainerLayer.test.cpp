@@ -52,6 +52,12 @@ struct Named : foundation::IInitializable, foundation::ITickable {
 struct RootService : foundation::IInitializable {
   void Initialize() override { gJournal.push_back("init root service"); }
 };
+// Registered without naming its lifecycle interfaces: the registry binds them from its bases.
+struct Unlisted : foundation::IInitializable, foundation::ITickable, foundation::ILateDisposable {
+  void Initialize() override { gJournal.push_back("init unlisted"); }
+  void Tick() override { gJournal.push_back("tick unlisted"); }
+  void LateDispose() override { gJournal.push_back("late dispose unlisted"); }
+};
 struct H {
   virtual ~H() = default;
 };
@@ -85,6 +91,7 @@ void RegisterTestTypes(TypeRegistry& r) {
   r.Register<H>("H");
   r.Register<G>("G").Base<H>();
   r.Register<IMarker>("IMarker").AsInterface();
+  r.Register<Unlisted>();
 }
 
 class ContainerLayerTest : public ::testing::Test {
@@ -137,6 +144,13 @@ TEST_F(ContainerLayerTest, RootSingletonIsInitialisedOnceByTheRootAdapter) {
   auto second = root->CreateChild(nullptr);
   EXPECT_EQ(gJournal, std::vector<std::string>{"init root service"});
   root->Dispose();
+}
+
+TEST_F(ContainerLayerTest, LifecycleInterfacesAreDrivenWithoutBeingListed) {
+  auto root = Root([](ContainerBuilder& b) { b.Register<Unlisted>(Lifetime::Singleton).AsImplementedInterfaces(); });
+  platform::Engine::Step(0.016f);
+  root->Dispose();
+  EXPECT_EQ(gJournal, (std::vector<std::string>{"init unlisted", "tick unlisted", "late dispose unlisted"}));
 }
 
 TEST_F(ContainerLayerTest, AThrowingServiceEndsEachPassAtItself) {

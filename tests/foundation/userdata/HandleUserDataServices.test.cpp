@@ -115,6 +115,19 @@ TEST_F(UserDataStoreTest, FailedWriteIsAnErrorAndNeverSavedAllData) {
   EXPECT_EQ(capture.Count(ConsoleLevel::Error, "LD-BlobData"), 1);
 }
 
+TEST_F(UserDataStoreTest, SaveAllThatSkippedAClassIsAFailedSave) {
+  auto sound = store->Load<SoundData>();
+  auto blob = store->Load<BlobData>();
+  sound->Opened = 3;
+  blob->Payload = "bad \xFF\xFE text";  // not UTF-8: the class cannot be written
+  capture.Clear();
+  EXPECT_FALSE(store->SaveAll());
+  EXPECT_EQ(capture.Count(ConsoleLevel::Log, "Saved all data"), 0);
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "Failed to save LD-BlobData"), 1);
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "Failed to save all data: not written: LD-BlobData"), 1);
+  EXPECT_EQ(SavedJson("LD-SoundData")["Opened"], 3) << "the other classes are still written";
+}
+
 TEST_F(UserDataStoreTest, PolymorphicMemberRoundTripsAsItsSubclass) {
   auto progress = store->Load<ProgressData>();
   auto coins = std::make_shared<CoinReward>();
@@ -143,13 +156,14 @@ TEST_F(UserDataStoreTest, CorruptAndNullDocumentsGiveUsableInstancesAndTheCorrup
   struct Case {
     const char* text;
     bool corrupt;
+    bool logged;
   } cases[] = {
-      {"{\"CurrentLevel\":12", true},                        // cut short
-      {"[1,2,3]", true},                                     // not an object
-      {"{\"CurrentLevel\":\"twelve\"}", true},               // wrong member type
-      {"{\"Pending\":{\"$type\":\"system.Shell\"}}", true},  // tag of no registered type
-      {"null", false},
-      {"", false},
+      {"{\"CurrentLevel\":12", true, true},                        // cut short
+      {"[1,2,3]", true, true},                                     // not an object
+      {"{\"CurrentLevel\":\"twelve\"}", true, true},               // wrong member type
+      {"{\"Pending\":{\"$type\":\"system.Shell\"}}", true, true},  // tag of no registered type
+      {"null", false, true},                                       // nothing kept, but a line owed
+      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -160,7 +174,8 @@ TEST_F(UserDataStoreTest, CorruptAndNullDocumentsGiveUsableInstancesAndTheCorrup
     auto progress = store->Load<ProgressData>();
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->CurrentLevel, 1);
-    EXPECT_EQ(capture.Count(ConsoleLevel::Error, "LD-ProgressData"), c.corrupt ? 1 : 0);
+    EXPECT_EQ(capture.Count(ConsoleLevel::Error, "LD-ProgressData"), c.logged ? 1 : 0);
+    EXPECT_EQ(capture.Count(ConsoleLevel::Error, "Failed to load data LD-ProgressData"), c.logged ? 1 : 0);
     auto kept = preferences->Saved();
     if (c.corrupt) {
       ASSERT_TRUE(kept.contains("LD-ProgressData.corrupt"));
@@ -200,6 +215,17 @@ TEST_F(UserDataStoreTest, ForcedSaveOfANewInstanceUpdatesTheCachedOne) {
   ASSERT_TRUE(store->SaveAll());
   EXPECT_EQ(SavedJson("LD-BlobData")["Payload"], "new") << "a later save of all data keeps the newer values";
   EXPECT_EQ(SavedJson("LD-BlobData")["Generation"], 9);
+}
+
+TEST_F(UserDataStoreTest, ForcedSaveOfANewInstanceOfAClassThatCannotBeAssignedCopiesItsMembers) {
+  auto cached = store->Load<LockedData>();
+  auto fresh = std::make_shared<LockedData>();
+  fresh->Volume = 4;
+  fresh->Name = "loud";
+  ASSERT_TRUE(store->Save(fresh, true));
+  EXPECT_EQ(store->Load<LockedData>(), cached) << "the owners' instance stays the cached one";
+  EXPECT_EQ(std::make_pair(cached->Volume, cached->Name), std::make_pair(4, std::string("loud")));
+  EXPECT_EQ(SavedJson("LD-LockedData")["Volume"], 4);
 }
 
 TEST_F(UserDataStoreTest, RebindingTheCacheMakesSaveAllWriteTheLiveInstance) {

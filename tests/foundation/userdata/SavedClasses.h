@@ -36,6 +36,15 @@ struct BlobData : ILocalData {
   std::string Payload;
 };
 
+/// Cannot be copy-assigned, like a class holding live observable values.
+struct LockedData : ILocalData {
+  LockedData() = default;
+  LockedData(const LockedData&) = delete;
+  LockedData& operator=(const LockedData&) = delete;
+  int Volume = 0;
+  std::string Name;
+};
+
 inline void RegisterSavedClasses(platform::TypeRegistry& r) {
   RegisterUserDataTypes(r);
   platform::JsonType(r.Register<Reward>("Reward").Namespace("testdata")).Member("Amount", &Reward::Amount);
@@ -53,6 +62,9 @@ inline void RegisterSavedClasses(platform::TypeRegistry& r) {
   platform::JsonType(r.Register<BlobData>("BlobData").Namespace("testdata").Interface<ILocalData>())
       .Member("Generation", &BlobData::Generation)
       .Member("Payload", &BlobData::Payload);
+  platform::JsonType(r.Register<LockedData>("LockedData").Namespace("testdata").Interface<ILocalData>())
+      .Member("Volume", &LockedData::Volume)
+      .Member("Name", &LockedData::Name);
 }
 
 }  // namespace foundation::testdata

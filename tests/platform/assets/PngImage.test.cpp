@@ -73,3 +73,57 @@ TEST(PngImage, BrokenInputGivesNullAndAReason) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+/// A PNG signature and an IHDR chunk (8-bit RGBA) claiming `width` x `height`, then a tiny IDAT and IEND.
+std::vector<std::uint8_t> LyingHeader(std::uint32_t width, std::uint32_t height) {
+  auto crc = [](const std::uint8_t* data, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= data[i];
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto be32 = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  auto chunk = [&](const char* type, std::vector<std::uint8_t> body) {
+    be32(static_cast<std::uint32_t>(body.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    be32(crc(out.data() + start, out.size() - start));
+  };
+  std::vector<std::uint8_t> ihdr;
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  chunk("IEND", {});
+  return out;
+}
+
+TEST(PngImage, HeadersClaimingMoreThanTheBudgetOrTheFileAreRefusedBeforeAllocating) {
+  const struct {
+    std::uint32_t width, height;
+    const char* reason;
+  } cases[] = {{16384, 16384, "over the budget"}, {8192, 4096, "cannot be held in"}, {3000, 3000, "cannot be held in"}};
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> file = LyingHeader(c.width, c.height);
+    std::string error;
+    EXPECT_EQ(DecodePng(file, &error), nullptr) << c.width << "x" << c.height;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // A small honest header still gets to the pixel data (which is broken here).
+  std::string error;
+  EXPECT_EQ(DecodePng(LyingHeader(4, 4), &error), nullptr);
+  EXPECT_NE(error.find("corrupt PNG"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/data/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/core/Console.h"
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -94,20 +96,45 @@ TEST(SqlitePreferenceStore, FolderIsMadeOwnerOnly) {
   EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
-TEST(SqlitePreferenceStore, FileThatIsNotAStoreThrowsNamingItAndIsLeftAlone) {
+TEST(SqlitePreferenceStore, FileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
   TempDir dir;
   auto path = dir.path / "prefs.sqlite";
   std::string junk(4096, 'j');
   std::ofstream(path) << junk;
+  platform::ConsoleCapture console;
+  {
+    SqlitePreferenceStore store(path);
+    EXPECT_FALSE(store.HasKey("LD-Anything"));
+    store.SetString("LD-New", "1");
+    EXPECT_TRUE(store.Save());
+  }
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, path.string() + " is damaged"), 1);
+  auto aside = path;
+  aside += ".damaged";
+  std::ifstream in(aside);
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, junk) << "the damaged file is kept as it was";
+  EXPECT_EQ(SqlitePreferenceStore(path).GetString("LD-New"), "1");
+
+  // A second damaged file does not overwrite the first one kept.
+  std::ofstream(path, std::ios::trunc) << junk;
+  SqlitePreferenceStore again(path);
+  auto second = path;
+  second += ".damaged-2";
+  EXPECT_TRUE(fs::exists(second));
+}
+
+TEST(SqlitePreferenceStore, StoreThatCannotBeMadeThrowsNamingThePath) {
+  TempDir dir;
+  auto path = dir.path / "folder-in-the-way";
+  fs::create_directories(path);
   try {
     SqlitePreferenceStore store(path);
-    FAIL() << "opened a file that is not a database";
+    FAIL() << "opened a folder as a store";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
   }
-  std::ifstream in(path);
-  std::string kept((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(kept, junk);
+  EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST(DefaultPreferenceStorePath, OwnSettingThenXdgThenHome) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Disposable.h"
+#include "platform/di/Container.h"
+
 #include <string>
 #include <vector>
 
@@ -224,6 +227,93 @@ TEST_F(TypeRegistryTest, CopyAssignCopiesTheWholeObject) {
   EXPECT_EQ(b.size, 5);
   EXPECT_EQ(b.label, "a");
   EXPECT_EQ(b.id, 1);
+}
+
+namespace geo2 {
+struct Plain {};
+namespace inner {
+struct Outer {
+  struct Nested {};
+};
+template <class V>
+struct Box {};
+}  // namespace inner
+
+// Derives the container's interfaces without listing them; one is reached twice and cannot be cast to.
+struct Service : platform::IDisposable, platform::ITickEntryPoint {
+  void Dispose() override {}
+  void OnTick() override {}
+};
+struct DisposableA : platform::IDisposable {
+  void Dispose() override {}
+};
+struct DisposableB : platform::IDisposable {
+  void Dispose() override {}
+};
+struct Both : DisposableA, DisposableB {};
+}  // namespace geo2
+
+TEST(TypeRegistryNamesTest, RegisterTakesNameAndNamespaceFromTheType) {
+  TypeRegistry registry;
+  registry.RegisterModule("names", [](TypeRegistry& r) {
+    r.Register<geo2::Plain>();
+    r.Register<geo2::inner::Outer::Nested>();
+    r.Register<geo2::inner::Box<int>>();
+    r.Register<Widget>();
+    r.Register<other::Widget>("Gadget").Namespace("spelt");  // the explicit form keeps its own spelling
+  });
+  struct Case {
+    TypeId type;
+    std::string name, nameSpace;
+  };
+  for (const Case& c : {Case{TypeId::Of<geo2::Plain>(), "Plain", "geo2"},
+                        Case{TypeId::Of<geo2::inner::Outer::Nested>(), "Nested", "geo2.inner.Outer"},
+                        Case{TypeId::Of<geo2::inner::Box<int>>(), "Box<int>", "geo2.inner"},
+                        Case{TypeId::Of<Widget>(), "Widget", ""},
+                        Case{TypeId::Of<other::Widget>(), "Gadget", "spelt"}}) {
+    const auto& info = registry.Get(c.type);
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.nameSpace, c.nameSpace) << c.name;
+  }
+  EXPECT_EQ(registry.FindByFullName("geo2.Plain"), registry.Find<geo2::Plain>());
+  EXPECT_EQ(registry.NameOf(TypeId::Of<geo2::inner::Box<geo2::Plain>>()), "Box<(anonymous namespace)::geo2::Plain>");
+}
+
+TEST(TypeRegistryNamesTest, InterfacesTheContainerDrivesAreBoundOnceWithoutBeingListed) {
+  TypeRegistry registry;
+  registry.RegisterModule("services", [](TypeRegistry& r) {
+    r.Register<geo2::Service>().Interface<platform::IDisposable>();  // listing one again changes nothing
+    r.Register<geo2::Both>();
+  });
+  EXPECT_TRUE((registry.IsAssignable<geo2::Service, platform::IDisposable>()));
+  EXPECT_TRUE((registry.IsAssignable<geo2::Service, platform::ITickEntryPoint>()));
+  EXPECT_FALSE((registry.IsAssignable<geo2::Service, platform::IStartEntryPoint>()));
+  EXPECT_EQ(registry.Get<geo2::Service>().bases.size(), 2u);
+  EXPECT_TRUE(registry.Get<geo2::Both>().bases.empty());
+
+  auto service = std::make_shared<geo2::Service>();
+  auto asTick = registry.CastTo<platform::ITickEntryPoint>(service, TypeId::Of<geo2::Service>());
+  EXPECT_EQ(asTick.get(), static_cast<platform::ITickEntryPoint*>(service.get()));
+}
+
+TEST(TypeRegistryNamesTest, ReadOnlyMembersRefuseWritesAndPropertiesHaveNoAddress) {
+  TypeRegistry registry;
+  registry.RegisterModule("members", [](TypeRegistry& r) {
+    r.Register<Square>().Member("size", &Square::size).Property<int>("Area", &Square::Area);
+  });
+  const auto& info = registry.Get<Square>();
+  const auto* area = info.FindMember("Area");
+  const auto* size = info.FindMember("size");
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(size, nullptr);
+  Square square;
+  EXPECT_TRUE(area->IsReadOnly());
+  EXPECT_FALSE(area->HasAddress());
+  EXPECT_EQ(area->address(&square), nullptr);
+  EXPECT_THROW(area->set(&square, std::any(4)), std::logic_error);
+  EXPECT_FALSE(size->IsReadOnly());
+  EXPECT_TRUE(size->HasAddress());
+  EXPECT_EQ(size->constAddress(&square), &square.size);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class Target : public Behaviour, public IClickable {
  public:
   int hits = 0;
   int clicks() const override { return hits; }
-  static void Register(ComponentRegistry& r) { r.Register<Target>("Target").Field("hits", &Target::hits); }
+  static void Register(ComponentRegistry& r) { r.Register<Target>().Field("hits", &Target::hits); }
 };
 
 /// Holds references of every kind; records what Awake saw.
@@ -187,6 +187,44 @@ TEST_F(ObjectTemplateTest, BrokenTemplatesAreRefusedWithTheirFault) {
   ConsoleCapture capture;
   EXPECT_EQ(ObjectTemplate::LoadFile("/nonexistent/picture.json"), nullptr);
   EXPECT_EQ(capture.Count(ConsoleLevel::Error, "/nonexistent/picture.json"), 1);
+}
+
+TEST_F(ObjectTemplateTest, TemplatesNestedTooDeepAreRefused) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  EXPECT_NO_THROW((void)ObjectTemplate::Parse(nested(ObjectTemplate::kMaxDepth - 1), "deep.json"));
+  for (int depth : {ObjectTemplate::kMaxDepth, ObjectTemplate::kMaxJsonDepth, 100'000}) {
+    try {
+      (void)ObjectTemplate::Parse(nested(depth), "deep.json");
+      ADD_FAILURE() << "accepted depth " << depth;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("deeper than"), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 2000u);
+    }
+  }
+  // Built in code, without the parser's guard.
+  nlohmann::json deep = nlohmann::json::object();
+  for (int i = 0; i < 10'000; ++i) deep = nlohmann::json{{"children", nlohmann::json::array({std::move(deep)})}};
+  EXPECT_THROW((void)ObjectTemplate::FromJson(std::move(deep), "deep"), std::invalid_argument);
+}
+
+TEST_F(ObjectTemplateTest, ErrorsQuoteOnlyAnExcerptOfBadInput) {
+  const std::string huge = R"({"name": ")" + std::string(1'000'000, 'x');  // never closed
+  try {
+    (void)ObjectTemplate::Parse(huge, "huge.json");
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_LT(std::string(e.what()).size(), 1000u);
+    EXPECT_NE(std::string(e.what()).find("broken JSON"), std::string::npos);
+  }
+  EXPECT_EQ(Excerpt("short"), "short");
+  EXPECT_EQ(Excerpt(std::string(300, 'a'), 10), "aaaaaaaaaa... (300 bytes)");
+  EXPECT_EQ(Excerpt("ab\xC3\xA9", 3), "ab... (4 bytes)") << "never splits a character";
 }
 
 TEST_F(ObjectTemplateTest, BadContentIsLoggedAndTheRestBuilt) {

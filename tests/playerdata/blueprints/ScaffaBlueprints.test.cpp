@@ -8,11 +8,11 @@
 namespace playerdata {
 namespace {
 
-using testing::ShippedTable;
+using testkit::ShippedTable;
 
 class ScaffaBlueprintsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::RegisterModules(); }
+  static void SetUpTestSuite() { testkit::RegisterModules(); }
 };
 
 TEST_F(ScaffaBlueprintsTest, EveryTableNamesItsCsvAndReadsFromResources) {
@@ -40,7 +40,7 @@ TEST_F(ScaffaBlueprintsTest, EveryTableNamesItsCsvAndReadsFromResources) {
     EXPECT_EQ(attribute->BlueprintScope, datatables::BlueprintScope::Both);
     // The shipped text reads without an error (every number and boolean cell filled).
     auto table = platform::TypeRegistry::Instance().CreateInstance<datatables::IGenericBlueprintReader>((*found)->id);
-    EXPECT_NO_THROW(table->DeserializeFromCsv(testing::ShippedCsv(csv))) << csv;
+    EXPECT_NO_THROW(table->DeserializeFromCsv(testkit::ShippedCsv(csv))) << csv;
   }
 }
 
@@ -98,14 +98,14 @@ TEST_F(ScaffaBlueprintsTest, CellsReadIntoTypedMembers) {
   EXPECT_EQ(daily.GetDataById(2).Reward->Count(), 1u);
 
   ScaffaFTUEBlueprint ftue;
-  ftue.DeserializeFromCsv(testing::ShippedCsv("ScaffaFTUE"));
+  ftue.DeserializeFromCsv(testkit::ShippedCsv("ScaffaFTUE"));
   const auto& step = ftue.GetDataById("FTUE_TapToStart");
   EXPECT_EQ(step.NextStepId, "FTUE_Paint");
   EXPECT_NE(step.RequireCondition.find("\"RequireId\":\"Level\""), std::string::npos);
   EXPECT_EQ(ftue.GetDataById("FTUE_Paint").PreviousSteps, (std::vector<std::string>{"FTUE_TapToStart"}));
 
   ScaffaMiscParamBlueprint misc;
-  misc.DeserializeFromCsv(testing::ShippedCsv("ScaffaMiscParam"));
+  misc.DeserializeFromCsv(testkit::ShippedCsv("ScaffaMiscParam"));
   EXPECT_FALSE(misc.PolicyAddress.empty());
   EXPECT_FALSE(misc.TermsAddress.empty());
 

@@ -7,10 +7,10 @@
 namespace playerdata {
 namespace {
 
-class ProgressionTest : public testing::FrameFixture {
+class ProgressionTest : public testkit::FrameFixture {
  protected:
   /// One level: coins in, sometimes out, a brush at each segment end, an ad now and then, then passed.
-  static void PlayOneLevel(testing::World& world) {
+  static void PlayOneLevel(testkit::World& world) {
     auto levels = world.Levels();
     auto inventory = world.Inventory();
     int level = levels->CurrentLevel();
@@ -33,14 +33,14 @@ class ProgressionTest : public testing::FrameFixture {
     return saved;
   }
 
-  testing::Tables tables;
+  testkit::Tables tables;
 };
 
 TEST_F(ProgressionTest, TwoHundredLevelsWithRelaunchesEndLikeOneRun) {
   constexpr int kLevels = 200;
   auto straightStore = std::make_shared<platform::InMemoryPreferenceStore>();
   {
-    testing::World world(straightStore, tables);
+    testkit::World world(straightStore, tables);
     world.Launch();
     for (int i = 0; i < kLevels; ++i) PlayOneLevel(world);
     ASSERT_TRUE(world.store->SaveAll());
@@ -48,7 +48,7 @@ TEST_F(ProgressionTest, TwoHundredLevelsWithRelaunchesEndLikeOneRun) {
 
   auto relaunchedStore = std::make_shared<platform::InMemoryPreferenceStore>();
   for (int start = 0; start < kLevels; start += 10) {
-    testing::World world(relaunchedStore, tables);
+    testkit::World world(relaunchedStore, tables);
     world.Launch();
     ASSERT_EQ(world.Levels()->CurrentLevel(), start + 1);
     for (int i = 0; i < 10; ++i) PlayOneLevel(world);
@@ -59,7 +59,7 @@ TEST_F(ProgressionTest, TwoHundredLevelsWithRelaunchesEndLikeOneRun) {
   auto relaunched = Comparable(relaunchedStore->Saved());
   EXPECT_EQ(straight, relaunched);
 
-  testing::World last(relaunchedStore, tables);
+  testkit::World last(relaunchedStore, tables);
   last.Launch();
   EXPECT_EQ(last.Levels()->CurrentLevel(), kLevels + 1);
   EXPECT_EQ(last.Levels()->MaxLevel(), kLevels);

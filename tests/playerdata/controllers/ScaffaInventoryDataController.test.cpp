@@ -51,11 +51,11 @@ class SoundJournal : public foundation::IAudioService {
   std::vector<std::string> played;
 };
 
-class ScaffaInventoryDataControllerTest : public testing::FrameFixture {
+class ScaffaInventoryDataControllerTest : public testkit::FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
-    scope = platform::Container::CreateRoot(testing::DeclareSignals);
+    scope = platform::Container::CreateRoot(testkit::DeclareSignals);
     bus = scope->Resolve<foundation::SignalBus>();
     signals = std::make_unique<CurrencySignals>(*bus);
     data = std::make_shared<ScaffaInventoryData>();

@@ -9,11 +9,11 @@
 namespace playerdata {
 namespace {
 
-class ScaffaLevelDataControllerTest : public testing::FrameFixture {
+class ScaffaLevelDataControllerTest : public testkit::FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
-    world = std::make_unique<testing::World>(preferences, tables);
+    world = std::make_unique<testkit::World>(preferences, tables);
     world->Launch();
     levels = world->Levels();
     data = world->scope->Resolve<ScaffaUserLevelData>();
@@ -29,8 +29,8 @@ class ScaffaLevelDataControllerTest : public testing::FrameFixture {
   int Saves() const { return preferences->SaveCount(); }
 
   std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
-  testing::Tables tables;
-  std::unique_ptr<testing::World> world;
+  testkit::Tables tables;
+  std::unique_ptr<testkit::World> world;
   std::shared_ptr<ScaffaLevelDataController> levels;
   std::shared_ptr<ScaffaUserLevelData> data;
   std::vector<LevelEndedSignal> ended;

@@ -9,10 +9,10 @@
 namespace playerdata {
 namespace {
 
-class ScaffaSmallControllersTest : public testing::FrameFixture {
+class ScaffaSmallControllersTest : public testkit::FrameFixture {
  protected:
   std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
-  testing::Tables tables;
+  testkit::Tables tables;
 };
 
 TEST_F(ScaffaSmallControllersTest, SoundAndMusicSwitchOffThenOnAtFullVolume) {
@@ -32,7 +32,7 @@ TEST_F(ScaffaSmallControllersTest, SoundAndMusicSwitchOffThenOnAtFullVolume) {
 
 TEST_F(ScaffaSmallControllersTest, VibrationAdsAndLaunchesReachTheSavedDocuments) {
   {
-    testing::World world(preferences, tables);
+    testkit::World world(preferences, tables);
     EXPECT_EQ(world.Session()->OpenTime(), 0);  // before loading
     world.Launch();
     EXPECT_EQ(world.Session()->OpenTime(), 1);
@@ -46,7 +46,7 @@ TEST_F(ScaffaSmallControllersTest, VibrationAdsAndLaunchesReachTheSavedDocuments
     EXPECT_NE(saved.at("LD-ScaffaUserSettingData").find("\"IsVibrationEnable\":false"), std::string::npos);
     EXPECT_NE(saved.at("LD-ScaffaAdsData").find("\"WatchedInterstitialAds\":2"), std::string::npos);
   }
-  testing::World relaunch(preferences, tables);
+  testkit::World relaunch(preferences, tables);
   relaunch.Launch();
   EXPECT_EQ(relaunch.Session()->OpenTime(), 2);
   EXPECT_EQ(relaunch.Ads()->WatchRewardedAds(), 1);
@@ -54,7 +54,7 @@ TEST_F(ScaffaSmallControllersTest, VibrationAdsAndLaunchesReachTheSavedDocuments
 }
 
 TEST_F(ScaffaSmallControllersTest, AdCountersStopAtTheLargestInt) {
-  testing::World world(preferences, tables);
+  testkit::World world(preferences, tables);
   world.Launch();
   auto ads = world.scope->Resolve<ScaffaAdsData>();
   ads->WatchedInterstitialAds = INT_MAX;

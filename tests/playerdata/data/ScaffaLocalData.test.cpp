@@ -12,7 +12,7 @@ namespace {
 
 class ScaffaLocalDataTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::RegisterModules(); }
+  static void SetUpTestSuite() { testkit::RegisterModules(); }
   platform::JsonSerializer json;
 };
 

@@ -7,10 +7,10 @@
 namespace playerdata {
 namespace {
 
-using testing::Tables;
-using testing::World;
+using testkit::Tables;
+using testkit::World;
 
-class UserDataManagerTest : public testing::FrameFixture {
+class UserDataManagerTest : public testkit::FrameFixture {
  protected:
   std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
   Tables tables;

@@ -8,7 +8,7 @@
 namespace playerdata {
 namespace {
 
-class ScaffaFlyingAnimationControllerTest : public testing::FrameFixture {};
+class ScaffaFlyingAnimationControllerTest : public testkit::FrameFixture {};
 
 TEST_F(ScaffaFlyingAnimationControllerTest, NoTargetOnScreenLoadsAndSpawnsNothing) {
   // No screen manager and no asset service: reaching either would fail the task.

@@ -68,7 +68,7 @@ RectTransform* MakeRect(const std::string& name, platform::Transform* parent, Ve
   return rect;
 }
 
-class FlightTest : public testing::FrameFixture {
+class FlightTest : public testkit::FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();

@@ -9,7 +9,7 @@
 namespace playerdata {
 namespace {
 
-using testing::RecordingLog;
+using testkit::RecordingLog;
 
 /// Every call and signal, in order, as one journal.
 struct Journal {
@@ -71,9 +71,9 @@ void RegisterStates(platform::TypeRegistry& r) {
 class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::RegisterModules();
+    testkit::RegisterModules();
     platform::TypeRegistry::Instance().RegisterModule("statemachine-tests", RegisterStates);
-    scope = platform::Container::CreateRoot(testing::DeclareSignals);
+    scope = platform::Container::CreateRoot(testkit::DeclareSignals);
     bus = scope->Resolve<foundation::SignalBus>();
     bus->Subscribe<OnStateExitSignal>([this](const OnStateExitSignal& s) {
       journal.entries.push_back("exit signal " + Name(s.State.get()));

@@ -16,7 +16,7 @@
 #include "foundation/di/ContainerWrapper.h"
 #include "foundation/di/FoundationDiTypes.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/signals/SignalBus.h"
 #include "foundation/userdata/HandleUserDataServices.h"
@@ -24,22 +24,12 @@
 #include "platform/di/Container.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/installers/PlayerDataInstaller.h"
+#include "playerdata/module/PlayerDataModule.h"
 #include "playerdata/signals/ScaffaSignals.h"
 
-namespace playerdata::testing {
+namespace playerdata::testkit {
 
-inline void RegisterModules() {
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.RegisterModule("foundation", [](platform::TypeRegistry& r) {
-    foundation::RegisterDiTypes(r);
-    foundation::RegisterSignalTypes(r);
-    foundation::RegisterLogTypes(r);
-    foundation::RegisterUserDataTypes(r);
-    foundation::SoundSetting::Register(r);
-  });
-  registry.RegisterModule("datatables", datatables::RegisterDataTablesTypes);
-  registry.RegisterModule("playerdata", RegisterPlayerDataTypes);
-}
+inline void RegisterModules() { UsePlayerData(); }
 
 inline std::filesystem::path AssetsFolder() {
   const char* env = std::getenv("TINTORA_ASSETS");
@@ -91,4 +81,4 @@ inline void DeclareSignals(platform::ContainerBuilder& builder) {
   ScaffaSignalInstaller::DeclareScaffaSignals(builder);
 }
 
-}  // namespace playerdata::testing
+}  // namespace playerdata::testkit

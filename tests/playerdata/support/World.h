@@ -12,7 +12,7 @@
 #include "playerdata/data/UserDataManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
-namespace playerdata::testing {
+namespace playerdata::testkit {
 
 struct Tables {
   std::shared_ptr<ScaffaLevelBlueprint> levels = ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel");
@@ -97,4 +97,4 @@ class FrameFixture : public ::testing::Test {
   }
 };
 
-}  // namespace playerdata::testing
+}  // namespace playerdata::testkit

@@ -1,4 +1,4 @@
-#include "foundation/installers/FoundationInstallers.h"
+#include "datatables/installers/PlintheInstaller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "datatables/loading/BlueprintsInstaller.h"
 #include "datatables/module/DataTablesModule.h"
 #include "foundation/assets/GameAssets.h"
 #include "foundation/assets/LoadImageHelper.h"
@@ -14,29 +13,24 @@
 #include "foundation/audio/SoundSetting.h"
 #include "foundation/di/IDependencyContainer.h"
 #include "foundation/log/LogService.h"
-#include "foundation/log/VantorConfig.h"
-#include "foundation/module/FoundationModule.h"
+#include "foundation/installers/FoundationInstallers.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/utils/SmallComponents.h"
-#include "platform/all/PlatformComponents.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/LifetimeScope.h"
 #include "platform/engine/Engine.h"
-#include "screenflow/module/ScreenflowModule.h"
+#include "platform/sequencer/SequenceAsset.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
-#include "screenflow/screens/ScreenflowSetup.h"
 
 namespace foundation {
 namespace {
 
-void RegisterTypesOnce() {
-  auto& types = platform::TypeRegistry::Instance();
-  RegisterFoundationTypes(types);
-  screenflow::RegisterScreenflowModuleTypes(types);
-  datatables::RegisterDataTablesModuleTypes(types);
-}
+void RegisterTypesOnce() { datatables::UseDataTables(); }
+
+std::shared_ptr<VantorConfig> DefaultConfig() { return std::make_shared<VantorConfig>(); }
 
 /// The application's scope as the game builds it, with an in-memory store and a hand-moved clock.
 class RootScope : public platform::LifetimeScope {
@@ -50,7 +44,7 @@ class RootScope : public platform::LifetimeScope {
     b.RegisterInstance<platform::IPreferenceStore>(store);
     b.RegisterInstance<platform::IClock>(clock);
     b.RegisterInstance(std::make_shared<SoundSetting>());
-    PlintheInstaller::RegisterPlinthe(b, transform());
+    PlintheInstaller::RegisterPlinthe(b, transform(), DefaultConfig);
   }
 };
 
@@ -59,16 +53,8 @@ class InstallerTest : public ::testing::Test {
   void SetUp() override {
     platform::Engine::Reset();
     RegisterTypesOnce();
-    saved = PlintheInstaller::Slots();
-    screenflow::UseScreenflowInstallers();
-    auto& slots = PlintheInstaller::Slots();
-    slots.RegisterBlueprints = &datatables::BlueprintsInstaller::RegisterBlueprints;
-    slots.LoadVantorConfig = [] { return std::make_shared<VantorConfig>(); };
   }
-  void TearDown() override {
-    platform::Engine::Reset();
-    PlintheInstaller::Slots() = saved;
-  }
+  void TearDown() override { platform::Engine::Reset(); }
   RootScope* Build() {
     platform::GameObject* go = platform::GameObject::Create("GameLifeTimeScope");
     go->SetActive(false);
@@ -78,7 +64,6 @@ class InstallerTest : public ::testing::Test {
     bus = container->Resolve<SignalBus>();
     return scope;
   }
-  PlintheInstallerSlots saved;
   std::shared_ptr<platform::Container> container;
   std::shared_ptr<SignalBus> bus;
 };
@@ -174,31 +159,19 @@ TEST_F(InstallerTest, QuitFiresOnceAndWritesOnce) {
   EXPECT_EQ(scope->store->SaveCount(), before + 1);
 }
 
-TEST_F(InstallerTest, MissingPiecesAreSetUpErrors) {
-  struct Case {
-    std::function<void(PlintheInstallerSlots&)> breakIt;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {[](PlintheInstallerSlots& s) { s.RegisterBlueprints = nullptr; }, "data tables"},
-      {[](PlintheInstallerSlots& s) { s.RegisterScreenManager = nullptr; }, "screen manager"},
-      {[](PlintheInstallerSlots& s) { s.RegisterGameQueueActionService = nullptr; }, "queued actions"},
-      {[](PlintheInstallerSlots& s) {
-         s.LoadVantorConfig = []() -> std::shared_ptr<VantorConfig> {
-           throw std::runtime_error("GameConfigs/VantorConfig not found");
-         };
-       },
+TEST_F(InstallerTest, MissingKitConfigurationIsASetUpError) {
+  const std::vector<std::pair<PlintheInstaller::ConfigLoader, std::string>> cases = {
+      {[]() -> std::shared_ptr<VantorConfig> { throw std::runtime_error("GameConfigs/VantorConfig not found"); },
        "GameConfigs/VantorConfig not found"},
+      {[]() -> std::shared_ptr<VantorConfig> { return nullptr; }, "GameConfigs/VantorConfig not found"},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    c.breakIt(PlintheInstaller::Slots());
+  for (const auto& [loader, message] : cases) {
     platform::ContainerBuilder builder;
     try {
-      PlintheInstaller::RegisterPlinthe(builder, nullptr);
-      ADD_FAILURE() << "no error for " << c.message;
+      PlintheInstaller::RegisterPlinthe(builder, nullptr, loader);
+      ADD_FAILURE() << "no error for " << message;
     } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
 }
@@ -241,11 +214,7 @@ TEST(LayerRegistration, TypesRegisterOnceInLayerOrderWithTheInjectedConstructors
 
 TEST(LayerRegistration, ComponentsRegisterOncePerRegistryAndAgainAfterClear) {
   auto& components = platform::ComponentRegistry::Instance();
-  auto registerAll = [&] {
-    platform::RegisterPlatformComponents(components);
-    RegisterFoundationComponents(components);
-    screenflow::RegisterScreenflowModuleComponents(components);
-  };
+  auto registerAll = [] { datatables::UseDataTables(); };
   // One type from each layer and from each platform library.
   const std::vector<std::string> expected = {
       "SpriteRenderer", "PathComponent",          "AudioSource",  "PlayableDirector", "Button", "StartupPool",

@@ -1,4 +1,4 @@
-#include "foundation/log/VantorConfig.h"
+#include "foundation/config/VantorConfig.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
