@@ -7,22 +7,22 @@ namespace featurescreens {
 
 namespace {
 template <class D>
-void RegisterDictionary(platform::TypeRegistry& r, const char* name) {
-  platform::JsonType(r.Register<D>(name).Namespace("featurescreens")).Member("keys", &D::keys).Member("values", &D::values);
+void RegisterDictionary(platform::TypeRegistry& r) {
+  platform::JsonType(r.Register<D>()).Member("keys", &D::keys).Member("values", &D::values);
 }
 }  // namespace
 
 void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
-  RegisterDictionary<IntToBooleanSerializable>(r, "IntToBooleanSerializable");
-  RegisterDictionary<StringToIntDictionary>(r, "StringToIntDictionary");
-  platform::JsonType(r.Register<GameEventRacingConfig>("GameEventRacingConfig").Namespace("featurescreens"))
+  RegisterDictionary<IntToBooleanSerializable>(r);
+  RegisterDictionary<StringToIntDictionary>(r);
+  platform::JsonType(r.Register<GameEventRacingConfig>())
       .Member("RacingCurrency", &GameEventRacingConfig::RacingCurrency)
       .Member("RacingScoreMax", &GameEventRacingConfig::RacingScoreMax)
       .Member("RacingMaxProgressionPercent", &GameEventRacingConfig::RacingMaxProgressionPercent)
       .Member("RacingDay", &GameEventRacingConfig::RacingDay)
       .Member("RewardValue", &GameEventRacingConfig::RewardValue)
       .Member("IconAddressableSet", &GameEventRacingConfig::IconAddressableSet);
-  platform::JsonType(r.Register<featurescreens::DailyRewardConfig>("DailyRewardConfig").Namespace("featurescreens"))
+  platform::JsonType(r.Register<featurescreens::DailyRewardConfig>())
       .Member("isCustomScreenTrigger", &DailyRewardConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &DailyRewardConfig::screenTriggerIds)
       .Member("preReceiveDailyRewardStrategy", &DailyRewardConfig::preReceiveDailyRewardStrategy)
@@ -30,26 +30,26 @@ void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
       .Member("preReceiveConfig", &DailyRewardConfig::preReceiveConfig)
       .Member("dailyRewardAdPlacementId", &DailyRewardConfig::dailyRewardAdPlacementId)
       .Member("notificationId", &DailyRewardConfig::notificationId);
-  platform::JsonType(r.Register<featurescreens::NoInternetConfig>("NoInternetConfig").Namespace("featurescreens"))
+  platform::JsonType(r.Register<featurescreens::NoInternetConfig>())
       .Member("isCustomScreenTrigger", &NoInternetConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &NoInternetConfig::screenTriggerIds)
       .Member("SessionToShow", &NoInternetConfig::SessionToShow)
       .Member("ContinuesFailToShow", &NoInternetConfig::ContinuesFailToShow)
       .Member("DelayToCheck", &NoInternetConfig::DelayToCheck)
       .Member("CheckInterval", &NoInternetConfig::CheckInterval);
-  platform::JsonType(r.Register<featurescreens::RateUsConfig>("RateUsConfig").Namespace("featurescreens"))
+  platform::JsonType(r.Register<featurescreens::RateUsConfig>())
       .Member("isUsingCommonLogic", &RateUsConfig::isUsingCommonLogic)
       .Member("isCustomScreenTrigger", &RateUsConfig::isCustomScreenTrigger)
       .Member("screenTriggerIds", &RateUsConfig::screenTriggerIds)
       .Member("SessionToShow", &RateUsConfig::SessionToShow)
       .Member("DelayInSecondsTillShow", &RateUsConfig::DelayInSecondsTillShow);
-  platform::JsonType(r.Register<featurescreens::QuestSystemConfig>("QuestSystemConfig").Namespace("featurescreens"))
+  platform::JsonType(r.Register<featurescreens::QuestSystemConfig>())
       .Member("showNotificationAfterSession", &QuestSystemConfig::showNotificationAfterSession)
       .Member("enableQuestClaimSound", &QuestSystemConfig::enableQuestClaimSound)
       .Member("questClaimSoundKey", &QuestSystemConfig::questClaimSoundKey)
       .Member("enableQuestNotificationSoundKey", &QuestSystemConfig::enableQuestNotificationSoundKey)
       .Member("questNotificationSoundKey", &QuestSystemConfig::questNotificationSoundKey);
-  platform::JsonType(r.Register<GameFeaturesSetting>("GameFeaturesSetting").Namespace("featurescreens"))
+  platform::JsonType(r.Register<GameFeaturesSetting>())
       .Member("enableRacingEvent", &GameFeaturesSetting::enableRacingEvent)
       .Member("racingConfig", &GameFeaturesSetting::racingConfig)
       .Member("enableDailyReward", &GameFeaturesSetting::enableDailyReward)
@@ -105,10 +105,8 @@ void ScaffaFeatureConfig::Initialize() {
 }
 
 void ScaffaFeatureConfig::Register(platform::TypeRegistry& r) {
-  r.Register<IFeatureRemoteConfig>("IFeatureRemoteConfig").Namespace("featurescreens").AsInterface();
-  r.Register<ScaffaFeatureConfig>("ScaffaFeatureConfig")
-      .Namespace("featurescreens")
-      .Interface<foundation::IInitializable>()
+  r.Register<IFeatureRemoteConfig>().AsInterface();
+  r.Register<ScaffaFeatureConfig>()
       .Constructor<IFeatureRemoteConfig>();
 }
 

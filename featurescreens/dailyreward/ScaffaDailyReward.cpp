@@ -105,17 +105,14 @@ bool ScaffaDailyRewardController::CanClaimReward() const {
 DateTime ScaffaDailyRewardController::GetFirstTimeOpenedDate() const { return dailyRewardData->FirstTimeOpenedDate; }
 
 void ScaffaDailyRewardController::Register(platform::TypeRegistry& r) {
-  r.Register<IInternetCheck>("IInternetCheck").Namespace("featurescreens").AsInterface();
-  r.Register<ILocalNotifications>("ILocalNotifications").Namespace("featurescreens").AsInterface();
-  auto b = r.Register<ScaffaDailyRewardController>("ScaffaDailyRewardController")
-               .Namespace("featurescreens")
+  r.Register<IInternetCheck>().AsInterface();
+  r.Register<ILocalNotifications>().AsInterface();
+  auto b = r.Register<ScaffaDailyRewardController>()
                .Interface<playerdata::IScaffaControllerData>()
                .Constructor<IInternetCheck, playerdata::ScaffaDailyRewardData, playerdata::ScaffaDailyRewardBlueprint,
                             playerdata::ScaffaInventoryDataController>();
   playerdata::OwnedDataField(b, "dailyRewardData", &ScaffaDailyRewardController::dailyRewardData);
-  r.Register<ScaffaDailyRewardService>("ScaffaDailyRewardService")
-      .Namespace("featurescreens")
-      .Interface<foundation::IInitializable>()
+  r.Register<ScaffaDailyRewardService>()
       .Constructor<foundation::SignalBus, ScaffaDailyRewardController, ILocalNotifications,
                    screenflow::GameQueueActionContext, ScaffaFeatureConfig, playerdata::ScaffaGameSessionDataController,
                    GameFeaturesSetting>();

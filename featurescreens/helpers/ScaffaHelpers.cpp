@@ -91,11 +91,9 @@ std::mt19937& ScaffaExtension::Random() {
 }
 
 void RegisterHelperTypes(platform::TypeRegistry& r) {
-  r.Register<IScaffaScreenShow>("IScaffaScreenShow").Namespace("featurescreens").AsInterface();
-  r.Register<ScaffaScreenShowServices>("ScaffaScreenShowServices")
-      .Namespace("featurescreens")
-      .Interface<foundation::IInitializable>();
-  r.Register<GameAssetUtil>("GameAssetUtil").Namespace("featurescreens").Constructor<foundation::IGameAssets>();
+  r.Register<IScaffaScreenShow>().AsInterface();
+  r.Register<ScaffaScreenShowServices>();
+  r.Register<GameAssetUtil>().Constructor<foundation::IGameAssets>();
 }
 
 }  // namespace featurescreens

@@ -1,9 +1,13 @@
 #pragma once
-/// The feature screens layer's start-up registration: one call for its types.
+/// The feature screens layer's start-up registrations.
 
 #include "platform/di/TypeRegistry.h"
 
 namespace featurescreens {
+
+/// The layer's one start-up call: the layers below (`playerdata::UsePlayerData()` until the ad, analytics and
+/// feature-service layers have entries of their own), then the layer's types. Idempotent.
+void UseFeatureScreens();
 
 /// Registers every type of the layer, module "featurescreens". Call after the layers below. Runs once.
 void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry);

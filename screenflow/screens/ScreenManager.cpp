@@ -256,21 +256,16 @@ void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& b
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
-  registry.Register<IScreenManager>("IScreenManager").Namespace("screenflow").AsInterface();
-  registry.Register<SceneDirector>("SceneDirector")
-      .Namespace("screenflow")
+  registry.Register<IScreenManager>().AsInterface();
+  registry.Register<SceneDirector>()
       .Constructor<foundation::SignalBus, foundation::IGameAssets>();
-  registry.Register<ScreenManager>("ScreenManager")
-      .Namespace("screenflow")
+  registry.Register<ScreenManager>()
       .Interface<IScreenManager>()
       .Interface<foundation::ITickable>()
       .Interface<foundation::IInitializable>()
       .Interface<platform::IDisposable>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets>();
-  registry.Register<AutoCooldownTimer>("AutoCooldownTimer")
-      .Namespace("screenflow")
-      .Interface<platform::IDisposable>()
-      .Constructor<foundation::SignalBus>();
+  registry.Register<AutoCooldownTimer>().Constructor<foundation::SignalBus>();
 }
 
 void RegisterScreenflowComponents(platform::ComponentRegistry& registry) {

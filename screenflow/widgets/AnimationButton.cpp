@@ -50,7 +50,7 @@ void AnimationButton::OnPointerUp(platform::PointerEventData&) {
 }
 
 void AnimationButton::Register(platform::ComponentRegistry& registry) {
-  registry.Register<AnimationButton>("AnimationButton")
+  registry.Register<AnimationButton>()
       .Field("maxSize", &AnimationButton::maxSize)
       .Field("minSize", &AnimationButton::minSize)
       .Field("duration", &AnimationButton::duration)

@@ -82,8 +82,7 @@ void NotificationPopupPresenter::Dispose() {
 }
 
 void RegisterNotificationPopupTypes(platform::TypeRegistry& r) {
-  r.Register<NotificationPopupPresenter>("NotificationPopupPresenter")
-      .Namespace("screenflow")
+  r.Register<NotificationPopupPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService>()
       .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("UIPopupNotice", true, false, true));
 }

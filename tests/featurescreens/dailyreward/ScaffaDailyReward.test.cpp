@@ -21,18 +21,18 @@ class Launch {
   Launch(std::shared_ptr<platform::InMemoryPreferenceStore> preferences,
       std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> days, std::shared_ptr<platform::FakeClock> clock) {
     using namespace playerdata;
-    log = std::make_shared<playerdata::testing::RecordingLog>();
+    log = std::make_shared<playerdata::testkit::RecordingLog>();
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
-    auto currencies = playerdata::testing::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
-    auto shop = playerdata::testing::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
-    auto items = playerdata::testing::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
+    auto currencies = playerdata::testkit::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
+    auto shop = playerdata::testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
+    auto items = playerdata::testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
     scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
-      playerdata::testing::DeclareSignals(b);
+      playerdata::testkit::DeclareSignals(b);
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
       b.RegisterInstance<foundation::ILogService>(log);
       b.RegisterInstance(store).AsSelf().As<foundation::IHandleUserDataServices>();
       b.RegisterInstance(days);
-      b.RegisterInstance(playerdata::testing::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
+      b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
       b.RegisterInstance(currencies);
       b.RegisterInstance(shop);
       b.RegisterInstance(items);
@@ -76,7 +76,7 @@ class Launch {
     ASSERT_TRUE(task.IsCompletedSuccessfully());
   }
 
-  std::shared_ptr<playerdata::testing::RecordingLog> log;
+  std::shared_ptr<playerdata::testkit::RecordingLog> log;
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
   std::shared_ptr<ScaffaDailyRewardController> controller;
@@ -90,7 +90,7 @@ class DailyRewardTest : public ::testing::Test {
     platform::MainThreadScheduler::Install();
     preferences = std::make_shared<platform::InMemoryPreferenceStore>();
     clock = std::make_shared<platform::FakeClock>();
-    days = playerdata::testing::ShippedTable<playerdata::ScaffaDailyRewardBlueprint>("ScaffaDailyReward");
+    days = playerdata::testkit::ShippedTable<playerdata::ScaffaDailyRewardBlueprint>("ScaffaDailyReward");
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();

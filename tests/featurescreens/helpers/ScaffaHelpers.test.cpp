@@ -170,7 +170,7 @@ TEST(ScreenShowServicesTest, HooksForTheShownClassRunInOrderAndSubclassesDoNotMa
                                     std::make_shared<Hook>("HomePresenter", "second", &calls)},
                                    bus);
   service.Initialize();
-  auto log = std::make_shared<playerdata::testing::RecordingLog>();
+  auto log = std::make_shared<playerdata::testkit::RecordingLog>();
   bus->Fire(screenflow::ScreenShowSignal{std::make_shared<HomePresenter>(bus, log)});
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
   calls.clear();

@@ -9,7 +9,8 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "foundation/audio/SoundSetting.h"
 #include "foundation/di/ContainerAdapter.h"
-#include "foundation/installers/FoundationInstallers.h"
+#include "datatables/installers/PlintheInstaller.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/module/FoundationModule.h"
 #include "foundation/utils/Reflection.h"
 #include "platform/data/PreferenceStore.h"
@@ -21,7 +22,6 @@
 #include "playerdata/data/UserDataManager.h"
 #include "playerdata/installers/PlayerDataInstaller.h"
 #include "screenflow/module/ScreenflowModule.h"
-#include "screenflow/screens/ScreenflowSetup.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 
 namespace featurescreens::testing {
@@ -129,7 +129,7 @@ class GameRootScope : public platform::LifetimeScope {
   void Configure(platform::ContainerBuilder& b) override {
     b.RegisterInstance<platform::IPreferenceStore>(store);
     b.RegisterInstance(std::make_shared<foundation::SoundSetting>());
-    foundation::PlintheInstaller::RegisterPlinthe(b, transform());
+    foundation::PlintheInstaller::RegisterPlinthe(b, transform(), [] { return std::make_shared<foundation::VantorConfig>(); });
     auto toast = platform::ObjectTemplate::FromJson(nlohmann::json{{"name", "Toast"}}, "Toast");
     ScaffaInstaller::RegisterScaffa(b, transform(), toast);
   }
@@ -138,29 +138,18 @@ class GameRootScope : public platform::LifetimeScope {
 class ScaffaInstallerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto& types = platform::TypeRegistry::Instance();
-    foundation::RegisterFoundationTypes(types);
-    screenflow::RegisterScreenflowModuleTypes(types);
-    datatables::RegisterDataTablesModuleTypes(types);
-    types.RegisterModule("playerdata", playerdata::RegisterPlayerDataTypes);
-    RegisterFeatureScreensModuleTypes(types);
-    types.RegisterModule("featurescreens.tests", RegisterStandIns);
+    UseFeatureScreens();
+    platform::TypeRegistry::Instance().RegisterModule("featurescreens.tests", RegisterStandIns);
   }
   void SetUp() override {
     platform::Engine::Reset();
-    savedPlinthe = foundation::PlintheInstaller::Slots();
     savedScaffa = ScaffaInstaller::Slots();
-    screenflow::UseScreenflowInstallers();
-    auto& slots = foundation::PlintheInstaller::Slots();
-    slots.RegisterBlueprints = &datatables::BlueprintsInstaller::RegisterBlueprints;
-    slots.LoadVantorConfig = [] { return std::make_shared<foundation::VantorConfig>(); };
     FillSlots(doubles);
     platform::Application::setTargetFrameRate(-1);
   }
   void TearDown() override {
     if (root) root->Dispose();
     platform::Engine::Reset();
-    foundation::PlintheInstaller::Slots() = savedPlinthe;
     ScaffaInstaller::Slots() = savedScaffa;
   }
   void Build() {
@@ -176,7 +165,6 @@ class ScaffaInstallerTest : public ::testing::Test {
     EXPECT_NE(root->TryResolve(platform::TypeId::Of<T>()), nullptr) << name;
   }
 
-  foundation::PlintheInstallerSlots savedPlinthe;
   ScaffaInstallerSlots savedScaffa;
   Doubles doubles;
   std::shared_ptr<platform::Container> root;

@@ -39,7 +39,7 @@ class ScaffaPresenterTest : public ::testing::Test {
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenSelfDestroyedSignal>(b);
     });
     bus = scope->Resolve<foundation::SignalBus>();
-    log = std::make_shared<playerdata::testing::RecordingLog>();
+    log = std::make_shared<playerdata::testkit::RecordingLog>();
   }
   void TearDown() override {
     ScaffaBaseScreenUtils::Instance() = nullptr;
@@ -67,7 +67,7 @@ class ScaffaPresenterTest : public ::testing::Test {
   std::shared_ptr<RecordingClickSound> sound;
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
-  std::shared_ptr<playerdata::testing::RecordingLog> log;
+  std::shared_ptr<playerdata::testkit::RecordingLog> log;
   std::map<std::string, platform::Button*> button;
 };
 

@@ -11,16 +11,11 @@
 
 #include "featurescreens/contracts/FeatureContracts.h"
 #include "featurescreens/module/FeatureScreensModule.h"
-#include "screenflow/module/ScreenflowModule.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
 namespace featurescreens::testing {
 
-inline void RegisterModules() {
-  playerdata::testing::RegisterModules();
-  screenflow::RegisterScreenflowModuleTypes(platform::TypeRegistry::Instance());
-  RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
-}
+inline void RegisterModules() { UseFeatureScreens(); }
 
 /// Events in order, as "ButtonClick screen|name" and "custom name k=v ...".
 class RecordingAnalytics : public IFeatureAnalytics {
