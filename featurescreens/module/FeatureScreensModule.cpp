@@ -3,6 +3,8 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/loading/ScaffaLoadingScreen.h"
+#include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
 namespace featurescreens {
@@ -16,12 +18,23 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
+    ScaffaLoadingScreenPresenter::Register(r);
   });
+}
+
+namespace {
+struct FeatureScreensModule {};
+}  // namespace
+
+void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry) {
+  platform::RegisterComponentModule<FeatureScreensModule>(registry, "module:featurescreens",
+                                                          ScaffaLoadingScreenView::Register);
 }
 
 void UseFeatureScreens() {
   playerdata::UsePlayerData();
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
+  RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
 }
 
 }  // namespace featurescreens

@@ -2,6 +2,7 @@
 /// The feature screens layer's start-up registrations.
 
 #include "platform/di/TypeRegistry.h"
+#include "platform/engine/ObjectTemplate.h"
 
 namespace featurescreens {
 
@@ -11,5 +12,8 @@ void UseFeatureScreens();
 
 /// Registers every type of the layer, module "featurescreens". Call after the layers below. Runs once.
 void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry);
+
+/// Registers the layer's component types (the loading screen's view). Runs once per component registry.
+void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry);
 
 }  // namespace featurescreens
