@@ -21,8 +21,8 @@ std::vector<Vector2> Wavy(Vector2 centre, float radius, int n, float wave, int l
   std::vector<Vector2> v;
   v.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    float a = 6.2831853f * i / n;
-    float r = radius * (1.f - wave + wave * std::cos(lobes * a));
+    float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    float r = radius * (1.f - wave + wave * std::cos(static_cast<float>(lobes) * a));
     v.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
   }
   return v;
@@ -34,7 +34,7 @@ struct Shape {
 };
 
 Shape MakeShape(int worldSize, int vertices) {
-  float half = worldSize * kPixelsPerUnit / 2.f;
+  float half = static_cast<float>(worldSize) * kPixelsPerUnit / 2.f;
   Vector2 c{2 + half, 2 + half};
   Shape s;
   // Exactly `worldSize` across: the bounding box spans the full size.
@@ -44,8 +44,8 @@ Shape MakeShape(int worldSize, int vertices) {
     mnx = std::min(mnx, p.x), mny = std::min(mny, p.y), mxx = std::max(mxx, p.x), mxy = std::max(mxy, p.y);
   }
   for (auto& p : s.outline)
-    p = {2 + (p.x - mnx) / (mxx - mnx) * worldSize * kPixelsPerUnit,
-         2 + (p.y - mny) / (mxy - mny) * worldSize * kPixelsPerUnit};
+    p = {2 + (p.x - mnx) / (mxx - mnx) * static_cast<float>(worldSize) * kPixelsPerUnit,
+         2 + (p.y - mny) / (mxy - mny) * static_cast<float>(worldSize) * kPixelsPerUnit};
   int holeVertices = std::max(8, vertices / 4);
   s.holes.push_back(Wavy({c.x - half * 0.35f, c.y}, half * 0.2f, holeVertices, 0.2f, 5));
   s.holes.push_back(Wavy({c.x + half * 0.3f, c.y + half * 0.25f}, half * 0.18f, holeVertices, 0.2f, 3));
@@ -75,7 +75,7 @@ void BM_Generate(benchmark::State& state) {
 }
 
 void BM_PlainFill(benchmark::State& state) {
-  int side = static_cast<int>(state.range(0) * kPixelsPerUnit);
+  int side = static_cast<int>(static_cast<float>(state.range(0)) * kPixelsPerUnit);
   for (auto _ : state) {
     auto t = platform::Texture2D::Create(side, side, platform::TextureFormat::RGBA32, true);
     auto px = t->GetPixelData();

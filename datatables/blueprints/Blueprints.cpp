@@ -85,6 +85,27 @@ const SubTableShape* FindSubTableShape(TypeId memberType) {
   return it == table.shapes.end() ? nullptr : &it->second;
 }
 
+void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table) {
+  const size_t columns = reader.Header().size();
+  if (reader.CellCount() <= columns) return;
+  platform::Console::LogWarning(BlueprintName(table, true) + ": line " + std::to_string(reader.LineNumber()) + " has " +
+                                std::to_string(reader.CellCount()) + " cells but the header names " +
+                                std::to_string(columns) + "; the extra cells are ignored");
+}
+
+void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table) {
+  const std::string at = " (line " + std::to_string(reader.LineNumber()) + ")";
+  try {
+    throw;
+  } catch (const platform::CsvError& e) {
+    throw BlueprintReadError(BlueprintName(table, true) + " - " + e.what());
+  } catch (const FieldDontExistInBlueprint& e) {
+    throw FieldDontExistInBlueprint(e.what() + at);
+  } catch (const BlueprintReadError& e) {
+    throw BlueprintReadError(e.what() + at);
+  }
+}
+
 std::string BlueprintName(const std::type_info& type, bool full) {
   if (const platform::TypeInfo* info = TypeRegistry::Instance().Find(TypeId(type))) {
     return full ? info->FullName() : info->name;

@@ -131,6 +131,12 @@ class BlueprintRecordReader {
   std::shared_ptr<ICustomTypeConverter> customTypeConverter_;
 };
 
+/// Logs a warning naming the table and line when the row has more cells than the header: they are dropped.
+void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table);
+/// Rethrows the current read error with the table and the row's line added (a CSV syntax error becomes a
+/// `BlueprintReadError` naming the table); other kinds keep their class.
+[[noreturn]] void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table);
+
 /// A display name of a table object's class: its registered simple name.
 [[nodiscard]] std::string BlueprintName(const std::type_info& type, bool full = false);
 
@@ -214,7 +220,14 @@ class GenericBlueprintReaderByRow : public BlueprintByRow<TKey, TRecord>, public
     this->CleanUp();
     this->RecordReader().ResetCurrentSubTables();
     platform::CsvReader reader(rawCsv, CsvHelper::CsvDataReaderOptions());
-    while (reader.Read()) this->Add(reader);
+    try {
+      while (reader.Read()) {
+        WarnExtraCells(reader, typeid(*this));
+        this->Add(reader);
+      }
+    } catch (...) {
+      RethrowAtLine(reader, typeid(*this));
+    }
   }
   /// The record under `id`; throws "Blueprint {0} doesn't contain Id {1}" when absent.
   [[nodiscard]] virtual const TRecord& GetDataById(const TKey& id) const {

@@ -589,7 +589,7 @@ template <class E>
 struct IsSubTablePointer<std::shared_ptr<E>> : std::is_base_of<IBlueprintCollection, E> {};
 
 /// Registers members in the type registry and makes their cell and JSON forms known in one go:
-/// `BlueprintType(registry.Register<LevelRecord>("LevelRecord")).Member("Id", &LevelRecord::Id)`.
+/// `BlueprintType(registry.Register<LevelRecord>()).Member("Id", &LevelRecord::Id)`.
 template <class T>
 class BlueprintType {
  public:

@@ -52,33 +52,27 @@ void BlueprintsInstaller::RegisterBlueprints(platform::ContainerBuilder& builder
       }),
       Lifetime::Singleton);
 
-  foundation::SignalBusInstaller::DeclareSignal<ReadBlueprintProgressSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<LoadBlueprintDataProgressSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<LoadBlueprintDataSucceedSignal>(builder);
+  foundation::SignalList<ReadBlueprintProgressSignal, LoadBlueprintDataProgressSignal,
+                         LoadBlueprintDataSucceedSignal>::Declare(builder);
 }
 
 void RegisterDataTablesTypes(platform::TypeRegistry& registry) {
   if (!registry.Find<IGenericBlueprintReader>()) {
-    registry.Register<IGenericBlueprintReader>("IGenericBlueprintReader").Namespace("datatables").AsInterface();
+    registry.Register<IGenericBlueprintReader>().AsInterface();
   }
-  platform::JsonType(
-      registry.Register<BlueprintConfig>("BlueprintConfig").Namespace("datatables").Interface<foundation::IGameConfig>())
+  platform::JsonType(registry.Register<BlueprintConfig>().Interface<foundation::IGameConfig>())
       .Member("currentBlueprintVersion", &BlueprintConfig::currentBlueprintVersion)
       .Member("isResourceMode", &BlueprintConfig::isResourceMode)
       .Member("fetchBlueprintUri", &BlueprintConfig::fetchBlueprintUri)
       .Member("resourceBlueprintPath", &BlueprintConfig::resourceBlueprintPath)
       .Member("blueprintFileType", &BlueprintConfig::blueprintFileType)
       .Member("persistentDataPath", &BlueprintConfig::persistentDataPath);
-  platform::JsonType(registry.Register<BlueprintInfoData>("BlueprintInfoData")
-                         .Namespace("datatables")
-                         .Interface<foundation::ILocalData>())
+  platform::JsonType(registry.Register<BlueprintInfoData>().Interface<foundation::ILocalData>())
       .Member("Hash", &BlueprintInfoData::Hash)
       .Member("Url", &BlueprintInfoData::Url);
-  registry.Register<FetchBlueprintInfo>("FetchBlueprintInfo")
-      .Namespace("datatables")
-      .Constructor<foundation::IHandleUserDataServices>();
-  registry.Register<BlueprintDownloader>("BlueprintDownloader").Namespace("datatables").Constructor<foundation::ILogService>();
-  registry.Register<BlueprintReaderManager>("BlueprintReaderManager").Namespace("datatables");
+  registry.Register<FetchBlueprintInfo>().Constructor<foundation::IHandleUserDataServices>();
+  registry.Register<BlueprintDownloader>().Constructor<foundation::ILogService>();
+  registry.Register<BlueprintReaderManager>();
 }
 
 }  // namespace datatables

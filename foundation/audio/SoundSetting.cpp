@@ -6,7 +6,7 @@
 namespace foundation {
 
 void SoundSetting::Register(platform::TypeRegistry& registry) {
-  platform::JsonType(registry.Register<SoundSetting>("SoundSetting").Namespace("foundation").Interface<ILocalData>())
+  platform::JsonType(registry.Register<SoundSetting>().Interface<ILocalData>())
       .Property<float>(
           "MusicValue", [](const SoundSetting& s) { return s.MusicValue.Value(); },
           [](SoundSetting& s, float v) { s.MusicValue = v; })

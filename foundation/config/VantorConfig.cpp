@@ -63,12 +63,11 @@ std::shared_ptr<VantorConfig> VantorConfig::Load(const std::string& path, const 
 }
 
 void RegisterLogTypes(platform::TypeRegistry& registry) {
-  if (!registry.Find<ILogService>())
-    registry.Register<ILogService>("ILogService").Namespace("foundation").AsInterface();
-  registry.Register<LogService>("LogService").Namespace("foundation").Interface<ILogService>();
-  registry.Register<IGameConfig>("IGameConfig").Namespace("foundation").AsInterface();
+  if (!registry.Find<ILogService>()) registry.Register<ILogService>().AsInterface();
+  registry.Register<LogService>().Interface<ILogService>();
+  registry.Register<IGameConfig>().AsInterface();
   // apiKey and gameId come from the asset only; nothing here logs them.
-  platform::JsonType(registry.Register<VantorConfig>("VantorConfig").Namespace("foundation"))
+  platform::JsonType(registry.Register<VantorConfig>())
       .Member("configVersion", &VantorConfig::configVersion)
       .Member("apiKey", &VantorConfig::apiKey)
       .Member("gameName", &VantorConfig::gameName)

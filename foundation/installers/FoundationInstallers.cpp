@@ -64,9 +64,7 @@ void ApplicationServicesInstaller::RegisterApplicationServices(platform::Contain
 }
 
 void RegisterInstallerTypes(platform::TypeRegistry& registry) {
-  registry.Register<MinimizeAppService>("MinimizeAppService")
-      .Namespace("foundation")
-      .InjectMethod("Construct", &MinimizeAppService::Construct);
+  registry.Register<MinimizeAppService>().InjectMethod("Construct", &MinimizeAppService::Construct);
 }
 
 }  // namespace foundation

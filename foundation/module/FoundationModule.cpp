@@ -26,19 +26,14 @@ namespace {
 /// The root-scope services of the foundation installer that live in folders without a registration of
 /// their own; their constructors are what the container injects.
 void RegisterServiceTypes(platform::TypeRegistry& r) {
-  r.Register<IGameAssets>("IGameAssets").Namespace("foundation").AsInterface();
-  r.Register<GameAssets>("GameAssets").Namespace("foundation").Interface<IGameAssets>();
-  r.Register<ObjectPoolManager>("ObjectPoolManager").Namespace("foundation").Constructor<IGameAssets>();
-  r.Register<IAudioService>("IAudioService").Namespace("foundation").AsInterface();
-  r.Register<AudioService>("AudioService")
-      .Namespace("foundation")
+  r.Register<IGameAssets>().AsInterface();
+  r.Register<GameAssets>().Interface<IGameAssets>();
+  r.Register<ObjectPoolManager>().Constructor<IGameAssets>();
+  r.Register<IAudioService>().AsInterface();
+  r.Register<AudioService>()
       .Interface<IAudioService>()
-      .Interface<IInitializable>()
-      .Interface<platform::IDisposable>()
       .Constructor<SignalBus, SoundSetting, IGameAssets, ObjectPoolManager, ILogService>();
-  r.Register<LoadImageHelper>("LoadImageHelper")
-      .Namespace("foundation")
-      .Constructor<IGameAssets, ILogService, ObjectPoolManager>();
+  r.Register<LoadImageHelper>().Constructor<IGameAssets, ILogService, ObjectPoolManager>();
 }
 
 void RegisterAll(platform::TypeRegistry& r) {
@@ -62,7 +57,7 @@ void RegisterFoundationComponents(platform::ComponentRegistry& components, platf
       components, "module:foundation", [&sequences](platform::ComponentRegistry& r) {
         StartupPool::Register(r);
         PlayableDirectorHelper::Register(r);
-        r.Register<GameInfoMono>("GameInfoMono").Field("gameInfoText", &GameInfoMono::gameInfoText);
+        r.Register<GameInfoMono>().Field("gameInfoText", &GameInfoMono::gameInfoText);
         RegisterSequencerTracks(sequences);
       });
 }

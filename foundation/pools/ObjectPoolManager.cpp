@@ -30,7 +30,7 @@ std::string PathOf(const Ref<GameObject>& ref) {
 }  // namespace
 
 ObjectPoolManager::ObjectPoolManager(std::shared_ptr<IGameAssets> gameAssets_)
-    : gameAssets(std::move(gameAssets_)), link_(std::make_shared<detail::PoolManagerLink>(this)) {
+    : gameAssets(std::move(gameAssets_)), link_(std::make_shared<detail::PoolManagerLink>(detail::PoolManagerLink{this})) {
   instanceSlot() = this;
 }
 

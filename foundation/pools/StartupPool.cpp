@@ -23,7 +23,7 @@ void StartupPool::Start() {
 
 void StartupPool::Register(platform::ComponentRegistry& registry) {
   using platform::FieldContext;
-  registry.Register<StartupPool>("StartupPool")
+  registry.Register<StartupPool>()
       .Field("startupPoolMode", &StartupPool::startupPoolMode)
       .Field(
           "startupPools",

@@ -62,7 +62,7 @@ void PlayableDirectorHelper::Update() {
 }
 
 void PlayableDirectorHelper::Register(platform::ComponentRegistry& registry) {
-  registry.Register<PlayableDirectorHelper>("PlayableDirectorHelper")
+  registry.Register<PlayableDirectorHelper>()
       .Field("startTime", &PlayableDirectorHelper::startTime)
       .Field("endTime", &PlayableDirectorHelper::endTime);
 }

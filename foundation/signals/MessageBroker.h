@@ -82,12 +82,12 @@ class MessageBroker final : public IPublisher<TMessage>, public ISubscriber<TMes
     std::weak_ptr<Core> weakCore = core_;
     std::weak_ptr<Entry> weakEntry = entry;
     return BrokerSubscription([weakCore, weakEntry] {
-      auto entry = weakEntry.lock();
-      if (!entry) return;
-      entry->active.store(false, std::memory_order_release);
+      auto live = weakEntry.lock();
+      if (!live) return;
+      live->active.store(false, std::memory_order_release);
       if (auto core = weakCore.lock()) {
         std::lock_guard lock(core->mutex);
-        std::erase(core->entries, entry);
+        std::erase(core->entries, live);
       }
     });
   }

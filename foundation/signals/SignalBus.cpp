@@ -94,9 +94,8 @@ void SignalBusInstaller::RegisterSignalBus(platform::ContainerBuilder& builder) 
 }
 
 void RegisterSignalTypes(platform::TypeRegistry& registry) {
-  if (!registry.Find<ILateDisposable>())
-    registry.Register<ILateDisposable>("ILateDisposable").Namespace("foundation").AsInterface();
-  registry.Register<SignalBus>("SignalBus").Namespace("foundation").Interface<ILateDisposable>();
+  if (!registry.Find<ILateDisposable>()) registry.Register<ILateDisposable>().AsInterface();
+  registry.Register<SignalBus>();
 }
 
 }  // namespace foundation

@@ -255,6 +255,11 @@ struct SignalList {
     (SignalBusInstaller::DeclareSignal<TSignals>(builder), ...);
   }
   static void Register(platform::TypeRegistry& registry) { (registry.Register<TSignals>(), ...); }
+  /// The same for signals that share a registered base class.
+  template <class TBase>
+  static void RegisterWithBase(platform::TypeRegistry& registry) {
+    (registry.Register<TSignals>().template Base<TBase>(), ...);
+  }
 };
 
 /// Registers `SignalBus` (and `ILateDisposable` when missing) in the registry.

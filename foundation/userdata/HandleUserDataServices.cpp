@@ -242,17 +242,12 @@ std::vector<std::optional<std::string>> HandleLocalUserDataServices::LoadJsons(c
 }
 
 void RegisterUserDataTypes(platform::TypeRegistry& registry) {
-  if (!registry.Find<platform::IPreferenceStore>())
-    registry.Register<platform::IPreferenceStore>("IPreferenceStore").Namespace("platform").AsInterface();
-  if (!registry.Find<ILogService>())
-    registry.Register<ILogService>("ILogService").Namespace("foundation").AsInterface();
-  registry.Register<ILocalData>("ILocalData").Namespace("foundation").AsInterface();
-  registry.Register<IHandleUserDataServices>("IHandleUserDataServices").Namespace("foundation").AsInterface();
-  registry.Register<BaseHandleUserDataServices>("BaseHandleUserDataServices")
-      .Namespace("foundation")
-      .Interface<IHandleUserDataServices>();
-  registry.Register<HandleLocalUserDataServices>("HandleLocalUserDataServices")
-      .Namespace("foundation")
+  if (!registry.Find<platform::IPreferenceStore>()) registry.Register<platform::IPreferenceStore>().AsInterface();
+  if (!registry.Find<ILogService>()) registry.Register<ILogService>().AsInterface();
+  registry.Register<ILocalData>().AsInterface();
+  registry.Register<IHandleUserDataServices>().AsInterface();
+  registry.Register<BaseHandleUserDataServices>().Interface<IHandleUserDataServices>();
+  registry.Register<HandleLocalUserDataServices>()
       .Base<BaseHandleUserDataServices>()
       .ConstructWith<ILogService, platform::IPreferenceStore>(
           [](std::shared_ptr<ILogService> log, std::shared_ptr<platform::IPreferenceStore> preferences) {

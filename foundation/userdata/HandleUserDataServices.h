@@ -9,7 +9,7 @@
 ///   - gets `Init()` called when it was made fresh because nothing usable was stored.
 ///
 ///     struct ScaffaAdsData : foundation::ILocalData { int WatchedInterstitialAds = 0; };
-///     platform::JsonType(r.Register<ScaffaAdsData>("ScaffaAdsData").Namespace("playerdata")
+///     platform::JsonType(r.Register<ScaffaAdsData>()
 ///                            .Interface<foundation::ILocalData>())
 ///         .Member("WatchedInterstitialAds", &ScaffaAdsData::WatchedInterstitialAds);
 ///

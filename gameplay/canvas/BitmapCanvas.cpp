@@ -124,7 +124,9 @@ platform::Color BitmapCanvas::AverageColor() {
     ++n;
   }
   if (n == 0) return platform::Color::clear();
-  return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n), static_cast<float>(a / n)};
+  const double count = static_cast<double>(n);
+  return {static_cast<float>(r / count), static_cast<float>(g / count), static_cast<float>(b / count),
+          static_cast<float>(a / count)};
 }
 
 float BitmapCanvas::FillRate() {
@@ -135,7 +137,7 @@ float BitmapCanvas::FillRate() {
     ++counted;
     if (IsPainted(p)) ++painted;
   }
-  return counted == 0 ? 0.f : static_cast<float>(static_cast<double>(painted) / counted);
+  return counted == 0 ? 0.f : static_cast<float>(static_cast<double>(painted) / static_cast<double>(counted));
 }
 
 }  // namespace gameplay

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/data/JsonSerializer.h"
 #include "platform/di/TypeRegistry.h"
 
 namespace gameplay {
@@ -47,8 +48,8 @@ void from_json(const nlohmann::json& j, UserLocalData& data) {
 }
 
 void RegisterUserLocalData(platform::TypeRegistry& registry) {
-  registry.Register<UserLocalData>("UserLocalData")
-      .Namespace("gameplay")
+  platform::JsonType(
+      registry.Register<UserLocalData>().Interface<foundation::ILocalData>())
       .Member("IdToStatus", &UserLocalData::IdToStatus)
       .Member("GalleryProgress", &UserLocalData::GalleryProgress)
       .Member("IndexSortingLayer", &UserLocalData::IndexSortingLayer)

@@ -4,13 +4,16 @@
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/userdata/HandleUserDataServices.h"
+
 namespace platform {
 class TypeRegistry;
 }
 
 namespace gameplay {
 
-class UserLocalData {
+/// Saved under "LD-UserLocalData" by the user-data store.
+class UserLocalData : public foundation::ILocalData {
  public:
   enum class GalleryStatusTypes : int { Locked = 0, Unlocked = 1, Done = 2 };
 
@@ -24,7 +27,7 @@ class UserLocalData {
   bool IsSpecialMode = false;
 
   /// Called by the store when the data is created fresh; the defaults above are all it needs.
-  void Init() {}
+  void Init() override {}
 };
 
 /// The saved form: maps as JSON objects keyed by the gallery id in decimal; statuses as numbers.
@@ -32,7 +35,8 @@ void to_json(nlohmann::json& j, const UserLocalData& data);
 /// Members that are missing or of the wrong kind keep their defaults; keys that are not ids are skipped.
 void from_json(const nlohmann::json& j, UserLocalData& data);
 
-/// Registers `UserLocalData` and its saved members, in declared order.
+/// Registers `UserLocalData` as a saved class with its saved members, in declared order (the store's JSON form
+/// is the one above). Needs the foundation types registered first.
 void RegisterUserLocalData(platform::TypeRegistry& registry);
 
 }  // namespace gameplay

@@ -8,59 +8,26 @@
 
 namespace gameplay {
 
-namespace {
-
-template <class T>
-auto FloatSetter(void (T::*set)(float)) {
-  return [set](T& c, const nlohmann::json& v, const platform::FieldContext&) {
-    if (!v.is_number()) return false;
-    (c.*set)(v.get<float>());
-    return true;
-  };
-}
-
-template <class T>
-auto BoolSetter(void (T::*set)(bool)) {
-  return [set](T& c, const nlohmann::json& v, const platform::FieldContext&) {
-    if (!v.is_boolean()) return false;
-    (c.*set)(v.get<bool>());
-    return true;
-  };
-}
-
-}  // namespace
-
 void RegisterLevelComponents(platform::ComponentRegistry& registry) {
-  registry.Register<MeshFromPath>("MeshFromPath")
-      .Field("percent", FloatSetter(&MeshFromPath::setPercent),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setPercent(s.Percent()); })
-      .Field("delta", FloatSetter(&MeshFromPath::setDelta),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setDelta(s.Delta()); })
-      .Field("width", FloatSetter(&MeshFromPath::setWidth),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setWidth(s.Width()); })
-      .Field("roundedCap", BoolSetter(&MeshFromPath::setRoundedCap),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setRoundedCap(s.RoundedCap()); })
-      .Field("smoothRounded", BoolSetter(&MeshFromPath::setSmoothRounded),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setSmoothRounded(s.SmoothRounded()); })
-      .Field("lowLimit", FloatSetter(&MeshFromPath::setLowLimit),
-             [](const MeshFromPath& s, MeshFromPath& d) { d.setLowLimit(s.LowLimit()); })
-      .Field("highLimit", FloatSetter(&MeshFromPath::setHighLimit), [](const MeshFromPath& s, MeshFromPath& d) {
-        d.setHighLimit(s.HighLimit());
-        d.setMaterial(s.Material());
-      });
-  registry.Register<DotFromPath>("DotFromPath")
-      .Field("spacing", FloatSetter(&DotFromPath::setSpacing),
-             [](const DotFromPath& s, DotFromPath& d) {
-               d.setSpacing(s.Spacing());
-               d.setDotMesh(s.DotMesh());
-               d.setMaterial(s.Material());
-             })
-      .Field("lowLimit", FloatSetter(&DotFromPath::setLowLimit),
-             [](const DotFromPath& s, DotFromPath& d) { d.setLowLimit(s.LowLimit()); })
-      .Field("highLimit", FloatSetter(&DotFromPath::setHighLimit),
-             [](const DotFromPath& s, DotFromPath& d) { d.setHighLimit(s.HighLimit()); });
-  registry.Register<PaintingPoint>("PaintingPoint");
-  registry.Register<PaintingRegion>("PaintingRegion");
+  using M = MeshFromPath;
+  registry.Register<MeshFromPath>()
+      .Property("percent", &M::Percent, &M::setPercent)
+      .Property("delta", &M::Delta, &M::setDelta)
+      .Property("width", &M::Width, &M::setWidth)
+      .Property("roundedCap", &M::RoundedCap, &M::setRoundedCap)
+      .Property("smoothRounded", &M::SmoothRounded, &M::setSmoothRounded)
+      .Property("lowLimit", &M::LowLimit, &M::setLowLimit)
+      .Property("highLimit", &M::HighLimit, &M::setHighLimit)
+      .Copies(&M::Material, &M::setMaterial);
+  using D = DotFromPath;
+  registry.Register<DotFromPath>()
+      .Property("spacing", &D::Spacing, &D::setSpacing)
+      .Copies(&D::DotMesh, &D::setDotMesh)
+      .Copies(&D::Material, &D::setMaterial)
+      .Property("lowLimit", &D::LowLimit, &D::setLowLimit)
+      .Property("highLimit", &D::HighLimit, &D::setHighLimit);
+  registry.Register<PaintingPoint>();
+  registry.Register<PaintingRegion>();
 }
 
 }  // namespace gameplay

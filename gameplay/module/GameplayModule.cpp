@@ -1,5 +1,6 @@
 #include "gameplay/module/GameplayModule.h"
 
+#include "gameplay/common/UserLocalData.h"
 #include "gameplay/level/LevelComponents.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
@@ -11,7 +12,7 @@ struct GameplayModule {};
 }  // namespace
 
 void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
-  registry.RegisterModule("gameplay", [](platform::TypeRegistry&) {});
+  registry.RegisterModule("gameplay", [](platform::TypeRegistry& r) { RegisterUserLocalData(r); });
 }
 
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {

@@ -176,7 +176,8 @@ void MainThreadScheduler::RunTimers() {
     {
       // A timer removed by an earlier callback of this pass does not fire.
       std::lock_guard lock(mutex_);
-      auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
+      const auto timerId = id;  // a structured binding cannot be captured by clang before 16
+      auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == timerId; });
       if (it == timers_.end()) continue;
       if (it->fired) timers_.erase(it);
     }

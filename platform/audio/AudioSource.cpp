@@ -81,7 +81,7 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Register(ComponentRegistry& registry) {
-  registry.Register<AudioSource>("AudioSource")
+  registry.Register<AudioSource>()
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("volume", &AudioSource::volume_)

@@ -58,9 +58,9 @@ bool CsvReader::ReadRow() {
     }
     const char first = data[pos_];
     if (options_.comment != '\0' && first == options_.comment) {
-      const void* nl = std::memchr(data + pos_, '\n', size - pos_);
-      pos_ = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : size;
-      ++line_;
+      // The comment ends at its line end, whichever of CR, LF or CRLF the file uses.
+      while (pos_ < size && data[pos_] != '\n' && data[pos_] != '\r') ++pos_;
+      SkipLineEnd();
       continue;
     }
     if (options_.skipBlankLines && (first == '\n' || first == '\r')) {

@@ -525,7 +525,7 @@ void JsonCodecs::Register(std::function<Json(const V&)> write, std::function<voi
 }
 
 /// Registers members in the type registry and makes their JSON forms known in one go:
-/// `JsonType(registry.Register<Foo>("Foo").Namespace("x")).Member("Level", &Foo::Level).Property<int>(...)`.
+/// `JsonType(registry.Register<x::Foo>()).Member("Level", &Foo::Level).Property<int>(...)`.
 template <class T>
 class JsonType {
  public:

@@ -101,7 +101,8 @@ ObjectTemplatePtr ObjectTemplate::Parse(std::string_view text, std::string sourc
   };
   try {
     root = Json::parse(text, limitDepth);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only syntax: a number too large for a double is an out_of_range error.
     throw std::invalid_argument("Template '" + sourceName + "': broken JSON: " + Excerpt(e.what(), 300));
   } catch (const TooDeep&) {
     throw std::invalid_argument("Template '" + sourceName + "': JSON nests deeper than " +
@@ -267,7 +268,7 @@ bool FieldTraits<Color32>::Read(const Json& v, Color32& out, const FieldContext&
 
 const FieldBinding* ComponentType::FindField(std::string_view name) const {
   for (auto& f : fields_)
-    if (f.name == name) return &f;
+    if (f.name == name && f.CanRead()) return &f;
   return nullptr;
 }
 
@@ -372,7 +373,7 @@ void ApplyFields(const std::vector<PendingFields>& pending, FieldContext& ctx) {
         ctx.Error("unknown field; ignored");
         continue;
       }
-      if (!f->read(*p.component, value, ctx)) ctx.Error("value does not fit the field; default kept");
+      if (!f->Read(*p.component, value, ctx)) ctx.Error("value does not fit the field; default kept");
     }
   }
 }
@@ -453,12 +454,12 @@ GameObject* EngineAccess::CopyTree(const GameObject* original, Transform* parent
   for (auto& [src, dst] : pairs) {
     const ComponentType* type = ComponentRegistry::Instance().FindFor(*src);
     for (auto& f : type->fields())
-      if (f.copy) f.copy(*src, *dst);
+      if (f.CanCopy()) f.Copy(*src, *dst);
   }
   for (auto& [src, dst] : pairs) {
     const ComponentType* type = ComponentRegistry::Instance().FindFor(*src);
     for (auto& f : type->fields())
-      if (f.remap) f.remap(*dst, map);
+      if (f.CanRemap()) f.Remap(*dst, map);
   }
   g->setName(original->name() + "(Clone)");
   return g;

@@ -288,12 +288,31 @@ struct FieldTraits<std::vector<V>> {
   }
 };
 
-/// One named field of a component type: read from a template, copied and remapped by a live copy.
+/// Reads, copies and remaps one field of a component type: one object per field.
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  /// False when the JSON does not fit (the field keeps its value) or the field is not read from templates.
+  virtual bool Read(Component& component, const nlohmann::json& value, const FieldContext& ctx) const = 0;
+  [[nodiscard]] virtual bool CanRead() const { return true; }
+  [[nodiscard]] virtual bool CanCopy() const = 0;
+  virtual void Copy(const Component& source, Component& target) const = 0;
+  [[nodiscard]] virtual bool CanRemap() const = 0;
+  virtual void Remap(Component& component, const ObjectRemap& map) const = 0;
+};
+
+/// One field of a component type: read from a template under its name, copied and remapped by a live
+/// copy. A field with an empty name is only carried by live copies.
 struct FieldBinding {
   std::string name;
-  std::function<bool(Component&, const nlohmann::json&, const FieldContext&)> read;
-  std::function<void(const Component& source, Component& target)> copy;
-  std::function<void(Component&, const ObjectRemap&)> remap;
+  std::shared_ptr<const FieldAccess> access;
+
+  bool Read(Component& c, const nlohmann::json& v, const FieldContext& ctx) const { return access->Read(c, v, ctx); }
+  [[nodiscard]] bool CanRead() const { return access->CanRead(); }
+  [[nodiscard]] bool CanCopy() const { return access->CanCopy(); }
+  void Copy(const Component& source, Component& target) const { access->Copy(source, target); }
+  [[nodiscard]] bool CanRemap() const { return access->CanRemap(); }
+  void Remap(Component& c, const ObjectRemap& map) const { access->Remap(c, map); }
 };
 
 class ComponentType {
@@ -308,6 +327,7 @@ class ComponentType {
     if (addRequired_) addRequired_(obj);
   }
   const std::vector<FieldBinding>& fields() const { return fields_; }
+  /// The field a template names `name`; null when there is none.
   const FieldBinding* FindField(std::string_view name) const;
 
  private:
@@ -330,41 +350,111 @@ class ComponentTypeBuilder {
   template <class M, class V>
   ComponentTypeBuilder& Field(std::string name, V M::*member) {
     static_assert(std::is_base_of_v<M, T>, "the member must belong to the registered type");
-    FieldBinding b;
-    b.name = std::move(name);
-    b.read = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
-      return FieldTraits<V>::Read(v, static_cast<T&>(c).*member, ctx);
-    };
-    b.copy = [member](const Component& s, Component& d) {
-      static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
-    };
-    if constexpr (requires(V & x, const ObjectRemap& m) { FieldTraits<V>::Remap(x, m); }) {
-      b.remap = [member](Component& c, const ObjectRemap& m) { FieldTraits<V>::Remap(static_cast<T&>(c).*member, m); };
-    }
-    type_->fields_.push_back(std::move(b));
-    return *this;
+    return Add(std::move(name), std::make_shared<MemberField<M, V>>(member));
+  }
+  /// A property with a getter and a setter (`float Width() const`, `void setWidth(float)`): read from a
+  /// template with FieldTraits of the getter's type and set, copied getter to setter, references remapped.
+  template <class G, class S>
+  ComponentTypeBuilder& Property(std::string name, G getter, S setter) {
+    return Add(std::move(name), std::make_shared<PropertyField<G, S, true>>(getter, setter));
+  }
+  /// A value that templates do not name but a live copy carries over (getter to setter), copied at this
+  /// point of the field order.
+  template <class G, class S>
+  ComponentTypeBuilder& Copies(G getter, S setter) {
+    return Add({}, std::make_shared<PropertyField<G, S, false>>(getter, setter));
   }
   /// A field with its own reader; `copy` and `remap` are optional.
   ComponentTypeBuilder& Field(std::string name,
                               std::function<bool(T&, const nlohmann::json&, const FieldContext&)> read,
                               std::function<void(const T&, T&)> copy = {},
                               std::function<void(T&, const ObjectRemap&)> remap = {}) {
-    FieldBinding b;
-    b.name = std::move(name);
-    b.read = [read = std::move(read)](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
-      return read(static_cast<T&>(c), v, ctx);
-    };
-    if (copy)
-      b.copy = [copy = std::move(copy)](const Component& s, Component& d) {
-        copy(static_cast<const T&>(s), static_cast<T&>(d));
-      };
-    if (remap)
-      b.remap = [remap = std::move(remap)](Component& c, const ObjectRemap& m) { remap(static_cast<T&>(c), m); };
-    type_->fields_.push_back(std::move(b));
-    return *this;
+    return Add(std::move(name), std::make_shared<CustomField>(std::move(read), std::move(copy), std::move(remap)));
   }
 
  private:
+  ComponentTypeBuilder& Add(std::string name, std::shared_ptr<const FieldAccess> access) {
+    type_->fields_.push_back(FieldBinding{std::move(name), std::move(access)});
+    return *this;
+  }
+
+  template <class V>
+  static constexpr bool kRemaps = requires(V & x, const ObjectRemap& m) { FieldTraits<V>::Remap(x, m); };
+
+  template <class M, class V>
+  class MemberField final : public FieldAccess {
+   public:
+    explicit MemberField(V M::*member) : member_(member) {}
+    bool Read(Component& c, const nlohmann::json& v, const FieldContext& ctx) const override {
+      return FieldTraits<V>::Read(v, static_cast<T&>(c).*member_, ctx);
+    }
+    bool CanCopy() const override { return true; }
+    void Copy(const Component& s, Component& d) const override {
+      static_cast<T&>(d).*member_ = static_cast<const T&>(s).*member_;
+    }
+    bool CanRemap() const override { return kRemaps<V>; }
+    void Remap(Component& c, const ObjectRemap& m) const override {
+      if constexpr (kRemaps<V>) FieldTraits<V>::Remap(static_cast<T&>(c).*member_, m);
+    }
+
+   private:
+    V M::*member_;
+  };
+
+  template <class G, class S, bool Readable>
+  class PropertyField final : public FieldAccess {
+    using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+
+   public:
+    PropertyField(G getter, S setter) : getter_(getter), setter_(setter) {}
+    bool Read(Component& c, const nlohmann::json& v, const FieldContext& ctx) const override {
+      if constexpr (Readable) {
+        V value = std::invoke(getter_, static_cast<const T&>(c));
+        if (!FieldTraits<V>::Read(v, value, ctx)) return false;
+        std::invoke(setter_, static_cast<T&>(c), std::move(value));
+        return true;
+      } else {
+        return false;
+      }
+    }
+    bool CanRead() const override { return Readable; }
+    bool CanCopy() const override { return true; }
+    void Copy(const Component& s, Component& d) const override {
+      std::invoke(setter_, static_cast<T&>(d), std::invoke(getter_, static_cast<const T&>(s)));
+    }
+    bool CanRemap() const override { return Readable && kRemaps<V>; }
+    void Remap(Component& c, const ObjectRemap& m) const override {
+      if constexpr (Readable && kRemaps<V>) {
+        V value = std::invoke(getter_, static_cast<const T&>(c));
+        FieldTraits<V>::Remap(value, m);
+        std::invoke(setter_, static_cast<T&>(c), std::move(value));
+      }
+    }
+
+   private:
+    G getter_;
+    S setter_;
+  };
+
+  class CustomField final : public FieldAccess {
+   public:
+    CustomField(std::function<bool(T&, const nlohmann::json&, const FieldContext&)> read,
+                std::function<void(const T&, T&)> copy, std::function<void(T&, const ObjectRemap&)> remap)
+        : read_(std::move(read)), copy_(std::move(copy)), remap_(std::move(remap)) {}
+    bool Read(Component& c, const nlohmann::json& v, const FieldContext& ctx) const override {
+      return read_(static_cast<T&>(c), v, ctx);
+    }
+    bool CanCopy() const override { return static_cast<bool>(copy_); }
+    void Copy(const Component& s, Component& d) const override { copy_(static_cast<const T&>(s), static_cast<T&>(d)); }
+    bool CanRemap() const override { return static_cast<bool>(remap_); }
+    void Remap(Component& c, const ObjectRemap& m) const override { remap_(static_cast<T&>(c), m); }
+
+   private:
+    std::function<bool(T&, const nlohmann::json&, const FieldContext&)> read_;
+    std::function<void(const T&, T&)> copy_;
+    std::function<void(T&, const ObjectRemap&)> remap_;
+  };
+
   ComponentType* type_;
 };
 

@@ -110,7 +110,7 @@ void Camera::projectionMatrix(float m[16]) const {
 }
 
 void Camera::Register(ComponentRegistry& registry) {
-  registry.Register<Camera>("Camera")
+  registry.Register<Camera>()
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("fieldOfView", &Camera::fieldOfView)

@@ -265,15 +265,15 @@ void WorldPointer::DeliverDrags() {
 
 void RegisterColliderComponents(ComponentRegistry& registry) {
   Camera::Register(registry);
-  registry.Register<BoxCollider2D>("BoxCollider2D")
+  registry.Register<BoxCollider2D>()
       .Field("offset", &BoxCollider2D::offset)
       .Field("isTrigger", &BoxCollider2D::isTrigger)
       .Field("size", &BoxCollider2D::size);
-  registry.Register<CircleCollider2D>("CircleCollider2D")
+  registry.Register<CircleCollider2D>()
       .Field("offset", &CircleCollider2D::offset)
       .Field("isTrigger", &CircleCollider2D::isTrigger)
       .Field("radius", &CircleCollider2D::radius);
-  registry.Register<PolygonCollider2D>("PolygonCollider2D")
+  registry.Register<PolygonCollider2D>()
       .Field("offset", &PolygonCollider2D::offset)
       .Field("isTrigger", &PolygonCollider2D::isTrigger)
       .Field("points", [](PolygonCollider2D& c, const nlohmann::json& v, const FieldContext& ctx) {
@@ -282,7 +282,7 @@ void RegisterColliderComponents(ComponentRegistry& registry) {
         c.setPoints(std::move(pts));
         return true;
       });
-  registry.Register<EdgeCollider2D>("EdgeCollider2D")
+  registry.Register<EdgeCollider2D>()
       .Field("offset", &EdgeCollider2D::offset)
       .Field("edgeRadius", &EdgeCollider2D::edgeRadius)
       .Field("points", &EdgeCollider2D::points);

@@ -48,27 +48,26 @@ Bounds SpriteMask::bounds() const {
 
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
   RegisterColliderComponents(registry);
-  registry.Register<MeshFilter>("MeshFilter");
-  registry.Register<MeshRenderer>("MeshRenderer");
-  registry.Register<SpriteRenderer>("SpriteRenderer")
-      .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
-        Color c = r.color();
-        if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
-        r.setColor(c);
-        return true;
-      });
-  registry.Register<SpriteMask>("SpriteMask")
+  registry.Register<MeshFilter>();
+  registry.Register<MeshRenderer>();
+  registry.Register<SpriteRenderer>().Field("color",
+                                            [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
+                                              Color c = r.color();
+                                              if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
+                                              r.setColor(c);
+                                              return true;
+                                            });
+  registry.Register<SpriteMask>()
       .Field("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
       .Field("frontSortingOrder", &SpriteMask::frontSortingOrder)
       .Field("backSortingOrder", &SpriteMask::backSortingOrder);
-  registry.Register<ParticleSystem>("ParticleSystem")
+  registry.Register<ParticleSystem>()
       .Field("startSizeMultiplier", &ParticleSystem::startSizeMultiplier)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startLifetime", &ParticleSystem::startLifetime)
       .Field("rateOverTime", &ParticleSystem::rateOverTime)
       .Field("playOnAwake", &ParticleSystem::playOnAwake);
-  registry.Register<ParticleSystemRenderer>("ParticleSystemRenderer")
-      .Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
+  registry.Register<ParticleSystemRenderer>().Field("maskInteraction", &ParticleSystemRenderer::maskInteraction);
 }
 
 }  // namespace platform

@@ -37,7 +37,7 @@ const VertexPath& PathComponent::path() {
 }
 
 void RegisterPathComponents(ComponentRegistry& registry) {
-  registry.Register<PathComponent>("PathComponent")
+  registry.Register<PathComponent>()
       .Field("vertexSpacing",
              [](PathComponent& c, const nlohmann::json& v, const FieldContext&) {
                if (!v.is_number()) return false;

@@ -21,7 +21,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
     auto sample = [&](int count) {
       fine.resize(static_cast<std::size_t>(count) + 1);
       arc.resize(fine.size());
-      for (int j = 0; j <= count; ++j) fine[j] = path.Evaluate(s, static_cast<float>(j) / count);
+      for (int j = 0; j <= count; ++j) fine[j] = path.Evaluate(s, static_cast<float>(j) / static_cast<float>(count));
       arc[0] = 0;
       for (int j = 1; j <= count; ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
     };
@@ -40,11 +40,11 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
     points_.push_back(fine.front());
     std::size_t k = 0;
     for (int j = 1; j < pieces; ++j) {
-      float target = segLen * static_cast<float>(j) / pieces;
+      float target = segLen * static_cast<float>(j) / static_cast<float>(pieces);
       while (k + 1 < arc.size() && arc[k + 1] < target) ++k;
       float span = arc[k + 1] - arc[k];
       float f = span > 0 ? (target - arc[k]) / span : 0.f;
-      float t = (static_cast<float>(k) + f) / samples;
+      float t = (static_cast<float>(k) + f) / static_cast<float>(samples);
       points_.push_back(path.Evaluate(s, t));
     }
   }

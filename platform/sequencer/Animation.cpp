@@ -199,7 +199,7 @@ void Animation::Update() {
 }
 
 void Animation::Register(ComponentRegistry& registry) {
-  registry.Register<Animation>("Animation")
+  registry.Register<Animation>()
       .Field("clip", &Animation::clip)
       .Field("clips", &Animation::clips)
       .Field("playAutomatically", &Animation::playAutomatically)

@@ -271,7 +271,7 @@ void PlayableDirector::Update() {
 }
 
 void PlayableDirector::Register(ComponentRegistry& registry) {
-  registry.Register<PlayableDirector>("PlayableDirector")
+  registry.Register<PlayableDirector>()
       .Field("playableAsset", &PlayableDirector::playableAsset)
       .Field("playOnAwake", &PlayableDirector::playOnAwake)
       .Field("timeUpdateMode", &PlayableDirector::timeUpdateMode)

@@ -193,7 +193,7 @@ std::shared_ptr<SequenceAsset> SequenceAsset::Parse(std::string_view text, std::
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, or a number too large for a double
     Broken(sourceName, "json", e.what());
   }
   return FromJson(root, std::move(sourceName));

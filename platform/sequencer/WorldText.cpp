@@ -7,7 +7,7 @@
 namespace platform {
 
 void WorldText::Register(ComponentRegistry& registry) {
-  registry.Register<WorldText>("WorldText")
+  registry.Register<WorldText>()
       .Field("text", &WorldText::text)
       .Field("fontSize", &WorldText::fontSize)
       .Field("color", &WorldText::color);

@@ -41,7 +41,7 @@ void Canvas::FitToScreen() {
 }
 
 void Canvas::Register(ComponentRegistry& registry) {
-  registry.Register<Canvas>("Canvas")
+  registry.Register<Canvas>()
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("overrideSorting", &Canvas::overrideSorting);
 }
@@ -78,7 +78,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject* obj) {
 }
 
 void CanvasGroup::Register(ComponentRegistry& registry) {
-  registry.Register<CanvasGroup>("CanvasGroup")
+  registry.Register<CanvasGroup>()
       .Field("alpha", &CanvasGroup::alpha)
       .Field("interactable", &CanvasGroup::interactable)
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)

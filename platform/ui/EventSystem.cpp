@@ -47,9 +47,7 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   }
 }
 
-void GraphicRaycaster::Register(ComponentRegistry& registry) {
-  registry.Register<GraphicRaycaster>("GraphicRaycaster");
-}
+void GraphicRaycaster::Register(ComponentRegistry& registry) { registry.Register<GraphicRaycaster>(); }
 
 EventSystem* EventSystem::current() { return CurrentRef().get(); }
 
@@ -170,7 +168,7 @@ bool EventSystem::IsPointerOverGameObject() const {
 }
 
 void EventSystem::Register(ComponentRegistry& registry) {
-  registry.Register<EventSystem>("EventSystem").Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+  registry.Register<EventSystem>().Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
 }
 
 }  // namespace platform

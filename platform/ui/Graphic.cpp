@@ -44,7 +44,7 @@ void GraphicFields(ComponentTypeBuilder<T>& b) {
 }  // namespace
 
 void Image::Register(ComponentRegistry& registry) {
-  auto b = registry.Register<Image>("Image");
+  auto b = registry.Register<Image>();
   GraphicFields(b);
   b.Field("type", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
@@ -64,7 +64,7 @@ void Image::Register(ComponentRegistry& registry) {
 }
 
 void Text::Register(ComponentRegistry& registry) {
-  auto b = registry.Register<Text>("Text");
+  auto b = registry.Register<Text>();
   GraphicFields(b);
   b.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
 }

@@ -179,7 +179,7 @@ void RectTransform::Register(ComponentRegistry& registry) {
   auto copied = [](Vector2 RectTransform::*member) {
     return [member](const RectTransform& s, RectTransform& d) { d.*member = s.*member; };
   };
-  registry.Register<RectTransform>("RectTransform")
+  registry.Register<RectTransform>()
       .Field("anchorMin", placement(&RectTransform::anchorMin_), copied(&RectTransform::anchorMin_))
       .Field("anchorMax", placement(&RectTransform::anchorMax_), copied(&RectTransform::anchorMax_))
       .Field("pivot", placement(&RectTransform::pivot_), copied(&RectTransform::pivot_))

@@ -44,7 +44,7 @@ void Button::Press() {
   if (IsInteractable()) onClick_.Invoke();
 }
 
-void Button::Register(ComponentRegistry& registry) { SelectableFields(registry.Register<Button>("Button")); }
+void Button::Register(ComponentRegistry& registry) { SelectableFields(registry.Register<Button>()); }
 
 void Toggle::setIsOn(bool v) {
   if (isOn_ == v) return;
@@ -57,7 +57,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
 }
 
 void Toggle::Register(ComponentRegistry& registry) {
-  SelectableFields(registry.Register<Toggle>("Toggle"))
+  SelectableFields(registry.Register<Toggle>())
       .Field(
           "isOn",
           [](Toggle& t, const nlohmann::json& v, const FieldContext&) {
@@ -141,7 +141,7 @@ void Slider::Register(ComponentRegistry& registry) {
       return true;
     };
   };
-  SelectableFields(registry.Register<Slider>("Slider"))
+  SelectableFields(registry.Register<Slider>())
       .Field("minValue", number(&Slider::min_), [](const Slider& s, Slider& d) { d.min_ = s.min_; })
       .Field("maxValue", number(&Slider::max_), [](const Slider& s, Slider& d) { d.max_ = s.max_; })
       .Field("value", number(&Slider::value_), [](const Slider& s, Slider& d) { d.value_ = s.value_; })

@@ -15,11 +15,9 @@ using datatables::IGenericBlueprintReader;
 namespace {
 
 template <class Table>
-void RegisterTable(platform::TypeRegistry& r, const char* name, const char* csvName) {
-  r.Register<Table>(name)
-      .Namespace("playerdata")
-      .template Interface<IGenericBlueprintReader>()
-      .Attribute(BlueprintReaderAttribute{csvName, true, BlueprintScope::Both});
+void RegisterTable(platform::TypeRegistry& r, const char* csvName) {
+  r.Register<Table>().template Interface<IGenericBlueprintReader>().Attribute(
+      BlueprintReaderAttribute{csvName, true, BlueprintScope::Both});
 }
 
 }  // namespace
@@ -39,27 +37,21 @@ void RegisterScaffaBlueprintTypes(platform::TypeRegistry& r) {
                                                         {"Default", ScaffaUnlockType::Default}},
                                                        true);
 
-  BlueprintType(r.Register<ScaffaCategoryItemRecord>("ScaffaCategoryItemRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaCategoryItemRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaCategoryItemRecord::Id)
       .Member("Icon", &ScaffaCategoryItemRecord::Icon)
       .Member("Title", &ScaffaCategoryItemRecord::Title);
-  RegisterTable<ScaffaCategoryItemBlueprint>(r, "ScaffaCategoryItemBlueprint", "ScaffaCategoryItem");
+  RegisterTable<ScaffaCategoryItemBlueprint>(r, "ScaffaCategoryItem");
 
-  BlueprintType(r.Register<ScaffaCurrencyRecord>("ScaffaCurrencyRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaCurrencyRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaCurrencyRecord::Id)
       .Member("Name", &ScaffaCurrencyRecord::Name)
       .Member("IconAddressable", &ScaffaCurrencyRecord::IconAddressable)
       .Member("Max", &ScaffaCurrencyRecord::Max)
       .Member("FlyingObject", &ScaffaCurrencyRecord::FlyingObject);
-  RegisterTable<ScaffaCurrencyBlueprint>(r, "ScaffaCurrencyBlueprint", "ScaffaCurrency");
+  RegisterTable<ScaffaCurrencyBlueprint>(r, "ScaffaCurrency");
 
-  BlueprintType(r.Register<ScaffaRewardRecord>("ScaffaRewardRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"RewardId"}))
+  BlueprintType(r.Register<ScaffaRewardRecord>().Attribute(CsvHeaderKeyAttribute{"RewardId"}))
       .Member("RewardId", &ScaffaRewardRecord::RewardId)
       .Member("RewardValue", &ScaffaRewardRecord::RewardValue)
       .Member("RewardImage", &ScaffaRewardRecord::RewardImage)
@@ -67,19 +59,17 @@ void RegisterScaffaBlueprintTypes(platform::TypeRegistry& r) {
       .Member("Size", &ScaffaRewardRecord::Size)
       .Member("SpoilReward", &ScaffaRewardRecord::SpoilReward)
       .Member("ShowValue", &ScaffaRewardRecord::ShowValue);
-  r.Register<ScaffaRewardTable>("ScaffaRewardTable").Namespace("playerdata");
-  BlueprintType(r.Register<ScaffaDailyRewardRecord>("ScaffaDailyRewardRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Day"}))
+  r.Register<ScaffaRewardTable>();
+  BlueprintType(r.Register<ScaffaDailyRewardRecord>().Attribute(CsvHeaderKeyAttribute{"Day"}))
       .Member("Day", &ScaffaDailyRewardRecord::Day)
       .Member("PackImage", &ScaffaDailyRewardRecord::PackImage)
       .Member("Reward", &ScaffaDailyRewardRecord::Reward);
-  RegisterTable<ScaffaDailyRewardBlueprint>(r, "ScaffaDailyRewardBlueprint", "ScaffaDailyReward");
+  RegisterTable<ScaffaDailyRewardBlueprint>(r, "ScaffaDailyReward");
 
-  platform::JsonType(r.Register<RequireCondition>("RequireCondition").Namespace("playerdata"))
+  platform::JsonType(r.Register<RequireCondition>())
       .Member("RequireId", &RequireCondition::RequireId)
       .Member("ConditionDetail", &RequireCondition::ConditionDetail);
-  BlueprintType(r.Register<ScaffaFTUERecord>("ScaffaFTUERecord").Namespace("playerdata"))
+  BlueprintType(r.Register<ScaffaFTUERecord>())
       .Member("Id", &ScaffaFTUERecord::Id)
       .Member("EnableTrigger", &ScaffaFTUERecord::EnableTrigger)
       .Member("NextStepId", &ScaffaFTUERecord::NextStepId)
@@ -94,66 +84,55 @@ void RegisterScaffaBlueprintTypes(platform::TypeRegistry& r) {
       .Member("HandRotation", &ScaffaFTUERecord::HandRotation)
       .Member("HandSizeDelta", &ScaffaFTUERecord::HandSizeDelta);
   // This table names its key on the table class.
-  r.Register<ScaffaFTUEBlueprint>("ScaffaFTUEBlueprint")
-      .Namespace("playerdata")
+  r.Register<ScaffaFTUEBlueprint>()
       .Interface<IGenericBlueprintReader>()
       .Attribute(BlueprintReaderAttribute{"ScaffaFTUE", true, BlueprintScope::Both})
       .Attribute(CsvHeaderKeyAttribute{"Id"});
 
-  BlueprintType(
-      r.Register<ScaffaItemRecord>("ScaffaItemRecord").Namespace("playerdata").Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaItemRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaItemRecord::Id)
       .Member("Name", &ScaffaItemRecord::Name)
       .Member("Description", &ScaffaItemRecord::Description)
       .Member("ImageAddress", &ScaffaItemRecord::ImageAddress)
       .Member("Category", &ScaffaItemRecord::Category)
       .Member("IsDefaultItem", &ScaffaItemRecord::IsDefaultItem);
-  RegisterTable<ScaffaItemBlueprint>(r, "ScaffaItemBlueprint", "ScaffaItem");
+  RegisterTable<ScaffaItemBlueprint>(r, "ScaffaItem");
 
-  BlueprintType(r.Register<ScaffaLevelRecord>("ScaffaLevelRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Level"}))
+  BlueprintType(r.Register<ScaffaLevelRecord>().Attribute(CsvHeaderKeyAttribute{"Level"}))
       .Member("Level", &ScaffaLevelRecord::Level)
       .Member("TemplateName", &ScaffaLevelRecord::TemplateName)
       .Member("Description", &ScaffaLevelRecord::Description)
       .Member("Rewards", &ScaffaLevelRecord::Rewards)
       .Member("AltReward", &ScaffaLevelRecord::AltReward);
-  RegisterTable<ScaffaLevelBlueprint>(r, "ScaffaLevelBlueprint", "ScaffaLevel");
+  RegisterTable<ScaffaLevelBlueprint>(r, "ScaffaLevel");
 
-  BlueprintType(r.Register<ScaffaMiscParamBlueprint>("ScaffaMiscParamBlueprint")
-                    .Namespace("playerdata")
-                    .Interface<IGenericBlueprintReader>()
-                    .Attribute(BlueprintReaderAttribute{"ScaffaMiscParam", true, BlueprintScope::Both}))
+  BlueprintType(r.Register<ScaffaMiscParamBlueprint>().Interface<IGenericBlueprintReader>().Attribute(
+                    BlueprintReaderAttribute{"ScaffaMiscParam", true, BlueprintScope::Both}))
       .Member("PolicyAddress", &ScaffaMiscParamBlueprint::PolicyAddress)
       .Member("TermsAddress", &ScaffaMiscParamBlueprint::TermsAddress);
 
-  BlueprintType(r.Register<ScaffaNotificationRecord>("ScaffaNotificationRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaNotificationRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaNotificationRecord::Id)
       .Member("HourRangeShow", &ScaffaNotificationRecord::HourRangeShow)
       .Member("TimeToShow", &ScaffaNotificationRecord::TimeToShow)
       .Member("RandomAble", &ScaffaNotificationRecord::RandomAble)
       .Member("Title", &ScaffaNotificationRecord::Title)
       .Member("Body", &ScaffaNotificationRecord::Body);
-  RegisterTable<ScaffaNotificationBlueprint>(r, "ScaffaNotificationBlueprint", "ScaffaNotification");
+  RegisterTable<ScaffaNotificationBlueprint>(r, "ScaffaNotification");
 
-  BlueprintType(r.Register<ScaffaNotificationDataRecord>("ScaffaNotificationDataRecord")
-                    .Namespace("playerdata")
-                    .Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaNotificationDataRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaNotificationDataRecord::Id)
       .Member("Title", &ScaffaNotificationDataRecord::Title)
       .Member("Body", &ScaffaNotificationDataRecord::Body)
       .Member("RandomAble", &ScaffaNotificationDataRecord::RandomAble);
-  RegisterTable<ScaffaNotificationDataBlueprint>(r, "ScaffaNotificationDataBlueprint", "ScaffaNotificationData");
+  RegisterTable<ScaffaNotificationDataBlueprint>(r, "ScaffaNotificationData");
 
-  BlueprintType(
-      r.Register<ScaffaShopRecord>("ScaffaShopRecord").Namespace("playerdata").Attribute(CsvHeaderKeyAttribute{"Id"}))
+  BlueprintType(r.Register<ScaffaShopRecord>().Attribute(CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &ScaffaShopRecord::Id)
       .Member("UnlockType", &ScaffaShopRecord::UnlockType)
       .Member("CurrencyID", &ScaffaShopRecord::CurrencyID)
       .Member("Price", &ScaffaShopRecord::Price);
-  RegisterTable<ScaffaShopBlueprint>(r, "ScaffaShopBlueprint", "ScaffaShop");
+  RegisterTable<ScaffaShopBlueprint>(r, "ScaffaShop");
 }
 
 }  // namespace playerdata

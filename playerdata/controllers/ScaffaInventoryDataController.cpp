@@ -294,10 +294,8 @@ void ScaffaInventoryDataController::OnLoadBlueprintSuccess() {
 
 void ScaffaInventoryDataController::Register(platform::TypeRegistry& r) {
   auto b =
-      r.Register<ScaffaInventoryDataController>("ScaffaInventoryDataController")
-          .Namespace("playerdata")
+      r.Register<ScaffaInventoryDataController>()
           .Interface<IScaffaControllerData>()
-          .Interface<foundation::IInitializable>()
           .ConstructWith<ScaffaInventoryData, ScaffaFlyingAnimationController, ScaffaCurrencyBlueprint,
                          ScaffaShopBlueprint, foundation::SignalBus, ScaffaItemBlueprint, screenflow::IScreenManager,
                          foundation::IAudioService, datatables::BlueprintReaderManager>(

@@ -91,8 +91,7 @@ void ScaffaLevelDataController::Save() {
 }
 
 void ScaffaLevelDataController::Register(platform::TypeRegistry& r) {
-  auto builder = r.Register<ScaffaLevelDataController>("ScaffaLevelDataController")
-                     .Namespace("playerdata")
+  auto builder = r.Register<ScaffaLevelDataController>()
                      .Interface<IScaffaControllerData>()
                      .Constructor<ScaffaLevelBlueprint, ScaffaUserLevelData, foundation::SignalBus,
                                   foundation::IHandleUserDataServices>();

@@ -38,35 +38,26 @@ void ScaffaGameSessionDataController::OnUserDataLoadedHandler() { SaturatingIncr
 ScaffaAdsController::ScaffaAdsController(std::shared_ptr<ScaffaAdsData> adsData) : adsData(std::move(adsData)) {}
 
 void ScaffaSettingDataController::Register(platform::TypeRegistry& r) {
-  auto b = r.Register<ScaffaSettingDataController>("ScaffaSettingDataController")
-               .Namespace("playerdata")
+  auto b = r.Register<ScaffaSettingDataController>()
                .Interface<IScaffaControllerData>()
                .Constructor<ScaffaUserSettingData, foundation::SoundSetting>();
   OwnedDataField(b, "userSettingData", &ScaffaSettingDataController::userSettingData);
 }
 
 void ScaffaGameSessionDataController::Register(platform::TypeRegistry& r) {
-  auto b = r.Register<ScaffaGameSessionDataController>("ScaffaGameSessionDataController")
-               .Namespace("playerdata")
+  auto b = r.Register<ScaffaGameSessionDataController>()
                .Interface<IScaffaControllerData>()
-               .Interface<foundation::IInitializable>()
                .Constructor<ScaffaGameSessionData, foundation::SignalBus>();
   OwnedDataField(b, "gameSessionData", &ScaffaGameSessionDataController::gameSessionData);
 }
 
 void ScaffaAdsController::Register(platform::TypeRegistry& r) {
-  auto b = r.Register<ScaffaAdsController>("ScaffaAdsController")
-               .Namespace("playerdata")
-               .Interface<IScaffaControllerData>()
-               .Constructor<ScaffaAdsData>();
+  auto b = r.Register<ScaffaAdsController>().Interface<IScaffaControllerData>().Constructor<ScaffaAdsData>();
   OwnedDataField(b, "adsData", &ScaffaAdsController::adsData);
 }
 
 void ScaffaCommonController::Register(platform::TypeRegistry& r) {
-  auto b = r.Register<ScaffaCommonController>("ScaffaCommonController")
-               .Namespace("playerdata")
-               .Interface<IScaffaControllerData>()
-               .Constructor<ScaffaCommonData>();
+  auto b = r.Register<ScaffaCommonController>().Interface<IScaffaControllerData>().Constructor<ScaffaCommonData>();
   OwnedDataField(b, "commonData", &ScaffaCommonController::commonData);
 }
 

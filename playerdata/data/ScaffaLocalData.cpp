@@ -54,7 +54,7 @@ std::string_view ScaffaGameSessionData::ControllerTypeName() const { return "Sca
 std::string_view ScaffaDailyRewardData::ControllerTypeName() const { return "ScaffaDailyRewardController"; }
 
 void ScaffaItemData::Register(platform::TypeRegistry& r) {
-  platform::JsonType(r.Register<ScaffaItemData>("ScaffaItemData").Namespace("playerdata"))
+  platform::JsonType(r.Register<ScaffaItemData>())
       .Member("Id", &ScaffaItemData::id_)
       .Member("CurrentStatus", &ScaffaItemData::CurrentStatus)
       .Member("RemainingAdsProgress", &ScaffaItemData::RemainingAdsProgress);
@@ -64,9 +64,9 @@ namespace {
 
 /// A saved class: both interfaces and the written-only "ControllerType" member (the owner's full name).
 template <class T>
-platform::JsonType<T> SavedClass(platform::TypeRegistry& r, const char* name) {
+platform::JsonType<T> SavedClass(platform::TypeRegistry& r) {
   platform::JsonType<T> type(
-      r.Register<T>(name).Namespace("playerdata").template Interface<foundation::ILocalData>().template Interface<IScaffaLocalData>());
+      r.Register<T>().template Interface<foundation::ILocalData>().template Interface<IScaffaLocalData>());
   type.template Property<std::string>("ControllerType", [](const T& data) {
     const platform::TypeInfo* owner = data.ControllerType();
     return owner ? owner->FullName() : "playerdata." + std::string(data.ControllerTypeName());
@@ -78,39 +78,39 @@ platform::JsonType<T> SavedClass(platform::TypeRegistry& r, const char* name) {
 
 void RegisterScaffaLocalDataTypes(platform::TypeRegistry& r) {
   RegisterDateTimeJson();
-  r.Register<IScaffaLocalData>("IScaffaLocalData").Namespace("playerdata").AsInterface();
+  r.Register<IScaffaLocalData>().AsInterface();
 
-  platform::JsonType(r.Register<ScaffaCurrencyData>("ScaffaCurrencyData").Namespace("playerdata"))
+  platform::JsonType(r.Register<ScaffaCurrencyData>())
       .Member("Value", &ScaffaCurrencyData::Value)
       .Member("TotalEarned", &ScaffaCurrencyData::TotalEarned)
       .Member("MaxValue", &ScaffaCurrencyData::MaxValue);
   ScaffaItemData::Register(r);
-  platform::JsonType(r.Register<LevelData>("LevelData").Namespace("playerdata"))
+  platform::JsonType(r.Register<LevelData>())
       .Member("Level", &LevelData::Level)
       .Member("LevelStatus", &LevelData::LevelStatus)
       .Member("StarCount", &LevelData::StarCount)
       .Member("LoseCount", &LevelData::LoseCount)
       .Member("WinCount", &LevelData::WinCount);
 
-  SavedClass<ScaffaInventoryData>(r, "ScaffaInventoryData")
+  SavedClass<ScaffaInventoryData>(r)
       .Member("CategoryToChosenItem", &ScaffaInventoryData::CategoryToChosenItem)
       .Member("IDToItemData", &ScaffaInventoryData::IDToItemData)
       .Member("IDToCurrencyData", &ScaffaInventoryData::IDToCurrencyData);
-  SavedClass<ScaffaUserLevelData>(r, "ScaffaUserLevelData")
+  SavedClass<ScaffaUserLevelData>(r)
       .Member("UnlockedFeature", &ScaffaUserLevelData::UnlockedFeature)
       .Member("CurrentLevel", &ScaffaUserLevelData::CurrentLevel)
       .Member("LevelToLevelData", &ScaffaUserLevelData::LevelToLevelData)
       .Member("LastUnlockRewardLevel", &ScaffaUserLevelData::LastUnlockRewardLevel);
-  SavedClass<ScaffaAdsData>(r, "ScaffaAdsData")
+  SavedClass<ScaffaAdsData>(r)
       .Member("WatchedInterstitialAds", &ScaffaAdsData::WatchedInterstitialAds)
       .Member("WatchedRewardedAds", &ScaffaAdsData::WatchedRewardedAds);
-  SavedClass<ScaffaFTUEData>(r, "ScaffaFTUEData").Member("FinishedStep", &ScaffaFTUEData::FinishedStep);
-  SavedClass<ScaffaUserSettingData>(r, "ScaffaUserSettingData")
+  SavedClass<ScaffaFTUEData>(r).Member("FinishedStep", &ScaffaFTUEData::FinishedStep);
+  SavedClass<ScaffaUserSettingData>(r)
       .Member("IsVibrationEnable", &ScaffaUserSettingData::IsVibrationEnable)
       .Member("IsFlashLightEnable", &ScaffaUserSettingData::IsFlashLightEnable);
-  SavedClass<ScaffaCommonData>(r, "ScaffaCommonData");
-  SavedClass<ScaffaGameSessionData>(r, "ScaffaGameSessionData").Member("OpenTime", &ScaffaGameSessionData::OpenTime);
-  SavedClass<ScaffaDailyRewardData>(r, "ScaffaDailyRewardData")
+  SavedClass<ScaffaCommonData>(r);
+  SavedClass<ScaffaGameSessionData>(r).Member("OpenTime", &ScaffaGameSessionData::OpenTime);
+  SavedClass<ScaffaDailyRewardData>(r)
       .Member("RewardStatus", &ScaffaDailyRewardData::RewardStatus)
       .Member("LastRewardedDate", &ScaffaDailyRewardData::LastRewardedDate)
       .Member("FirstTimeOpenedDate", &ScaffaDailyRewardData::FirstTimeOpenedDate);

@@ -85,8 +85,7 @@ platform::Task<void> UserDataManager::LoadUserData() {
 }
 
 void UserDataManager::Register(platform::TypeRegistry& r) {
-  r.Register<UserDataManager>("UserDataManager")
-      .Namespace("playerdata")
+  r.Register<UserDataManager>()
       .Constructor<foundation::IDependencyContainer, foundation::SignalBus, foundation::IHandleUserDataServices>();
 }
 

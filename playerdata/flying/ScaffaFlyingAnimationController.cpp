@@ -149,9 +149,7 @@ platform::Task<void> ScaffaFlyingAnimationController::FlyItems(
 }
 
 void ScaffaFlyingAnimationController::Register(platform::TypeRegistry& r) {
-  r.Register<ScaffaFlyingAnimationController>("ScaffaFlyingAnimationController")
-      .Namespace("playerdata")
-      .Constructor<screenflow::IScreenManager, foundation::IGameAssets>();
+  r.Register<ScaffaFlyingAnimationController>().Constructor<screenflow::IScreenManager, foundation::IGameAssets>();
 }
 
 }  // namespace playerdata

@@ -52,13 +52,9 @@ void StateMachine::TransitionTo(platform::TypeId stateType) {
 }
 
 void RegisterStateMachineTypes(platform::TypeRegistry& registry) {
-  registry.Register<IState>("IState").Namespace("playerdata").AsInterface();
-  registry.Register<IStateMachine>("IStateMachine").Namespace("playerdata").AsInterface();
-  registry.Register<StateMachine>("StateMachine")
-      .Namespace("playerdata")
-      .Interface<IStateMachine>()
-      .Interface<foundation::ITickable>()
-      .Abstract();
+  registry.Register<IState>().AsInterface();
+  registry.Register<IStateMachine>().AsInterface();
+  registry.Register<StateMachine>().Interface<IStateMachine>().Abstract();
 }
 
 }  // namespace playerdata

@@ -146,13 +146,8 @@ void GameQueueActionInstaller::RegisterGameQueueActionService(platform::Containe
 }
 
 void RegisterQueueTypes(platform::TypeRegistry& registry) {
-  registry.Register<GameQueueActionServices>("GameQueueActionServices")
-      .Namespace("screenflow")
-      .Interface<foundation::IInitializable>()
-      .Constructor<IScreenManager>();
-  registry.Register<GameQueueActionContext>("GameQueueActionContext")
-      .Namespace("screenflow")
-      .Constructor<GameQueueActionServices, IScreenManager>();
+  registry.Register<GameQueueActionServices>().Constructor<IScreenManager>();
+  registry.Register<GameQueueActionContext>().Constructor<GameQueueActionServices, IScreenManager>();
 }
 
 }  // namespace screenflow

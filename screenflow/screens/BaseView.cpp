@@ -65,6 +65,6 @@ platform::Task<void> BaseView::Close() {
 
 void BaseView::DestroySelf() { platform::Object::Destroy(gameObject()); }
 
-void BaseView::Register(platform::ComponentRegistry& registry) { RegisterViewType<BaseView>(registry, "BaseView"); }
+void BaseView::Register(platform::ComponentRegistry& registry) { RegisterViewType<BaseView>(registry); }
 
 }  // namespace screenflow

@@ -79,10 +79,11 @@ class BaseView : public platform::Behaviour, public IScreenView {
   platform::Event<> viewDidClose_, viewDidOpen_, viewDidDestroy_;
 };
 
-/// Registers a concrete view type for templates, with the base's fields.
+/// Registers a concrete view type for templates, with the base's fields, under its simple name or `name`.
 template <class TViewType>
-platform::ComponentTypeBuilder<TViewType> RegisterViewType(platform::ComponentRegistry& registry, std::string name) {
-  auto b = registry.Register<TViewType>(std::move(name));
+platform::ComponentTypeBuilder<TViewType> RegisterViewType(platform::ComponentRegistry& registry,
+                                                           std::string name = {}) {
+  auto b = name.empty() ? registry.Register<TViewType>() : registry.Register<TViewType>(std::move(name));
   b.Field("viewRoot", &BaseView::viewRoot).Field("screenTransition", &BaseView::screenTransition);
   return b;
 }

@@ -13,7 +13,7 @@ void RootUICanvas::Awake() {
 }
 
 void RootUICanvas::Register(platform::ComponentRegistry& registry) {
-  registry.Register<RootUICanvas>("RootUICanvas")
+  registry.Register<RootUICanvas>()
       .Field("rootUIShowTransform", &RootUICanvas::rootUIShowTransform)
       .Field("rootUIClosedTransform", &RootUICanvas::rootUIClosedTransform)
       .Field("rootUIOverlayTransform", &RootUICanvas::rootUIOverlayTransform)

@@ -68,7 +68,7 @@ void TweenScreenAnimation::OnDestroy() {
 }
 
 void TweenScreenAnimation::Register(platform::ComponentRegistry& registry) {
-  registry.Register<TweenScreenAnimation>("TweenScreenAnimation")
+  registry.Register<TweenScreenAnimation>()
       .Field("kind", &TweenScreenAnimation::kind)
       .Field("duration", &TweenScreenAnimation::duration)
       .Field(
@@ -145,8 +145,7 @@ bool DirectorScreenAnimation::IsPlaying() const {
 }
 
 void DirectorScreenAnimation::Register(platform::ComponentRegistry& registry) {
-  registry.Register<DirectorScreenAnimation>("DirectorScreenAnimation")
-      .Field("director", &DirectorScreenAnimation::director);
+  registry.Register<DirectorScreenAnimation>().Field("director", &DirectorScreenAnimation::director);
 }
 
 }  // namespace screenflow

@@ -1,7 +1,7 @@
 #pragma once
 /// Per-class screen information, attached to presenter types in the type registry:
-///   registry.Register<HomeScreenPresenter>("HomeScreenPresenter")...Attribute(ScreenInfoAttribute{"HomeScreenView"});
-///   registry.Register<P>("P")...Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute{...});
+///   registry.Register<HomeScreenPresenter>()...Attribute(ScreenInfoAttribute{"HomeScreenView"});
+///   registry.Register<P>()...Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute{...});
 /// (a popup's attribute is also found as a ScreenInfoAttribute).
 
 #include <string>

@@ -242,28 +242,17 @@ void ScreenManager::CleanUpAllScreen() {
 void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& builder) {
   builder.Register<SceneDirector>(platform::Lifetime::Singleton).AsSelf();
   builder.Register<ScreenManager>(platform::Lifetime::Singleton).AsImplementedInterfaces();
-  foundation::SignalBusInstaller::DeclareSignal<StartLoadingNewSceneSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<FinishLoadingNewSceneSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenCloseSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenShowSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenHideSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ManualInitScreenSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<ScreenSelfDestroyedSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupShowedSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupHiddenSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<PopupBlurBgShowedSignal>(builder);
+  foundation::SignalList<StartLoadingNewSceneSignal, FinishLoadingNewSceneSignal, ScreenCloseSignal, ScreenShowSignal,
+                         ScreenHideSignal, ManualInitScreenSignal, ScreenSelfDestroyedSignal, PopupShowedSignal,
+                         PopupHiddenSignal, PopupBlurBgShowedSignal>::Declare(builder);
   builder.Register<AutoCooldownTimer>(platform::Lifetime::Transient).AsSelf();
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
   registry.Register<IScreenManager>().AsInterface();
-  registry.Register<SceneDirector>()
-      .Constructor<foundation::SignalBus, foundation::IGameAssets>();
+  registry.Register<SceneDirector>().Constructor<foundation::SignalBus, foundation::IGameAssets>();
   registry.Register<ScreenManager>()
       .Interface<IScreenManager>()
-      .Interface<foundation::ITickable>()
-      .Interface<foundation::IInitializable>()
-      .Interface<platform::IDisposable>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets>();
   registry.Register<AutoCooldownTimer>().Constructor<foundation::SignalBus>();
 }

@@ -131,6 +131,8 @@ class BaseScreenPresenter<TView, void> : public IScreenPresenter {
     platform::Task<void> binding = BindData();
     co_await binding;
     if (status_ == ScreenStatus::Opened) co_return;
+    // Before any state changes: a presenter with no view must not become current or hide the screen below.
+    (void)RequireView();
     status_ = ScreenStatus::Opened;
     SignalBus->Fire(ScreenShowSignal{self});
     platform::Task<void> opening = RequireView()->Open();
@@ -248,6 +250,7 @@ class BasePopupPresenter<TView, void> : public BaseScreenPresenter<TView, void>,
     platform::Task<void> binding = this->BindData();
     co_await binding;
     if (this->status_ == ScreenStatus::Opened) co_return;
+    (void)this->RequireView();  // before any state changes, as for a screen
     this->status_ = ScreenStatus::Opened;
     this->SignalBus->Fire(ScreenShowSignal{self});
     this->SignalBus->Fire(PopupShowedSignal{self});

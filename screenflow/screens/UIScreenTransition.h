@@ -35,12 +35,15 @@ class UIScreenTransition : public platform::Behaviour {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   void Prepare(IScreenAnimation* director, std::uint64_t& listener, const std::string& missingWarning);
   void OnAnimComplete();
   void SetInput(bool on);
+  /// Whether this transition holds one of the event system's input locks.
+  bool holdsInputLock_ = false;
 
   platform::Ref<platform::EventSystem> eventSystem;
   std::optional<platform::TaskCompletionSource<void>> animationTask_;

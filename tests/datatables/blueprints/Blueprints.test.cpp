@@ -149,6 +149,38 @@ TEST_F(BlueprintTest, ReadErrorsKeepEarlierRowsAndSayWhere) {
   }
 }
 
+TEST_F(BlueprintTest, CommentInACrOnlyFileEndsAtItsOwnLine) {
+  LevelBlueprint levels;
+  levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\r1,a,,\r# note\r2,b,,\r3,c,,\r");
+  EXPECT_EQ(levels.Keys(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(BlueprintTest, RowWithMoreCellsThanTheHeaderIsWarnedAboutWithTableAndLine) {
+  LevelBlueprint levels;
+  levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,,\n2,b,,,shifted\n");
+  EXPECT_EQ(levels.Count(), 2u);
+  ASSERT_EQ(console_.Count(platform::ConsoleLevel::Warning), 1);
+  EXPECT_EQ(console_.Count(platform::ConsoleLevel::Warning, "tests.LevelBlueprint: line 3 has 5 cells"), 1);
+}
+
+TEST_F(BlueprintTest, ReadErrorsNameTheTableAndTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,b,x,\n", "tests.LevelBlueprint - Colors- "},  // "(line 4)" at the end
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,\"b,,\n", "tests.LevelBlueprint - CSV: the quoted cell opened on line 4"},
+  };
+  for (const auto& [csv, start] : cases) {
+    LevelBlueprint levels;
+    try {
+      levels.DeserializeFromCsv(csv);
+      ADD_FAILURE() << "accepted " << csv;
+    } catch (const BlueprintReadError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+      EXPECT_NE(text.find("line 4"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(BlueprintTest, MissingKeyColumnMakesNoRecordsAndLogs) {
   LevelBlueprint levels;
   levels.DeserializeFromCsv("Key,TemplateName\n1,a\n2,b\n");

@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, BadArchiveTest,
     ::testing::Values(
         BadArchiveCase{"Truncated",
-                       [](BlueprintArchiveTest& t) {
-                         auto& s = static_cast<BadArchiveTest&>(t);
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
                          s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
                          TestRoute route{200, s.newArchive_};
                          route.truncateAt = static_cast<long>(s.newArchive_.size() / 2);
@@ -158,15 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "Download of"},
         BadArchiveCase{"WrongHash",
-                       [](BlueprintArchiveTest& t) {
-                         auto& s = static_cast<BadArchiveTest&>(t);
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
                          s.ServeInfo(platform::Md5Hex(std::string_view("something else")), s.server_.Url("/new.zip"));
                          s.server_.SetRoute("/new.zip", TestRoute{200, s.newArchive_});
                        },
                        "has MD5"},
         BadArchiveCase{"AlteredArchive",
-                       [](BlueprintArchiveTest& t) {
-                         auto& s = static_cast<BadArchiveTest&>(t);
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
                          s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
                          std::string altered = s.newArchive_;
                          altered[altered.size() / 2] ^= 0x5A;
@@ -174,19 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "has MD5"},
         BadArchiveCase{"NotFound",
-                       [](BlueprintArchiveTest& t) {
-                         auto& s = static_cast<BadArchiveTest&>(t);
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
                          s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
                          s.server_.SetRoute("/new.zip", TestRoute{404, "gone"});
                        },
                        "404"},
         BadArchiveCase{"PlainHttpElsewhere",
-                       [](BlueprintArchiveTest& t) {
-                         auto& s = static_cast<BadArchiveTest&>(t);
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
                          s.ServeInfo(s.newHash_, "http://192.0.2.1/new.zip");
                        },
                        "Only https addresses are downloaded"}),
-    [](const ::testing::TestParamInfo<BadArchiveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadArchiveCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BlueprintArchiveTest, FirstStartWithoutNetworkReadsTheResources) {
   server_.Stop();  // nothing listens on the configured port any more

@@ -106,6 +106,41 @@ TEST_F(SignalBusTest, SceneBusStillPublishesRootSignalsAfterItsScopeIsDisposed) 
   EXPECT_THROW(sceneBus->Fire<SceneSignal>(), SignalNotDeclaredError);
 }
 
+struct ListedBase {
+  int id = 0;
+};
+struct ListedA : ListedBase {};
+struct ListedB : ListedBase {};
+
+TEST(SignalListTest, OneListDeclaresAndRegistersEachSignal) {
+  using Listed = SignalList<ListedA, ListedB>;
+  platform::TypeRegistry registry;
+  registry.RegisterModule("listed", [](platform::TypeRegistry& r) {
+    RegisterSignalTypes(r);
+    r.Register<ListedBase>();
+    Listed::RegisterWithBase<ListedBase>(r);
+  });
+  ASSERT_NE(registry.Find<ListedA>(), nullptr);
+  EXPECT_EQ(registry.Get<ListedB>().name, "ListedB");
+  EXPECT_TRUE((registry.IsAssignable<ListedB, ListedBase>()));
+  auto scope = Container::CreateRoot(
+      [](ContainerBuilder& b) {
+        SignalBusInstaller::RegisterSignalBus(b);
+        Listed::Declare(b);
+      },
+      registry);
+  auto bus = scope->Resolve<SignalBus>();
+  int seen = 0;
+  bus->Subscribe<ListedB>([&seen](const ListedB& s) { seen += s.id; });
+  ListedB fired;
+  fired.id = 3;
+  bus->Fire(fired);
+  EXPECT_NO_THROW(bus->Fire(ListedA{}));
+  EXPECT_EQ(seen, 3);
+  bus.reset();
+  scope->Dispose();
+}
+
 TEST_F(SignalBusTest, FixedErrors) {
   Listener a{log, "a"};
   try {

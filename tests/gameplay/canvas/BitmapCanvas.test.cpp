@@ -115,7 +115,7 @@ TEST_F(BitmapCanvasTest, RingSpreadsAThirdOfAPixelPerStepAndFinishesInTheFifteen
       finishedAt = step;
       break;
     }
-    EXPECT_NEAR(dab.remainingRadius, 5.f - step / 3.f, 1e-4f);
+    EXPECT_NEAR(dab.remainingRadius, 5.f - static_cast<float>(step) / 3.f, 1e-4f);
     if (step == 3) {
       EXPECT_EQ(tex.GetPixel(22, 16), kRed);  // the ring reaches 10 - (5 - 1) = 6
       EXPECT_EQ(tex.GetPixel(23, 16), kWhite);

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/module/FoundationModule.h"
 #include "gameplay/common/DisposableAction.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/common/Strings.h"
 #include "gameplay/common/UserLocalData.h"
+#include "gameplay/module/GameplayModule.h"
+#include "platform/data/PreferenceStore.h"
 
 namespace gameplay {
 namespace {
@@ -46,6 +49,31 @@ TEST(UserLocalData, ForeignKeysAndWrongKindsKeepTheDefaults) {
   EXPECT_TRUE(d.GalleryProgress.empty());
   EXPECT_EQ(d.IndexSortingLayer, 1);
   EXPECT_FALSE(d.IsSpecialMode);
+}
+
+TEST(UserLocalData, IsSavedByTheStoreAndReadBackOnRelaunch) {
+  platform::TypeRegistry registry;
+  foundation::RegisterFoundationTypes(registry);
+  RegisterGameplayModuleTypes(registry);
+  auto preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  {
+    foundation::HandleLocalUserDataServices store(nullptr, preferences, registry);
+    auto data = store.Load<UserLocalData>();
+    data->IdToStatus[12] = UserLocalData::GalleryStatusTypes::Done;
+    data->GalleryProgress[12] = 4;
+    data->IndexSortingLayer = 9;
+    ASSERT_TRUE(store.SaveAll());
+  }
+  ASSERT_TRUE(preferences->Saved().contains("LD-UserLocalData"));
+  const auto saved = nlohmann::json::parse(preferences->Saved().at("LD-UserLocalData"));
+  EXPECT_EQ(saved["IdToStatus"], nlohmann::json::parse(R"({"12":2})")) << "int keys as decimal object keys";
+  EXPECT_EQ(saved["GalleryProgress"], nlohmann::json::parse(R"({"12":4})"));
+
+  foundation::HandleLocalUserDataServices relaunch(nullptr, preferences, registry);
+  auto back = relaunch.Load<UserLocalData>();
+  EXPECT_EQ(back->IdToStatus.at(12), UserLocalData::GalleryStatusTypes::Done);
+  EXPECT_EQ(back->GalleryProgress.at(12), 4);
+  EXPECT_EQ(back->IndexSortingLayer, 9);
 }
 
 TEST(Strings, AddressesFromIds) {

@@ -147,7 +147,7 @@ Polygon RandomPolygon(std::mt19937& rng, Vector2 centre, float radius, bool onPi
   Polygon out;
   int k = kind(rng);
   for (int i = 0; i < n; ++i) {
-    float angle = 6.2831853f * (i + (k == 0 ? unit(rng) * 0.9f : 0.f)) / n;
+    float angle = 6.2831853f * (static_cast<float>(i) + (k == 0 ? unit(rng) * 0.9f : 0.f)) / static_cast<float>(n);
     float r = radius * (k == 1 ? (i % 2 ? 0.35f : 1.f) : 0.2f + 0.8f * unit(rng));
     Vector2 p{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
     if (onPixelCentres) p = {std::round(p.x), std::round(p.y)};
@@ -186,7 +186,8 @@ TEST(GeneratePaintingRegionJob, LargeRegionOnTheWorkersMatchesThePerPixelDefinit
   auto wavy = [](Vector2 c, float radius, int n, int lobes) {
     Polygon v;
     for (int i = 0; i < n; ++i) {
-      float a = 6.2831853f * i / n, r = radius * (0.85f + 0.15f * std::cos(lobes * a));
+      float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n),
+            r = radius * (0.85f + 0.15f * std::cos(static_cast<float>(lobes) * a));
       v.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
     }
     return v;

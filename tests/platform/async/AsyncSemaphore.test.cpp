@@ -57,9 +57,9 @@ TEST_F(AsyncSemaphoreTest, CancelledWaiterThrowsAndDoesNotTakeTheSlot) {
 TEST_F(AsyncSemaphoreTest, ReleasedSlotIsHandedOverOnTheNextFramePoint) {
   AsyncSemaphore sem(0, 1);
   bool entered = false;
-  auto waiter = [](AsyncSemaphore* s, bool* entered) -> Task<void> {
+  auto waiter = [](AsyncSemaphore* s, bool* flag) -> Task<void> {
     co_await s->WaitAsync();
-    *entered = true;
+    *flag = true;
   }(&sem, &entered);
   sem.Release();
   EXPECT_FALSE(entered);

@@ -42,10 +42,10 @@ class TaskTest : public FrameTest {};
 
 TEST_F(TaskTest, StartsEagerlyUpToTheFirstSuspension) {
   std::vector<std::string> log;
-  auto body = [](std::vector<std::string>* log) -> Task<void> {
-    log->push_back("before");
+  auto body = [](std::vector<std::string>* lines) -> Task<void> {
+    lines->push_back("before");
     co_await NextFrame();
-    log->push_back("after");
+    lines->push_back("after");
   };
   auto task = body(&log);
   log.push_back("returned");
@@ -137,7 +137,7 @@ TEST_F(TaskTest, WaitUntilFirstChecksOnTheNextFrame) {
 
 TEST_F(TaskTest, WaitWhileEndsWhenThePredicateTurnsFalse) {
   bool busy = true;
-  auto wait = [](bool* busy) -> Task<void> { co_await WaitWhile([busy] { return *busy; }); };
+  auto wait = [](bool* flag) -> Task<void> { co_await WaitWhile([flag] { return *flag; }); };
   auto task = wait(&busy);
   Steps(5);
   EXPECT_FALSE(task.IsCompleted());
@@ -160,13 +160,13 @@ TEST_F(TaskTest, YieldResumesAtTheNamedPointOfThisFrameOrTheNext) {
   // Started from an Update entry point (order 0, before the scheduler's hook).
   auto id = FrameHooks::Instance().Add(FramePoint::Update, [&] {
     if (Time::frameCount() != 1) return;
-    auto body = [](std::vector<std::pair<std::int64_t, std::string>>* log) -> Task<void> {
+    auto body = [](std::vector<std::pair<std::int64_t, std::string>>* lines) -> Task<void> {
       co_await Yield(FramePoint::PostLateUpdate);
-      log->emplace_back(Time::frameCount(), "late");
+      lines->emplace_back(Time::frameCount(), "late");
       co_await Yield(FramePoint::Update);
-      log->emplace_back(Time::frameCount(), "update");
+      lines->emplace_back(Time::frameCount(), "update");
       co_await Yield(FramePoint::EndOfFrame);
-      log->emplace_back(Time::frameCount(), "end");
+      lines->emplace_back(Time::frameCount(), "end");
     };
     task = body(&log);
   });
@@ -200,7 +200,7 @@ TEST_F(TaskTest, ResultOfAPendingTaskIsAnError) {
   auto t = Value(1, 5);
   EXPECT_THROW(t.Result(), std::logic_error);
   Task<int> empty;
-  auto awaitEmpty = [](Task<int> t) -> Task<void> { (void)co_await t; };
+  auto awaitEmpty = [](Task<int> task) -> Task<void> { (void)co_await task; };
   EXPECT_THROW(awaitEmpty(empty).Result(), std::logic_error);
 }
 
@@ -255,12 +255,12 @@ TEST_F(TaskTest, WhenAnyGivesTheIndexOfTheFirstToComplete) {
 TEST_F(TaskTest, CancelledDelayThrowsOperationCanceledToItsAwaiterOnTheNextFrame) {
   CancellationTokenSource cts;
   std::string outcome = "pending";
-  auto body = [](CancellationToken token, std::string* outcome) -> Task<void> {
+  auto body = [](CancellationToken token, std::string* result) -> Task<void> {
     try {
       co_await Delay(10.0f, DelayType::Scaled, token);
-      *outcome = "completed";
+      *result = "completed";
     } catch (const OperationCanceledException&) {
-      *outcome = "canceled";
+      *result = "canceled";
     }
   };
   auto task = body(cts.Token(), &outcome);
@@ -291,10 +291,10 @@ TEST_F(TaskTest, EveryWaitEndsAtOnceWithCancellationWhenTheTokenIsAlreadyCancell
 TEST_F(TaskTest, ExceptionInADetachedTaskIsOneExceptionLineAndFramesGoOn) {
   ConsoleCapture capture;
   int frames = 0;
-  auto counter = [](int* frames) -> Task<void> {
+  auto counter = [](int* count) -> Task<void> {
     for (;;) {
       co_await NextFrame();
-      ++*frames;
+      ++*count;
     }
   };
   counter(&frames).Forget();
@@ -342,10 +342,10 @@ struct Guard {
 TEST_F(TaskTest, DroppedTaskKeepsRunningAndResetFreesParkedCoroutines) {
   int destroyed = 0;
   bool finished = false;
-  auto body = [](int* destroyed, bool* finished, int frames) -> Task<void> {
-    Guard g{destroyed};
+  auto body = [](int* destroyedCount, bool* finishedFlag, int frames) -> Task<void> {
+    Guard g{destroyedCount};
     co_await DelayFrame(frames);
-    *finished = true;
+    *finishedFlag = true;
   };
   { auto t = body(&destroyed, &finished, 2); }  // dropped while suspended
   Steps(2);
@@ -354,13 +354,13 @@ TEST_F(TaskTest, DroppedTaskKeepsRunningAndResetFreesParkedCoroutines) {
 
   // Parked forever; awaited by another parked coroutine through a task only they hold.
   bool resumed = false;
-  auto outer = [](int* destroyed, bool* resumed) -> Task<void> {
-    Guard g{destroyed};
-    co_await [](int* destroyed) -> Task<void> {
-      Guard g{destroyed};
+  auto outer = [](int* destroyedCount, bool* resumedFlag) -> Task<void> {
+    Guard g{destroyedCount};
+    co_await [](int* count) -> Task<void> {
+      Guard inner{count};
       co_await WaitUntil([] { return false; });
-    }(destroyed);
-    *resumed = true;
+    }(destroyedCount);
+    *resumedFlag = true;
   };
   outer(&destroyed, &resumed).Forget();
   Steps(3);
@@ -410,11 +410,11 @@ TEST_F(TaskTest, SwitchToThreadPoolAndBackLandsOnTheMainThread) {
   struct Seen {
     std::thread::id pool, back;
   } seen;
-  auto body = [](Seen* seen) -> Task<int> {
+  auto body = [](Seen* record) -> Task<int> {
     co_await SwitchToThreadPool();
-    seen->pool = std::this_thread::get_id();
+    record->pool = std::this_thread::get_id();
     co_await SwitchToMainThread();
-    seen->back = std::this_thread::get_id();
+    record->back = std::this_thread::get_id();
     co_return 42;
   };
   auto task = body(&seen);
@@ -451,8 +451,8 @@ TEST_F(TaskTest, CompletionSourceFeedsAwaitersAndContinuations) {
   TaskCompletionSource<std::string> tcs;
   std::vector<std::string> log;
   tcs.GetTask().ContinueWith([&](const Task<std::string>& t) { log.push_back("callback " + t.Result()); });
-  auto awaiter = [](Task<std::string> t, std::vector<std::string>* log) -> Task<void> {
-    log->push_back("awaited " + co_await t);
+  auto awaiter = [](Task<std::string> t, std::vector<std::string>* lines) -> Task<void> {
+    lines->push_back("awaited " + co_await t);
   };
   auto a = awaiter(tcs.GetTask(), &log);
   EXPECT_TRUE(log.empty());
@@ -469,10 +469,10 @@ TEST_F(TaskTest, DroppedCompletionSourceDestroysItsAwaitersWithoutResuming) {
   bool resumed = false;
   {
     TaskCompletionSource<int> tcs;
-    [](Task<int> t, int* destroyed, bool* resumed) -> Task<void> {
-      Guard g{destroyed};
+    [](Task<int> t, int* destroyedCount, bool* resumedFlag) -> Task<void> {
+      Guard g{destroyedCount};
       (void)co_await t;
-      *resumed = true;
+      *resumedFlag = true;
     }(tcs.GetTask(), &destroyed, &resumed)
                                                           .Forget();
   }

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBFId,Name\n", {{"Id", "Name"}}},
         TokenCase{"Utf8Kept", "caf\xC3\xA9,\xE2\x82\xAC\n", {{"caf\xC3\xA9", "\xE2\x82\xAC"}}},
         TokenCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TokenCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CsvReader, UnclosedQuoteIsAnErrorNamingItsLine) {
   try {

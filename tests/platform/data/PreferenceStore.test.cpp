@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PreferenceStoreTest,
                                                      [](const fs::path& p) -> std::unique_ptr<IPreferenceStore> {
                                                        return std::make_unique<SqlitePreferenceStore>(p);
                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SqlitePreferenceStore, OnlySavedValuesSurviveReopening) {
   TempDir dir;

@@ -340,7 +340,7 @@ TEST_F(ContainerTest, RootWithTwoScenesBuildsAndTearsDownRepeatedly) {
         },
         registry, "root");
     auto a = root->CreateChild([&](ContainerBuilder& b) { b.Register<First>(Lifetime::Singleton).AsSelf(); }, "a");
-    auto b = root->CreateChild([&](ContainerBuilder& b) { b.Register<Second>(Lifetime::Singleton); b.Register<First>(Lifetime::Transient).AsSelf(); }, "b");
+    auto b = root->CreateChild([&](ContainerBuilder& child) { child.Register<Second>(Lifetime::Singleton); child.Register<First>(Lifetime::Transient).AsSelf(); }, "b");
     (void)a->Resolve<First>();
     (void)b->Resolve<Second>();
     EXPECT_NE(a->Resolve<Service>(), b->Resolve<Service>());

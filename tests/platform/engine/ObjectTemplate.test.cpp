@@ -58,6 +58,32 @@ class Linker : public Behaviour {
   }
 };
 
+/// Keeps its state behind accessors; each setter call is counted, so a copy that skips one shows.
+class Gauge : public Behaviour {
+ public:
+  float Level() const { return level_; }
+  void setLevel(float v) {
+    level_ = v;
+    ++sets;
+  }
+  const Ref<GameObject>& Needle() const { return needle_; }
+  void setNeedle(Ref<GameObject> g) { needle_ = std::move(g); }
+  const std::string& Cache() const { return cache_; }
+  void setCache(std::string c) { cache_ = std::move(c); }
+  int sets = 0;
+  static void Register(ComponentRegistry& r) {
+    r.Register<Gauge>()
+        .Property("level", &Gauge::Level, &Gauge::setLevel)
+        .Property("needle", &Gauge::Needle, &Gauge::setNeedle)
+        .Copies(&Gauge::Cache, &Gauge::setCache);
+  }
+
+ private:
+  float level_ = 0;
+  Ref<GameObject> needle_;
+  std::string cache_;
+};
+
 /// Needs a Target beside it.
 class NeedsTarget : public Behaviour {
  public:
@@ -93,6 +119,7 @@ class ObjectTemplateTest : public EngineTest {
     Target::Register(r);
     Linker::Register(r);
     NeedsTarget::Register(r);
+    Gauge::Register(r);
     r.Register<Probe>("Probe").Field("label", &Probe::label);
   }
 };
@@ -174,6 +201,7 @@ TEST_F(ObjectTemplateTest, BrokenTemplatesAreRefusedWithTheirFault) {
       {R"({"components": [{"fields": {}}]})", "needs a \"type\""},
       {R"({"children": [{"name": "Kid", "active": "yes"}]})", "Kid"},
       {R"({"name": "x",)", "broken JSON"},
+      {R"({"layer": 22222222222222222222222e22222})", "broken JSON"},
   };
   for (auto& c : cases) {
     try {
@@ -296,6 +324,32 @@ TEST_F(ObjectTemplateTest, CopyOfALiveTreeRemapsInnerReferencesAndKeepsOuterOnes
   EXPECT_NE(copiedTarget, target);
   EXPECT_EQ(copiedTarget->hits, 4);
   EXPECT_EQ(copiedTarget->gameObject()->name(), "Tip(Clone)");
+}
+
+TEST_F(ObjectTemplateTest, AccessorPropertiesAreReadCopiedAndRemappedThroughTheirSetters) {
+  ConsoleCapture capture;
+  auto tpl = ObjectTemplate::Parse(R"({"name": "Dial", "components": [{"type": "Gauge", "fields":
+      {"level": 0.75, "needle": {"$ref": "Needle"}, "Cache": "nope"}}], "children": [{"name": "Needle"}]})");
+  GameObject* dial = Object::Instantiate(*tpl);
+  auto* gauge = dial->GetComponent<Gauge>();
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->Level(), 0.75f);
+  EXPECT_EQ(gauge->Needle().get(), dial->transform()->Find("Needle")->gameObject());
+  EXPECT_EQ(gauge->Cache(), "") << "a copied-only value is not read from templates";
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "unknown field"), 1);
+
+  gauge->setCache("warm");
+  GameObject* copy = Object::Instantiate(dial);
+  auto* copied = copy->GetComponent<Gauge>();
+  EXPECT_EQ(copied->Level(), 0.75f);
+  EXPECT_EQ(copied->sets, 1);
+  EXPECT_EQ(copied->Cache(), "warm");
+  EXPECT_EQ(copied->Needle().get(), copy->transform()->Find("Needle")->gameObject()) << "inner references remap";
+  const FieldBinding* level = ComponentRegistry::Instance().Find("Gauge")->FindField("level");
+  ASSERT_NE(level, nullptr);
+  FieldContext ctx(nullptr, "");
+  EXPECT_FALSE(level->Read(*copied, nlohmann::json("high"), ctx)) << "a value that does not fit keeps the old one";
+  EXPECT_EQ(copied->Level(), 0.75f);
 }
 
 TEST_F(ObjectTemplateTest, FindObjectsOfTypeSeesInterfacesAcrossScenes) {

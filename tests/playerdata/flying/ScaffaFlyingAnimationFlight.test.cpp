@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, FlightTiming,
                          ::testing::Values(TimingCase{"Hundred_fps", 0.01f, 1.f},
                                            TimingCase{"Sixty_fps", 1.f / 60, 1.f},
                                            TimingCase{"Game_time_paused", 0.01f, 0.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- how many fly ----------------------------------------------------------------------------------
 
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FlightStart,
                          ::testing::Values(StartCase{"Plain_cell", 1.f, false, 100, 60},
                                            StartCase{"Stretched_cell", 1.f, true, 180, 120},
                                            StartCase{"Half_scale_canvas", 0.5f, false, 50, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FlightTest, PunchShakesEachItemAwayFromItsSpawnPointAndBack) {
   auto task = Fly(9, 10);
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Lost, FlightLoss,
                                            LossCase{"Overlay_mid_flight", 0.6, LossCase::Overlay},
                                            LossCase{"Controller_during_punch", 0.1, LossCase::Controller},
                                            LossCase{"Controller_mid_flight", 0.6, LossCase::Controller}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class LostWhileLoading : public FlightTest, public ::testing::WithParamInterface<bool> {};
 
@@ -467,7 +467,7 @@ TEST_P(LostWhileLoading, StartOrControllerGoneBeforeTheTemplateArrivesSpawnsNoth
 }
 
 INSTANTIATE_TEST_SUITE_P(Loading, LostWhileLoading, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Start" : "Controller"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "Start" : "Controller"); });
 
 TEST_F(FlightTest, AResetOfTheSchedulerMidFlightCancelsTheTask) {
   auto task = Fly(8, 9);

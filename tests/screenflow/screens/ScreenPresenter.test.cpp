@@ -131,6 +131,22 @@ TEST_F(PresenterTest, BindErrorLeavesStatusAndFiresNothing) {
   EXPECT_EQ(signals, std::vector<std::string>{"show:HomeScreenPresenter"});
 }
 
+TEST_F(PresenterTest, OpeningWithoutAViewChangesNothingAndThePreviousScreenStays) {
+  auto home = Await(manager->GetScreen<HomeScreenPresenter>());
+  Await(home->OpenViewAsync());
+  auto popup = Await(manager->GetScreen<RewardPopupPresenter>());
+  popup->SetView(nullptr);  // a manual set-up that found no view
+  signals.clear();
+  auto open = popup->OpenViewAsync();
+  Frames(1);
+  ASSERT_TRUE(open.IsFaulted());
+  EXPECT_THROW(open.Result(), MissingViewError);
+  EXPECT_EQ(popup->GetScreenStatus(), ScreenStatus::Closed);
+  EXPECT_TRUE(signals.empty());
+  EXPECT_EQ(manager->CurrentActiveScreen().Value(), home);
+  EXPECT_EQ(home->GetScreenStatus(), ScreenStatus::Opened);
+}
+
 TEST_F(PresenterTest, ModelFormsKeepTheLastModelAndWarnWithoutOne) {
   auto p = Await(manager->GetScreen<MessagePopupPresenter>());
   Await(p->OpenView(nullptr));

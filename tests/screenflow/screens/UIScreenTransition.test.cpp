@@ -81,6 +81,28 @@ TEST_F(TransitionTest, ViewDestroyedMidIntroGivesInputBack) {
   EXPECT_TRUE(events->enabled());
 }
 
+TEST_F(TransitionTest, InputComesBackOnlyWhenTheLastOverlappingTransitionEnds) {
+  assets->Add("RewardPopupView", ViewTemplate("RewardPopupView", 0.8f, 0.3f));
+  auto home = Await(manager->GetScreen<HomeScreenPresenter>());
+  auto popup = Await(manager->GetScreen<RewardPopupPresenter>());
+  auto openPopup = popup->OpenViewAsync();
+  auto openHome = home->OpenViewAsync();
+  Frames(5);
+  ASSERT_TRUE(openHome.IsCompleted());
+  EXPECT_TRUE(popup->View()->ScreenTransition()->IsPlaying());
+  EXPECT_FALSE(events->enabled()) << "the popup's intro still plays";
+  Await(openPopup);
+  EXPECT_TRUE(events->enabled());
+}
+
+TEST_F(TransitionTest, ViewSwitchedOffMidIntroGivesInputBack) {
+  auto home = Await(manager->GetScreen<HomeScreenPresenter>());
+  auto open = home->OpenViewAsync();
+  EXPECT_FALSE(events->enabled());
+  home->View()->gameObject()->SetActive(false);
+  EXPECT_TRUE(events->enabled());
+}
+
 TEST_F(TransitionTest, IntroStartedByTheEndOfAnOutroKeepsInputOff) {
   // Closing the top screen reopens the hidden one from inside the outro's completion: its intro must
   // still find input off once the outro has given input back.

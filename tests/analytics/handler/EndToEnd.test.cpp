@@ -1,0 +1,104 @@
+// One level as the game plays it, headless: the root scope's analytics over the simulators, the level signals
+// the game manager fires and the screens' show signals, and what reaches the three journals. The gameplay flow
+// itself is not built yet, so the test fires what the game would fire.
+
+#include <gtest/gtest.h>
+
+#include "screenflow/screens/ScreenPresenter.h"
+#include "tests/analytics/support/AnalyticsWorld.h"
+
+namespace analytics {
+namespace {
+
+class PresenterStub : public screenflow::IScreenPresenter {
+ public:
+  void SetView(screenflow::IUIView*) override {}
+  void Dispose() override {}
+  std::string ScreenId() const override { return {}; }
+  bool IsClosePrevious() const override { return false; }
+  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
+  void SetViewParent(platform::Transform*) override {}
+  platform::Transform* CurrentTransform() const override { return nullptr; }
+  platform::Task<void> BindData() override { co_return; }
+  platform::Task<void> OpenViewAsync() override { co_return; }
+  platform::Task<void> CloseViewAsync() override { co_return; }
+  void HideView() override {}
+  void OnOverlap() override {}
+  bool HasView() const override { return false; }
+};
+class HomeScreenPresenter : public PresenterStub {};
+class LevelCompleteScreenPresenter : public PresenterStub {};
+
+std::vector<std::string> Only(const std::vector<std::string>& names, const std::set<std::string>& keep) {
+  std::vector<std::string> out;
+  for (const auto& n : names)
+    if (keep.count(n)) out.push_back(n);
+  return out;
+}
+
+class EndToEndTest : public testing::AnalyticsFixture {};
+
+TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
+  auto dir = std::filesystem::temp_directory_path() / ("tintora_e2e_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  UseSdkFilesIn(dir);
+  {
+    testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+    world.Launch();
+    auto& bus = *world.bus;
+    bus.Fire(screenflow::ScreenShowSignal{std::make_shared<HomeScreenPresenter>()});
+    bus.Fire(playerdata::LevelStartedSignal(1));
+    for (int i = 0; i < 60; ++i) platform::Engine::Step(1.0f / 60);
+    world.Levels()->GetLevelData(1)->WinCount = 1;
+    bus.Fire(playerdata::LevelEndedSignal{1, true, 35, std::nullopt});
+    bus.Fire(screenflow::ScreenShowSignal{std::make_shared<LevelCompleteScreenPresenter>()});
+    platform::Engine::Step(1.0f / 60);
+
+    const std::set<std::string> firebaseKeep{"game_launched", "session_started", "EnterHome", "level_start",
+                                             "level_passed", "first_win", "EnterLevelComplete"};
+    const std::vector<std::string> expected{"game_launched", "session_started", "EnterHome", "level_start",
+                                            "level_passed", "first_win", "EnterLevelComplete"};
+    auto firebase = testing::EventNames(platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), "LogEvent");
+    EXPECT_EQ(Only(firebase, firebaseKeep), expected);
+    auto bytebrew = testing::EventNames(platform::sdk::ByteBrew::journal(), "NewCustomEvent");
+    EXPECT_EQ(Only(bytebrew, firebaseKeep), expected);
+    auto adjust = testing::EventNames(platform::sdk::AdjustSdk::Instance().journal(), "TrackEvent");
+    EXPECT_EQ(Only(adjust, {"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}),
+              (std::vector<std::string>{"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}));
+  }
+  for (auto* j : {&platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), &platform::sdk::AdjustSdk::Instance().journal(),
+                  &platform::sdk::ByteBrew::journal()})
+    j->StopWriting();
+  for (const char* file : {"analytics_firebase.jsonl", "analytics_adjust.jsonl", "analytics_bytebrew.jsonl"}) {
+    std::ifstream in(dir / file);
+    std::string line, text;
+    int lines = 0;
+    while (std::getline(in, line)) {
+      ++lines;
+      text += line;
+      EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    }
+    EXPECT_GT(lines, 3) << file;
+    EXPECT_NE(text.find("EnterLevelComplete"), std::string::npos) << file;
+  }
+  platform::sdk::FirebaseRemoteConfigSdk::Instance().journal().StopWriting();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(EndToEndTest, AJournalThatCannotBeWrittenLogsOnceAndTheGameGoesOn) {
+  platform::sdk::Journal journal("probe");
+  testing::ConsoleCapture console;
+  journal.WriteTo("/proc/tintora-no-such-dir/probe.jsonl");
+  for (int i = 0; i < 5; ++i) {
+    journal.Record("Call", {{"i", i}});
+    journal.Flush();
+  }
+  EXPECT_EQ(journal.Entries().size(), 5u);
+  int errors = 0;
+  for (const auto& l : console.Lines()) errors += l.find("Journal probe: cannot write") == 0;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(journal.DroppedLines(), 5u);
+}
+
+}  // namespace
+}  // namespace analytics
