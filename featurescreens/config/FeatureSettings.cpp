@@ -72,7 +72,7 @@ void GameFeaturesSetting::Register(platform::TypeRegistry& r) {
       .Member("cheatActiveBy", &GameFeaturesSetting::cheatActiveBy);
 }
 
-ScaffaFeatureConfig::ScaffaFeatureConfig(std::shared_ptr<IFeatureRemoteConfig> remoteConfig)
+ScaffaFeatureConfig::ScaffaFeatureConfig(std::shared_ptr<analytics::IRemoteConfig> remoteConfig)
     : remoteConfig_(std::move(remoteConfig)) {}
 
 void ScaffaFeatureConfig::Initialize() {
@@ -105,9 +105,8 @@ void ScaffaFeatureConfig::Initialize() {
 }
 
 void ScaffaFeatureConfig::Register(platform::TypeRegistry& r) {
-  r.Register<IFeatureRemoteConfig>().AsInterface();
   r.Register<ScaffaFeatureConfig>()
-      .Constructor<IFeatureRemoteConfig>();
+      .Constructor<analytics::IRemoteConfig>();
 }
 
 }  // namespace featurescreens

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/contracts/FeatureContracts.h"
 #include "foundation/di/Lifecycle.h"
 
@@ -151,7 +152,7 @@ class GameFeaturesSetting {
 /// Run-time feature switches: all on until the first successful remote fetch says otherwise.
 class ScaffaFeatureConfig : public foundation::IInitializable {
  public:
-  explicit ScaffaFeatureConfig(std::shared_ptr<IFeatureRemoteConfig> remoteConfig);
+  explicit ScaffaFeatureConfig(std::shared_ptr<analytics::IRemoteConfig> remoteConfig);
 
   bool IsDailyRewardEnable() const { return isDailyRewardEnable_; }
   bool IsLeaderboardEnable() const { return isLeaderboardEnable_; }
@@ -167,7 +168,7 @@ class ScaffaFeatureConfig : public foundation::IInitializable {
   static void Register(platform::TypeRegistry& registry);
 
  private:
-  std::shared_ptr<IFeatureRemoteConfig> remoteConfig_;
+  std::shared_ptr<analytics::IRemoteConfig> remoteConfig_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool isDailyRewardEnable_ = true, isLeaderboardEnable_ = true, isLuckySpinEnable_ = true, isChestRoomEnable_ = true,
        isSuggestionEnable_ = true, isBuildingEnable_ = true, isVFXEnable_ = true, isSFXEnable_ = true;

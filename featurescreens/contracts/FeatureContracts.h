@@ -1,6 +1,5 @@
 #pragma once
-/// What the feature screens call of the services built in other layers (analytics, remote configuration,
-/// ads, feature services). Each is the narrow surface these screens use; the owning layer's class implements
+/// What the feature screens call of the services built in other layers (analytics, ads, feature services). Each is the narrow surface these screens use; the owning layer's class implements
 /// it, or the composition root registers an adapter to it, under these keys.
 
 #include <chrono>
@@ -23,15 +22,6 @@ class IFeatureAnalytics {
   /// A `CustomEvent` with its name and integer properties.
   virtual void TrackCustomEvent(const std::string& eventName,
                                 const std::map<std::string, std::int64_t>& eventProperties) = 0;
-};
-
-/// Remote configuration: `setter` is called once, on the main thread, after the first successful fetch
-/// with the fetched boolean (or `defaultValue` when the key has no usable value); never without a fetch.
-class IFeatureRemoteConfig {
- public:
-  virtual ~IFeatureRemoteConfig() = default;
-  virtual void GetRemoteConfigBoolValueAsync(const std::string& key, std::function<void(bool)> setter,
-                                             bool defaultValue) = 0;
 };
 
 /// The feature sound service's click.

@@ -4,6 +4,7 @@
 
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/presenters/FeatureAnalytics.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -74,6 +75,8 @@ void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& bu
   auto& slots = ScaffaInstaller::Slots();
   Run(slots.RegisterAnalyticHandler, "ScaffaAnalyticHandler", builder);
   Run(slots.RegisterAdServiceWrapper, "ScaffaAdServiceWrapper", builder);
+  // The feature screens' clicks and timings go to the analytics services through this.
+  builder.Register<AnalyticsFeatureTracking>(platform::Lifetime::Singleton).As<IFeatureAnalytics>();
 }
 
 void ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder) {

@@ -1,9 +1,11 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
+#include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
+#include "featurescreens/presenters/FeatureAnalytics.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -14,6 +16,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     r.Register<IFeatureAnalytics>().AsInterface();
     r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
+    r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
     GameFeaturesSetting::Register(r);
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
@@ -33,6 +36,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 
 void UseFeatureScreens() {
   playerdata::UsePlayerData();
+  analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
 }

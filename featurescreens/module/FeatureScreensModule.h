@@ -6,8 +6,8 @@
 
 namespace featurescreens {
 
-/// The layer's one start-up call: the layers below (`playerdata::UsePlayerData()` until the ad, analytics and
-/// feature-service layers have entries of their own), then the layer's types. Idempotent.
+/// The layer's one start-up call: the layers below (`playerdata::UsePlayerData()` and the analytics types, until
+/// the ad, analytics and feature-service layers have entries of their own), then the layer's types. Idempotent.
 void UseFeatureScreens();
 
 /// Registers every type of the layer, module "featurescreens". Call after the layers below. Runs once.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/data/SettingsAssets.h"
+#include "platform/engine/Engine.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 
 namespace featurescreens::testing {
@@ -11,6 +13,17 @@ namespace {
 class FeatureSettingsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
+  void SetUp() override {
+    platform::Engine::Reset();
+    platform::MainThreadScheduler::Install();
+  }
+  void TearDown() override {
+    platform::MainThreadScheduler::Instance().Reset();
+    platform::Engine::Reset();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) platform::Engine::Step(1.0f / 60);
+  }
 };
 
 void ExpectNewAssetDefaults(const GameFeaturesSetting& s) {
@@ -71,7 +84,10 @@ TEST_F(FeatureSettingsTest, SwitchesStayOnUntilAFetchTurnsThemOff) {
                                             "IsChestRoomEnable", "IsSuggestionEnable", "IsBuildingEnable",
                                             "IsVFXEnable", "IsSFXEnable"}));
   EXPECT_TRUE(config.IsDailyRewardEnable());
+  Frames(5);
+  EXPECT_TRUE(config.IsDailyRewardEnable());  // no fetch yet
   remote->Fetch({{"IsDailyRewardEnable", false}, {"IsSFXEnable", false}});
+  Frames(2);
   EXPECT_FALSE(config.IsDailyRewardEnable());
   EXPECT_FALSE(config.IsSFXEnable());
   EXPECT_TRUE(config.IsLeaderboardEnable());
@@ -85,6 +101,7 @@ TEST_F(FeatureSettingsTest, ALateFetchAfterTheConfigIsGoneChangesNothing) {
     config.Initialize();
   }
   remote->Fetch({{"IsDailyRewardEnable", false}});  // must not write into the destroyed object
+  Frames(2);
   SUCCEED();
 }
 

@@ -285,6 +285,7 @@ TEST_F(DailyRewardServiceTest, RemoteSwitchOffStopsThePopupAndCustomTriggersUseC
   Show(run, std::make_shared<ShopPresenter>(run.bus, run.log));
   EXPECT_EQ(queued, 1);
   remote->Fetch({{"IsDailyRewardEnable", false}});
+  for (int i = 0; i < 2; ++i) platform::Engine::Step(1.0f / 60);
   Show(run, std::make_shared<ShopPresenter>(run.bus, run.log));
   EXPECT_EQ(queued, 1);
   // Forced, the rules are skipped.

@@ -15,6 +15,7 @@
 #include "foundation/utils/Reflection.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/LifetimeScope.h"
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
@@ -81,16 +82,13 @@ void FillSlots(Doubles& d) {
   s.BreakAdsViewHelperType = platform::TypeId::Of<BreakAdsViewHelper>();
   s.RegisterCheatView = rec("OrlaviCheatInstaller");
   s.RegisterLockInputService = rec("LockInputService");
-  s.RegisterAnalyticHandler = [&d](platform::ContainerBuilder& b) {
-    d.order.push_back("ScaffaAnalyticHandler");
-    b.RegisterInstance<IFeatureAnalytics>(d.analytics);
-  };
+  s.RegisterAnalyticHandler = rec("ScaffaAnalyticHandler");
   s.RegisterAdServiceWrapper = rec("ScaffaAdServiceWrapper");
   s.RegisterAdService = rec("AdServiceInstaller");
   s.RegisterAnalyticService = rec("AnalyticServiceInstaller");
   s.RegisterRemoteConfig = [&d](platform::ContainerBuilder& b) {
     d.order.push_back("RemoteConfigInstaller");
-    b.RegisterInstance<IFeatureRemoteConfig>(d.remote);
+    b.RegisterInstance<analytics::IRemoteConfig>(d.remote);
   };
   s.RegisterThirdPartiesConfig = rec("ThirdPartiesConfig");
   s.RegisterRemoteConfigSetting = rec("RemoteConfigSetting");
@@ -143,12 +141,14 @@ class ScaffaInstallerTest : public ::testing::Test {
   }
   void SetUp() override {
     platform::Engine::Reset();
+    platform::MainThreadScheduler::Install();
     savedScaffa = ScaffaInstaller::Slots();
     FillSlots(doubles);
     platform::Application::setTargetFrameRate(-1);
   }
   void TearDown() override {
     if (root) root->Dispose();
+    platform::MainThreadScheduler::Instance().Reset();
     platform::Engine::Reset();
     ScaffaInstaller::Slots() = savedScaffa;
   }
@@ -220,6 +220,7 @@ TEST_F(ScaffaInstallerTest, RemoteSwitchTurnsOffOnlyAfterAFetchThatSaysSo) {
   for (int i = 0; i < 3; ++i) platform::Engine::Step(1.0f / 60);
   EXPECT_TRUE(config->IsDailyRewardEnable());  // no fetch: stays on
   doubles.remote->Fetch({{"IsDailyRewardEnable", false}});
+  for (int i = 0; i < 2; ++i) platform::Engine::Step(1.0f / 60);
   EXPECT_FALSE(config->IsDailyRewardEnable());
   EXPECT_TRUE(config->IsVFXEnable());
 }

@@ -1,5 +1,9 @@
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 
+#include "analytics/core/Event.h"
+#include "analytics/events/AnalyticEvents.h"
+#include "featurescreens/presenters/FeatureAnalytics.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
@@ -109,6 +113,35 @@ TEST_F(ScaffaPresenterTest, ViewWithoutButtonsBindsNothing) {
   presenter->SetView(View<HomeScreenView>("Home", {}));
   EXPECT_TRUE(log->lines.empty());
   EXPECT_TRUE(analytics->events.empty());
+}
+
+/// Keeps what reaches the analytics services.
+class RecordingAnalyticServices : public analytics::IAnalyticServices {
+ public:
+  analytics::UserProperties& UserProperties() override { return properties; }
+  void Start() override {}
+  void Track(std::shared_ptr<const analytics::IEvent> e) override { events.push_back(std::move(e)); }
+  analytics::UserProperties properties{nullptr};
+  std::vector<std::shared_ptr<const analytics::IEvent>> events;
+};
+
+TEST(AnalyticsFeatureTrackingTest, ClicksAndTimingsReachTheAnalyticsServicesAsTheirEvents) {
+  auto services = std::make_shared<RecordingAnalyticServices>();
+  AnalyticsFeatureTracking tracking(services);
+  tracking.TrackButtonClick("1.MainScene/HomeScreenView", "btnX");
+  tracking.TrackCustomEvent("GameLoadingTime", {{"timeMilis", 12}});
+  ASSERT_EQ(services->events.size(), 2u);
+  auto click = std::dynamic_pointer_cast<const analytics::vadrix::ButtonClick>(services->events[0]);
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->screen_name, "1.MainScene/HomeScreenView");
+  EXPECT_EQ(click->name, "btnX");
+  auto custom = std::dynamic_pointer_cast<const analytics::CustomEvent>(services->events[1]);
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->EventName, "GameLoadingTime");
+  ASSERT_TRUE(custom->EventProperties.has_value());
+  const analytics::AnalyticValue* ms = custom->EventProperties->Find("timeMilis");
+  ASSERT_NE(ms, nullptr);
+  EXPECT_EQ(std::get<long long>(*ms), 12);
 }
 
 }  // namespace

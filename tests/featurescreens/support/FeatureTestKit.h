@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/contracts/FeatureContracts.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
@@ -51,27 +52,34 @@ class RecordingClickSound : public IClickSoundService {
   std::vector<std::string>* order_;
 };
 
-/// Holds the requests until `Fetch` says a fetch succeeded.
-class RecordingRemoteConfig : public IFeatureRemoteConfig {
+/// A remote configuration with no fetch until `Fetch`; the asynchronous getters are the analytics layer's own,
+/// so a setter runs on the first frame after the fetch.
+class RecordingRemoteConfig : public analytics::IRemoteConfig {
  public:
+  bool IsConfigFetchedSucceed() const override { return fetched; }
+  std::string GetRemoteConfigStringValue(const std::string&, const std::string& d) override { return d; }
+  bool GetRemoteConfigBoolValue(const std::string& key, bool defaultValue) override {
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+  }
   void GetRemoteConfigBoolValueAsync(const std::string& key, std::function<void(bool)> setter,
                                      bool defaultValue) override {
-    requests.push_back({key, std::move(setter), defaultValue});
+    requests.push_back({key, defaultValue});
+    IRemoteConfig::GetRemoteConfigBoolValueAsync(key, std::move(setter), defaultValue);
   }
-  void Fetch(const std::map<std::string, bool>& values) {
-    auto pending = std::move(requests);
-    requests.clear();
-    for (auto& r : pending) {
-      auto it = values.find(r.key);
-      r.setter(it == values.end() ? r.defaultValue : it->second);
-    }
+  int GetRemoteConfigIntValue(const std::string&, int d) override { return d; }
+  float GetRemoteConfigFloatValue(const std::string&, float d) override { return d; }
+  void Fetch(const std::map<std::string, bool>& fetchedValues) {
+    values = fetchedValues;
+    fetched = true;
   }
   struct Request {
     std::string key;
-    std::function<void(bool)> setter;
     bool defaultValue;
   };
   std::vector<Request> requests;
+  std::map<std::string, bool> values;
+  bool fetched = false;
 };
 
 /// The connectivity service's rule: a whole day of 24 hours, whatever the calendar says.
