@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
@@ -44,7 +45,14 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  static ScaffaInstallerSlots slots;
+  // The analytics layer's installers are on hand; the other slots wait for their layers.
+  static ScaffaInstallerSlots slots = [] {
+    ScaffaInstallerSlots s;
+    s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
+    s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
+    s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
+    return s;
+  }();
   return slots;
 }
 

@@ -291,3 +291,15 @@ TEST_F(ScaffaInstallerTest, AnEmptySlotNamesWhatIsMissing) {
 
 }  // namespace
 }  // namespace featurescreens::testing
+
+namespace featurescreens::testing {
+namespace {
+TEST(ScaffaInstallerSlotsTest, TheAnalyticsInstallersAreHandedInByDefault) {
+  ScaffaInstallerSlots fresh = ScaffaInstaller::Slots();
+  // The fixture above replaces slots only inside its tests; outside them the defaults stand.
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticHandler));
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticService));
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterRemoteConfig));
+}
+}  // namespace
+}  // namespace featurescreens::testing
