@@ -38,6 +38,42 @@ function(tintora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Precompiled headers of the tests, each built once and reused by every test of its kind: GoogleTest,
+# tasks, the engine and JSON for the platform's tests; the container and the signal bus besides for the
+# layers' tests (tests of platform/ must not see a layer above it). TINTORA_TEST_PCH=OFF turns them off.
+option(TINTORA_TEST_PCH "Precompiled headers for the tests" ON)
+set(TINTORA_TEST_PCH_PLATFORM <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> [["platform/async/Task.h"]]
+    [["platform/engine/Engine.h"]] [["platform/engine/GameObject.h"]])
+set(TINTORA_TEST_PCH_LAYERS ${TINTORA_TEST_PCH_PLATFORM} [["platform/di/Container.h"]]
+    [["foundation/signals/SignalBus.h"]])
+
+function(tintora_test_pch_target kind out)
+  set(target tintora_test_pch_${kind})
+  if(NOT TARGET ${target})
+    set(source ${CMAKE_BINARY_DIR}/tintora_test_pch_${kind}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Builds the shared precompiled header of the tests.\n")
+    endif()
+    add_library(${target} OBJECT ${source})
+    tintora_apply_common(${target})
+    target_include_directories(${target} PRIVATE ${TINTORA_ROOT})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    string(TOUPPER ${kind} upper)
+    target_precompile_headers(${target} PRIVATE ${TINTORA_TEST_PCH_${upper}})
+    tintora_pch_launcher(${target})
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# ccache caches compiles that use a precompiled header only with these sloppiness settings.
+function(tintora_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+                 ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endfunction()
+
 # tintora_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable, cases registered with CTest.
 function(tintora_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -45,6 +81,16 @@ function(tintora_add_test name)
   tintora_apply_common(${name})
   target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(TINTORA_TEST_PCH)
+    file(RELATIVE_PATH where ${TINTORA_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    if(where MATCHES "^platform")
+      tintora_test_pch_target(platform pch)
+    else()
+      tintora_test_pch_target(layers pch)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+    tintora_pch_launcher(${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${TINTORA_ROOT}
     PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ads/contracts/AdInfo.h"
+#include "foundation/signals/SignalBus.h"
 
 namespace platform {
 class TypeRegistry;
@@ -151,7 +152,58 @@ TINTORA_AD_SIGNAL(AdRequestSignal);
 /// Declared with the ad signals; carries nothing and is fired by nothing.
 struct AppStateChangeSignal {};
 
-/// Registers the ad info and every ad signal class in the registry (namespace "ads").
+/// The 47 signals the ad services' installer declares, in its order. `AdRequestSignal`, which only the
+/// preloader fires, is not among them.
+using AdSignals = foundation::SignalList<
+    BannerAdPresentedSignal,
+    BannerAdDismissedSignal,
+    BannerAdLoadedSignal,
+    BannerAdLoadFailedSignal,
+    BannerAdClickedSignal,
+    CollapsibleBannerAdPresentedSignal,
+    CollapsibleBannerAdDismissedSignal,
+    CollapsibleBannerAdLoadedSignal,
+    CollapsibleBannerAdLoadFailedSignal,
+    CollapsibleBannerAdClickedSignal,
+    MRecAdLoadedSignal,
+    MRecAdLoadFailedSignal,
+    MRecAdClickedSignal,
+    MRecAdDisplayedSignal,
+    MRecAdDismissedSignal,
+    InterstitialAdLoadedSignal,
+    InterstitialAdLoadFailedSignal,
+    InterstitialAdClickedSignal,
+    InterstitialAdDisplayedFailedSignal,
+    InterstitialAdDisplayedSignal,
+    InterstitialAdClosedSignal,
+    InterstitialAdCalledSignal,
+    InterstitialAdEligibleSignal,
+    RewardedInterstitialAdCompletedSignal,
+    RewardInterstitialAdSkippedSignal,
+    RewardInterstitialAdCalledSignal,
+    RewardInterstitialAdClosedSignal,
+    RewardedAdLoadedSignal,
+    RewardedAdLoadFailedSignal,
+    RewardedAdClickedSignal,
+    RewardedAdDisplayedSignal,
+    RewardedAdCompletedSignal,
+    RewardedSkippedSignal,
+    RewardedAdEligibleSignal,
+    RewardedAdCalledSignal,
+    RewardedAdOfferSignal,
+    RewardedAdClosedSignal,
+    RewardedAdShowFailedSignal,
+    AppOpenFullScreenContentOpenedSignal,
+    AppOpenFullScreenContentFailedSignal,
+    AppOpenFullScreenContentClosedSignal,
+    AppOpenLoadedSignal,
+    AppOpenLoadFailedSignal,
+    AppOpenEligibleSignal,
+    AppOpenCalledSignal,
+    AppOpenClickedSignal,
+    AppStateChangeSignal>;
+
+/// Registers the ad info, every ad signal class and the ad service interfaces in the registry.
 void RegisterAdSignalTypes(platform::TypeRegistry& registry);
 
 }  // namespace ads

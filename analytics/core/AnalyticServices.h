@@ -12,6 +12,7 @@
 #include "analytics/core/AnalyticValue.h"
 #include "analytics/core/Event.h"
 #include "foundation/config/VantorConfig.h"
+#include "foundation/signals/SignalBus.h"
 #include "platform/core/Clock.h"
 
 namespace platform {
@@ -49,6 +50,9 @@ struct AdRevenueSignal {
   explicit AdRevenueSignal(AdsRevenueEventPtr event) : AdsRevenueEvent(std::move(event)) {}
   AdsRevenueEventPtr AdsRevenueEvent;
 };
+
+/// The signals the analytics installer declares.
+using AnalyticsSignals = foundation::SignalList<EventTrackedSignal, SetUserIdSignal, AdRevenueSignal>;
 
 /// The analytics settings asset; only the Adjust app token is read at run time.
 struct AnalyticConfig : foundation::IGameConfig {

@@ -1,5 +1,6 @@
 #include "analytics/module/AnalyticsModule.h"
 
+#include "ads/contracts/AdContractsModule.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/core/AnalyticServices.h"
 #include "analytics/events/AnalyticEventFactory.h"
@@ -28,47 +29,39 @@ using platform::Lifetime;
 
 void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry) {
   registry.RegisterModule("analytics", [](platform::TypeRegistry& r) {
-    r.Register<AnalyticConfig>("AnalyticConfig").Namespace("analytics").Interface<foundation::IGameConfig>();
-    r.Register<IAnalyticServices>("IAnalyticServices").Namespace("analytics").AsInterface();
-    r.Register<DeviceInfo>("DeviceInfo").Namespace("analytics").Constructor<platform::IPreferenceStore>();
-    r.Register<AnalyticServices>("AnalyticServices")
-        .Namespace("analytics")
+    r.Register<AnalyticConfig>().Interface<foundation::IGameConfig>();
+    r.Register<IAnalyticServices>().AsInterface();
+    r.Register<DeviceInfo>().Constructor<platform::IPreferenceStore>();
+    r.Register<AnalyticServices>()
         .Interface<IAnalyticServices>()
         .Constructor<DeviceInfo, foundation::SignalBus>();
-    r.Register<EventTrackedSignal>("EventTrackedSignal").Namespace("analytics");
-    r.Register<SetUserIdSignal>("SetUserIdSignal").Namespace("analytics");
-    r.Register<AdRevenueSignal>("AdRevenueSignal").Namespace("analytics");
-    r.Register<SessionController>("SessionController").Namespace("analytics");
-    r.Register<UnScaleInGameStopWatchManager>("UnScaleInGameStopWatchManager").Namespace("analytics");
+    AnalyticsSignals::Register(r);
+    r.Register<SessionController>();
+    r.Register<UnScaleInGameStopWatchManager>();
 
-    r.Register<IInternetService>("IInternetService").Namespace("analytics").AsInterface();
-    r.Register<InternetService>("InternetService")
-        .Namespace("analytics")
+    r.Register<IInternetService>().AsInterface();
+    r.Register<InternetService>()
         .Interface<IInternetService>()
         .Interface<IInitializable>()
         .Constructor<foundation::ILogService>();
 
-    r.Register<IAnalyticEventFactory>("IAnalyticEventFactory").Namespace("analytics").AsInterface();
-    r.Register<BaseAnalyticEventFactory>("BaseAnalyticEventFactory")
-        .Namespace("analytics")
+    r.Register<IAnalyticEventFactory>().AsInterface();
+    r.Register<BaseAnalyticEventFactory>()
         .Interface<IAnalyticEventFactory>();
-    r.Register<VadrixAnalyticEventFactory>("VadrixAnalyticEventFactory")
-        .Namespace("analytics")
+    r.Register<VadrixAnalyticEventFactory>()
         .Base<BaseAnalyticEventFactory>()
         .Interface<IAnalyticEventFactory>()
         .Constructor<foundation::SignalBus, IAnalyticServices, IInternetService, playerdata::ScaffaLevelDataController>();
 
-    r.Register<AnalyticsEventCustomizationConfig>("AnalyticsEventCustomizationConfig").Namespace("analytics");
-    r.Register<BaseTracker>("BaseTracker").Namespace("analytics").Interface<IInitializable>();
-    r.Register<FirebaseAnalyticTracker>("FirebaseAnalyticTracker")
-        .Namespace("analytics")
+    r.Register<AnalyticsEventCustomizationConfig>();
+    r.Register<BaseTracker>().Interface<IInitializable>();
+    r.Register<FirebaseAnalyticTracker>()
         .Base<BaseTracker>()
         .Interface<IInitializable>();
-    r.Register<AdjustTracker>("AdjustTracker").Namespace("analytics").Base<BaseTracker>().Interface<IInitializable>();
-    r.Register<ByteBrewTracker>("ByteBrewTracker").Namespace("analytics").Base<BaseTracker>().Interface<IInitializable>();
+    r.Register<AdjustTracker>().Base<BaseTracker>().Interface<IInitializable>();
+    r.Register<ByteBrewTracker>().Base<BaseTracker>().Interface<IInitializable>();
 
-    r.Register<ScaffaAnalyticHandler>("ScaffaAnalyticHandler")
-        .Namespace("analytics")
+    r.Register<ScaffaAnalyticHandler>()
         .Interface<IInitializable>()
         .Interface<platform::IDisposable>()
         .Constructor<foundation::SignalBus, IAnalyticServices, IAnalyticEventFactory,
@@ -76,21 +69,24 @@ void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry) {
                      playerdata::ScaffaDailyRewardData, playerdata::ScaffaGameSessionDataController,
                      playerdata::ScaffaAdsController>();
 
-    r.Register<IRemoteConfig>("IRemoteConfig").Namespace("analytics").AsInterface();
-    r.Register<IInGameRemoteConfig>("IInGameRemoteConfig").Namespace("analytics").AsInterface().Interface<IRemoteConfig>();
-    r.Register<RemoteConfigSetting>("RemoteConfigSetting").Namespace("analytics");
-    r.Register<FirebaseRemoteConfigMobile>("FirebaseRemoteConfigMobile")
-        .Namespace("analytics")
+    r.Register<IRemoteConfig>().AsInterface();
+    r.Register<IInGameRemoteConfig>().AsInterface().Interface<IRemoteConfig>();
+    r.Register<RemoteConfigSetting>();
+    r.Register<FirebaseRemoteConfigMobile>()
         .Interface<IRemoteConfig>()
         .Interface<IInitializable>()
         .Constructor<foundation::ILogService, foundation::SignalBus>();
-    r.Register<ByteBrewRemoteConfig>("ByteBrewRemoteConfig")
-        .Namespace("analytics")
+    r.Register<ByteBrewRemoteConfig>()
         .Interface<IInGameRemoteConfig>()
         .Interface<IRemoteConfig>()
         .Interface<IInitializable>()
         .Constructor<foundation::SignalBus, foundation::ILogService>();
   });
+}
+
+void UseAnalytics() {
+  ads::UseAdContracts();
+  RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
 }
 
 void AnalyticServiceInstaller::RegisterAnalyticService(platform::ContainerBuilder& builder) {
@@ -113,9 +109,7 @@ void AnalyticServiceInstaller::RegisterAnalyticService(platform::ContainerBuilde
     session->Construct(scope.Resolve<IAnalyticServices>(), scope.Resolve<DeviceInfo>());
   });
   platform::RegisterComponentOnNewGameObject<UnScaleInGameStopWatchManager>(builder, Lifetime::Singleton).AsSelf();
-  foundation::SignalBusInstaller::DeclareSignal<EventTrackedSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<SetUserIdSignal>(builder);
-  foundation::SignalBusInstaller::DeclareSignal<AdRevenueSignal>(builder);
+  AnalyticsSignals::Declare(builder);
 }
 
 void RemoteConfigInstaller::RegisterRemoteConfig(platform::ContainerBuilder& builder) {

@@ -14,6 +14,10 @@ class AnalyticsEventCustomizationConfig;
 /// Registers every analytics type, module "analytics". Call after the layers below. Runs once.
 void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry);
 
+/// The analytics layer's one start-up call: `ads::UseAdContracts()`, then the analytics types in
+/// `TypeRegistry::Instance()`. Idempotent.
+void UseAnalytics();
+
 class AnalyticServiceInstaller {
  public:
   /// `AnalyticConfig` (from the kit configuration, else a default one), `AnalyticServices`, `DeviceInfo`, the

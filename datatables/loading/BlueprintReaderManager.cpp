@@ -159,6 +159,24 @@ platform::Task<void> BlueprintReaderManager::DownloadBlueprint(std::string bluep
     throw BlueprintDownloadError("The archive from " + blueprintDownloadLink + " has MD5 " +
                                  digest.value_or("(unreadable)") + ", expected " + hash);
   }
+  // A file that matches its hash can still be broken at the source: it replaces the cached archive only
+  // when it opens and its tables can be taken out.
+  std::string ending = blueprintConfig->BlueprintFileType();
+  auto check = [temporary, ending]() -> std::string {
+    std::string error;
+    auto zip = platform::ZipReader::Open(temporary, &error);
+    if (!zip) return "does not open as a zip archive: " + error;
+    auto entries =
+        zip->ReadEntries([&ending](std::string_view name) { return EndsWithIgnoreCase(name, ending); }, &error);
+    if (!entries) return "has entries that do not read: " + error;
+    return {};
+  };
+  platform::Task<std::string> checkTask = platform::RunOnThreadPool(std::move(check));
+  std::string broken = co_await checkTask;
+  if (!broken.empty()) {
+    fs::remove(temporary, ec);
+    throw BlueprintDownloadError("The archive from " + blueprintDownloadLink + " " + broken);
+  }
   fs::rename(temporary, archive, ec);
   if (ec) {
     fs::remove(temporary, ec);

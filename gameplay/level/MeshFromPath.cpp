@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gameplay/common/EngineUtils.h"
+#include "platform/core/Console.h"
 
 namespace gameplay {
 
@@ -46,6 +47,7 @@ void MeshFromPath::setPercent(float p) {
 }
 void MeshFromPath::setDelta(float d) {
   delta_ = std::clamp(d, 0.f, 0.1f);
+  warnedDelta_ = false;
   MarkDirty(true);
 }
 void MeshFromPath::setRoundedCap(bool on) {
@@ -85,15 +87,28 @@ Vector3 MeshFromPath::GetPointAtPercent(float p) {
   return GetPoint(length * (p * highLimit_ + lowLimit_ * (1 - p)));
 }
 
+float MeshFromPath::UsedDelta() {
+  const bool tooSmall = delta_ > 0 && delta_ < kMinDelta;
+  if ((tooSmall || !(delta_ > 0)) && !warnedDelta_) {
+    warnedDelta_ = true;
+    platform::Console::LogWarning(
+        tooSmall ? "MeshFromPath on '" + gameObject()->name() + "': sampling step " + std::to_string(delta_) +
+                       " is below " + std::to_string(kMinDelta) + "; using " + std::to_string(kMinDelta)
+                 : "MeshFromPath on '" + gameObject()->name() + "': sampling step 0 draws nothing");
+  }
+  return tooSmall ? kMinDelta : delta_;
+}
+
 void MeshFromPath::GenerateCacheData() {
   CachedPoints_.clear();
   auto* source = PathSource();
-  if (!source || !(delta_ > 0)) return;  // a step of 0 has no finite set of samples
+  const float delta = UsedDelta();
+  if (!source || !(delta > 0)) return;  // a step of 0 has no finite set of samples
   float length = source->path().length();
   float end = length * highLimit_;
   for (float d = length * lowLimit_; d < end;) {
     CachedPoints_.emplace_back(GetPoint(d), GetDirection(d));
-    float next = d + delta_;
+    float next = d + delta;
     if (next == d) break;  // the step is lost in the distance's precision
     d = next;
   }
@@ -110,8 +125,9 @@ void MeshFromPath::UpdateMesh() {
   float pathLength = source ? source->path().length() : 0.f;
   float L = LimitedLength();
   // A step of 0 or a path without length draws nothing at all.
-  if (delta_ > 0 && L > 0 && pathLength > 0) {
-    float n = L * percent_ / delta_;
+  const float delta = UsedDelta();
+  if (delta > 0 && L > 0 && pathLength > 0) {
+    float n = L * percent_ / delta;
     if (roundedCap_) {
       centres.push_back(GetPoint(lowLimit_ * pathLength));
       centres.push_back(GetPoint(L * percent_ + lowLimit_ * pathLength));

@@ -37,6 +37,8 @@ class MeshFromPath : public platform::Behaviour {
   void setWidth(float w);
   float Percent() const { return percent_; }
   void setPercent(float p);
+  /// Steps below this are raised to it: a tiny step (1e-6 on a short path) would make millions of vertices.
+  static constexpr float kMinDelta = 0.001f;
   float Delta() const { return delta_; }
   void setDelta(float d);
   bool RoundedCap() const { return roundedCap_; }
@@ -83,6 +85,9 @@ class MeshFromPath : public platform::Behaviour {
   std::vector<Sample> CachedPoints_;
   float percent_ = 1;
   float delta_ = 0.01f;
+  /// The sampling step used: `delta_` floored at `kMinDelta`, warning once about a step that is changed or 0.
+  float UsedDelta();
+  bool warnedDelta_ = false;
   float width_ = 0.1f;
   std::shared_ptr<platform::Material> material_;
   bool roundedCap_ = true;

@@ -1,7 +1,14 @@
 #include "gameplay/module/GameplayModule.h"
 
+#include "gameplay/brush/Brush.h"
+#include "gameplay/camera/CameraManager.h"
 #include "gameplay/common/UserLocalData.h"
+#include "gameplay/effects/Effects.h"
+#include "gameplay/gallery/Gallery.h"
+#include "gameplay/level/Level.h"
 #include "gameplay/level/LevelComponents.h"
+#include "gameplay/manager/GameManager.h"
+#include "gameplay/screens/ScreenHandler.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -9,14 +16,39 @@ namespace gameplay {
 
 namespace {
 struct GameplayModule {};
-}  // namespace
 
-void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
-  registry.RegisterModule("gameplay", [](platform::TypeRegistry& r) { RegisterUserLocalData(r); });
+void RegisterTypes(platform::TypeRegistry& registry) {
+  GameplaySignals::Register(registry);
+  RegisterUserLocalData(registry);
+  RegisterGalleryTypes(registry);
+  // Services the main scene's scope makes; SpecialLevelService is built but registered in no scope.
+  registry.Register<ScreenHandler>().Constructor<screenflow::IScreenManager>();
+  registry.Register<highlight::HighlightController>().Constructor<foundation::IGameAssets>();
+  registry.Register<MarkManager>().Constructor<foundation::IGameAssets>();
+  registry.Register<VFXManager>().Constructor<foundation::IGameAssets>();
 }
 
+void RegisterComponents(platform::ComponentRegistry& registry) {
+  RegisterLevelComponents(registry);
+  RegisterLevelModelComponents(registry);
+  RegisterGalleryComponents(registry);
+  RegisterEffectComponents(registry);
+  RegisterBrushComponents(registry);
+  registry.Register<CameraManager>().Field("GameplayCamera", &CameraManager::GameplayCamera);
+  registry.Register<GameManager>()
+      .Field("DrawingAudioSource", &GameManager::DrawingAudioSource)
+      .Field("BgmAudioSource", &GameManager::BgmAudioSource)
+      .Field("PaintingAudioSource", &GameManager::PaintingAudioSource)
+      .Field("BGMGalleryAudioSource", &GameManager::BGMGalleryAudioSource)
+      .Field("CameraManager", &GameManager::CameraManager);
+}
+
+}  // namespace
+
+void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) { registry.RegisterModule("gameplay", RegisterTypes); }
+
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
-  platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterLevelComponents);
+  platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterComponents);
 }
 
 void UseGameplay() {

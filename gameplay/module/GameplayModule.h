@@ -1,10 +1,16 @@
 #pragma once
 /// The gameplay layer's start-up registrations: one call for its types, one for its component types.
 
+#include "foundation/signals/SignalBus.h"
+#include "gameplay/common/GameSignals.h"
 #include "platform/di/TypeRegistry.h"
 #include "platform/engine/ObjectTemplate.h"
 
 namespace gameplay {
+
+/// The game's six signals: registered with the layer's types, declared by the main scene's scope.
+using GameplaySignals = foundation::SignalList<ChangeBrushSignal, TapToStartSignal, ChangeStatusColorPickerSignal,
+                                               EnterVoidStateSignal, GalleryStartedSignal, UndoSignal>;
 
 /// The gameplay layer's one start-up call: the layer below (`playerdata::UsePlayerData()` until the layers
 /// between exist), then the gameplay's types and component types in the global registries. Idempotent.

@@ -1,3 +1,4 @@
+#include "platform/core/ResetTable.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/audio/Sdl2AudioBackend.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 
@@ -15,8 +15,8 @@ void SilentAudioBackend::Advance(AudioSystem& system, float unscaledDt) { system
 
 void SilentAudioBackend::OnVoiceStarted(const AudioVoice& voice) {
   std::lock_guard lock(mutex_);
-  played_.push_back({voice.clip ? voice.clip->name : std::string(), voice.volume, voice.loop,
-                     Time::realtimeAsDouble()});
+  played_.push_back(
+      {voice.clip ? voice.clip->name : std::string(), voice.volume, voice.loop, Time::realtimeAsDouble()});
 }
 
 std::vector<PlayedSound> SilentAudioBackend::Played() const {
@@ -36,7 +36,8 @@ AudioSystem& AudioSystem::Instance() {
 
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Frame(); });
-  resetListener_ = Engine::AddResetListener([this] { Rehook(); });  // the reset clears every frame hook
+  // The reset clears every frame hook.
+  resetListener_ = ResetTable::Instance().Join("audio system", [this] { Rehook(); });
 }
 
 void AudioSystem::Rehook() {
@@ -45,7 +46,7 @@ void AudioSystem::Rehook() {
 }
 
 AudioSystem::~AudioSystem() {
-  Engine::RemoveResetListener(resetListener_);
+  ResetTable::Instance().Leave(resetListener_);
   FrameHooks::Instance().Remove(hookId_);
   backend_.reset();  // closes a device before the voices go
 }
@@ -57,11 +58,20 @@ void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 
+namespace {
+AudioSystem::DeviceFactory& deviceFactory() {
+  static AudioSystem::DeviceFactory f;
+  return f;
+}
+}  // namespace
+
+void AudioSystem::SetDeviceFactory(DeviceFactory factory) { deviceFactory() = std::move(factory); }
+
 void AudioSystem::UseDefaultBackend() {
   const char* mode = std::getenv("TINTORA_AUDIO");
-  if (!(mode && std::strcmp(mode, "silent") == 0)) {
-    if (auto sdl = Sdl2AudioBackend::Open(*this)) {
-      SetBackend(std::move(sdl));
+  if (!(mode && std::strcmp(mode, "silent") == 0) && deviceFactory()) {
+    if (auto device = deviceFactory()(*this)) {
+      SetBackend(std::move(device));
       return;
     }
   }

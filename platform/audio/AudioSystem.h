@@ -4,6 +4,7 @@
 /// journal of what it played. Voices advance in real (unscaled) time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,8 +73,12 @@ class AudioSystem {
   IAudioBackend& backend() { return *backend_; }
   /// The silent backend when it is the current one, else null.
   SilentAudioBackend* silent() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
-  /// SDL2 output when a device opens (not under TINTORA_AUDIO=silent), else the silent backend.
+  /// The device backend from the registered factory (SDL2's, set by the window backend folder) when one
+  /// opens and TINTORA_AUDIO is not "silent"; else the silent backend.
   void UseDefaultBackend();
+  /// Makes a device backend, or null when no device opens.
+  using DeviceFactory = std::function<std::unique_ptr<IAudioBackend>(AudioSystem&)>;
+  static void SetDeviceFactory(DeviceFactory factory);
 
   std::uint64_t StartVoice(std::shared_ptr<const AudioClip> clip, float volume, bool loop, float pitch = 1,
                            double startAt = 0);

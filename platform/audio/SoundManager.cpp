@@ -1,3 +1,4 @@
+#include "platform/core/ResetTable.h"
 #include "platform/audio/SoundManager.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ SoundManager& SoundManager::Instance() {
 
 SoundManager::SoundManager() {
   hookId_ = FrameHooks::Instance().Add(FramePoint::PreLateUpdate, [this] { Update(); });
-  resetListener_ = Engine::AddResetListener([this] { Rehook(); });  // the reset clears every frame hook
+  // The reset clears every frame hook.
+  resetListener_ = ResetTable::Instance().Join("sound manager", [this] { Rehook(); });
 }
 
 void SoundManager::Rehook() {
@@ -23,7 +25,7 @@ void SoundManager::Rehook() {
 }
 
 SoundManager::~SoundManager() {
-  Engine::RemoveResetListener(resetListener_);
+  ResetTable::Instance().Leave(resetListener_);
   FrameHooks::Instance().Remove(hookId_);
 }
 

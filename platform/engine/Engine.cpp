@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Console.h"
+#include "platform/core/ResetTable.h"
 #include "platform/core/TimeStep.h"
 #include "platform/engine/EngineInternal.h"
 
@@ -207,36 +208,34 @@ void RunHooks(FramePoint point) {
   });
 }
 
-struct ResetListener {
-  Engine::ResetListenerId id;
-  std::function<void()> fn;
-};
-
-struct ResetListeners {
-  std::vector<ResetListener> list;
-  Engine::ResetListenerId nextId = 0;
-};
-
-// Apart from the engine state, which Reset() clears: listeners outlive resets.
-ResetListeners& Listeners() {
-  static ResetListeners listeners;
-  return listeners;
-}
-
-void NotifyResetListeners() {
-  auto snapshot = Listeners().list;  // a listener may add or remove listeners
-  for (auto& l : snapshot) {
-    const auto& live = Listeners().list;
-    bool registered = std::any_of(live.begin(), live.end(), [&](const ResetListener& x) { return x.id == l.id; });
-    if (!registered) continue;
-    try {
-      l.fn();
-    } catch (const std::exception& ex) {
-      Console::LogException(std::string("Reset listener: ") + ex.what());
-    } catch (...) {
-      Console::LogException("Reset listener: unknown exception");
-    }
-  }
+// The engine's own state is reset by Engine::Reset in a fixed order; it joins the table to report.
+void JoinEngineState() {
+  static bool joined = false;
+  if (joined) return;
+  joined = true;
+  auto& table = ResetTable::Instance();
+  table.Join("engine", nullptr, [] {
+    auto& s = State();
+    std::size_t objects = 0;
+    for (auto& scene : s.scenes) objects += scene->roots.size();
+    std::string what;
+    if (s.scenes.size() != 1 || objects != 0) what += std::to_string(s.scenes.size()) + " scenes with " + std::to_string(objects) + " root objects; ";
+    if (!s.behaviours.empty() || !s.awaitingAwake.empty()) what += "live behaviours; ";
+    if (!s.jobs.empty()) what += std::to_string(s.jobs.size()) + " scene jobs; ";
+    if (!s.pendingDestroys.empty()) what += "pending destroys; ";
+    if (s.sceneLoaded.size() + s.pauseChanged.size() + s.quitting.size() != 0)
+      what += "event listeners; ";
+    return what;
+  });
+  table.Join("main-thread scheduler", nullptr, [] {
+    std::size_t n = MainThreadScheduler::Instance().PendingCount();
+    return n ? std::to_string(n) + " parked continuations" : std::string();
+  });
+  table.Join("input events", nullptr, [] {
+    std::size_t n = InputEvents::Instance().pending();
+    return n ? std::to_string(n) + " queued events" : std::string();
+  });
+  table.Join("time", nullptr, [] { return Time::frameCount() != 0 ? std::string("frames counted") : std::string(); });
 }
 
 }  // namespace
@@ -361,19 +360,15 @@ void Engine::Reset() {
   Time::Reset();
   Screen::Reset();
   EngineAccess::SetActive(EngineAccess::NewScene("Untitled").handle);
-  NotifyResetListeners();
+  JoinEngineState();
+  ResetTable::Instance().ResetAll();
 }
 
 Engine::ResetListenerId Engine::AddResetListener(std::function<void()> listener) {
-  auto& l = Listeners();
-  ResetListenerId id = ++l.nextId;
-  l.list.push_back(ResetListener{id, std::move(listener)});
-  return id;
+  return ResetTable::Instance().Join("Reset listener", std::move(listener));
 }
 
-void Engine::RemoveResetListener(ResetListenerId id) {
-  std::erase_if(Listeners().list, [id](const ResetListener& x) { return x.id == id; });
-}
+void Engine::RemoveResetListener(ResetListenerId id) { ResetTable::Instance().Leave(id); }
 
 void Engine::SetRenderBackend(std::shared_ptr<IRenderBackend> backend) { State().backend = std::move(backend); }
 

@@ -59,7 +59,8 @@ class Engine {
   static void Reset();
 
   using ResetListenerId = std::uint64_t;
-  /// `listener` runs at the end of every Reset(), after the frame hooks were cleared, in registration order;
+  /// Joins `listener` to the `ResetTable`: it runs at the end of every Reset(), after the frame hooks were
+  /// cleared, in registration order;
   /// for singletons that hook into frames and must hook again. Listeners are kept across resets; one
   /// added while a reset runs is first called at the next one.
   static ResetListenerId AddResetListener(std::function<void()> listener);

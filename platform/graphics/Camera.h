@@ -3,6 +3,7 @@
 /// colour and the part of the screen it covers. Screen points are pixels with the origin at the bottom
 /// left; viewport points run from 0 to 1 over the camera's rect; z is the distance along the camera's view.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -32,6 +33,8 @@ class Camera final : public Behaviour {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
   /// Normalised screen rectangle the camera draws into.
   Rect rect{0, 0, 1, 1};
+  /// Bit n set: objects on layer n are drawn.
+  std::uint32_t cullingMask = 0xFFFFFFFFu;
   /// Cameras draw in increasing depth.
   float depth = 0;
 

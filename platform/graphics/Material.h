@@ -21,6 +21,8 @@ class Material {
   std::string name;
   /// The main colour.
   Color color = Color::white();
+  /// A shader the renderer knows by name ("" is the default sprite shader).
+  std::string shader;
 };
 
 }  // namespace platform

@@ -51,3 +51,12 @@ void ParticleSystem::Update() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void ParticleSystem::Emit(int count) {
+  Vector3 at = transform()->position();
+  for (int i = 0; i < count; ++i) particles_.push_back({at, startColor, startSizeMultiplier, 0});
+}
+
+}  // namespace platform

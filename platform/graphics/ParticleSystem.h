@@ -42,6 +42,8 @@ class ParticleSystem final : public Behaviour {
 
   void Play();
   void Stop();
+  /// Adds `count` particles at the emitter's position now, playing or not.
+  void Emit(int count);
   /// Removes every particle, and those of child emitters with `withChildren`.
   void Clear(bool withChildren = true);
   bool isPlaying() const { return playing_; }

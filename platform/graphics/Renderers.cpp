@@ -49,14 +49,15 @@ Bounds SpriteMask::bounds() const {
 void RegisterGraphicsComponents(ComponentRegistry& registry) {
   RegisterColliderComponents(registry);
   registry.Register<MeshFilter>();
-  registry.Register<MeshRenderer>();
-  registry.Register<SpriteRenderer>().Field("color",
-                                            [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
-                                              Color c = r.color();
-                                              if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
-                                              r.setColor(c);
-                                              return true;
-                                            });
+  registry.Register<MeshRenderer>().Field("maskInteraction", &MeshRenderer::maskInteraction);
+  registry.Register<SpriteRenderer>()
+      .Field("maskInteraction", &SpriteRenderer::maskInteraction)
+      .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
+        Color c = r.color();
+        if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
+        r.setColor(c);
+        return true;
+      });
   registry.Register<SpriteMask>()
       .Field("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
       .Field("frontSortingOrder", &SpriteMask::frontSortingOrder)

@@ -15,6 +15,9 @@ namespace platform {
 
 class ComponentRegistry;
 
+/// Where masked renderers show: only inside masks, only outside, or regardless.
+enum class SpriteMaskInteraction : std::uint8_t { None, VisibleInsideMask, VisibleOutsideMask };
+
 /// Base of everything drawn: material, sorting layer and order, world bounds.
 class Renderer : public Behaviour {
  public:
@@ -65,12 +68,14 @@ class MeshFilter final : public Component {
 
 class MeshRenderer final : public Renderer {
  public:
+  SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
   /// The mesh filter's mesh bounds in world space; empty at the object's position without a mesh.
   Bounds bounds() const override;
 };
 
 class SpriteRenderer final : public Renderer {
  public:
+  SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void setSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
   Color color() const { return color_; }
@@ -81,9 +86,6 @@ class SpriteRenderer final : public Renderer {
   std::shared_ptr<Sprite> sprite_;
   Color color_ = Color::white();
 };
-
-/// Where masked renderers show: only inside masks, only outside, or regardless.
-enum class SpriteMaskInteraction : std::uint8_t { None, VisibleInsideMask, VisibleOutsideMask };
 
 class SpriteMask final : public Renderer {
  public:

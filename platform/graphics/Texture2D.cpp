@@ -52,7 +52,16 @@ void Texture2D::SetPixel(int x, int y, Color32 c) {
   pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
 }
 
-void Texture2D::Apply(bool /*updateMipmaps*/) {
+void Texture2D::Apply(bool updateMipmaps) { ApplyRows(0, height_, updateMipmaps); }
+
+void Texture2D::ApplyRows(int yBegin, int yEnd, bool /*updateMipmaps*/) {
+  yBegin = std::clamp(yBegin, 0, height_);
+  yEnd = std::clamp(yEnd, yBegin, height_);
+  if (pendingRows_.empty()) {
+    pendingRows_ = {yBegin, yEnd};
+  } else if (yEnd > yBegin) {
+    pendingRows_ = {std::min(pendingRows_.begin, yBegin), std::max(pendingRows_.end, yEnd)};
+  }
   ++uploadCount_;
   UploadHook hook;
   {

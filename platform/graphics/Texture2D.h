@@ -45,6 +45,17 @@ class Texture2D {
 
   /// Uploads the buffer to the renderer; mipmaps are derived when asked and the texture has a chain.
   void Apply(bool updateMipmaps = true);
+  /// Uploads only rows [yBegin, yEnd) (clamped), for a caller that knows what it changed: a mask painted
+  /// each frame costs its changed band, not the whole texture.
+  void ApplyRows(int yBegin, int yEnd, bool updateMipmaps = true);
+  /// Rows changed by the applies since the renderer last took them ([begin, end), empty when equal).
+  struct RowRange {
+    int begin = 0, end = 0;
+    bool empty() const { return end <= begin; }
+  };
+  RowRange pendingRows() const { return pendingRows_; }
+  /// The renderer calls this once it has uploaded the pending rows.
+  void ClearPendingRows() { pendingRows_ = {}; }
   /// Number of uploads so far; tests and the renderer use it to see fresh contents.
   int uploadCount() const { return uploadCount_; }
 
@@ -59,6 +70,7 @@ class Texture2D {
   TextureFormat format_;
   bool mipChain_;
   int uploadCount_ = 0;
+  RowRange pendingRows_;
   std::vector<Color32> pixels_;
 };
 

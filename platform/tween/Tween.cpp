@@ -1,3 +1,4 @@
+#include "platform/core/ResetTable.h"
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
@@ -291,7 +292,9 @@ TweenManager& TweenManager::Instance() {
 
 // The reset clears every frame hook, ours included.
 TweenManager::TweenManager() {
-  Engine::AddResetListener([this] { Reset(); });
+  ResetTable::Instance().Join("tweens", [this] { Reset(); }, [this] {
+    return tweens_.empty() ? std::string() : std::to_string(tweens_.size()) + " tweens";
+  });
 }
 
 void TweenManager::EnsureInstalled() {

@@ -1,3 +1,4 @@
+#include "platform/core/ResetTable.h"
 #include "platform/ui/PointerInput.h"
 
 #include "platform/core/FrameLoop.h"
@@ -29,7 +30,7 @@ void PointerInput::Install() {
   if (!s.resetListener) {
     s.resetListener = true;
     // Reset clears the input listeners and frame hooks; the route comes back with them.
-    Engine::AddResetListener([] {
+    ResetTable::Instance().Join("pointer input", [] {
       WorldPointer::Instance().Clear();
       Hook();
     });

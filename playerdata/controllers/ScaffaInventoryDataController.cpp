@@ -285,10 +285,17 @@ void ScaffaInventoryDataController::OnLoadBlueprintSuccess() {
     slot = std::make_shared<ScaffaItemData>(id, shopRow, *row, status);
   }
 
+  // A choice missing from the table is dropped only after a complete read: a failed one would otherwise
+  // reset (and save) the player's brush. An owned saved item stays chosen either way.
+  const bool readFully = isItemTableRead && isItemTableRead();
   for (const auto& [category, defaults] : GetDefaultItemWithCategory()) {
     if (defaults.empty()) continue;
     auto chosen = GetCurrentItemSelected(category);
-    if (!chosen || !itemBlueprint->ContainsKey(*chosen)) UpdateCurrentSelectedItem(category, defaults.front()->Id());
+    const bool keep =
+        chosen && (itemBlueprint->ContainsKey(*chosen) || !readFully ||
+                   (items.contains(*chosen) && items.at(*chosen) &&
+                    items.at(*chosen)->CurrentStatus == ScaffaItemData::Status::Owned));
+    if (!keep) UpdateCurrentSelectedItem(category, defaults.front()->Id());
   }
 }
 

@@ -75,7 +75,8 @@ platform::Task<void> ScaffaFlyingAnimationController::Play(platform::Ref<platfor
     end = target->transform()->position();
   else if (platform::Transform* found = findTarget ? findTarget() : nullptr)
     end = found->position();
-  if (!end || !startPointRect) co_return;
+  // Without a root canvas the items would land under the pool's holder, off every screen: nothing to fly.
+  if (!end || !startPointRect || !OverlayRoot()) co_return;
   if (!gameAssets) throw std::logic_error("ScaffaFlyingAnimationController needs an IGameAssets");
 
   // From minAmount up to, not including, maxAmount; an empty range gives minAmount.
@@ -88,7 +89,7 @@ platform::Task<void> ScaffaFlyingAnimationController::Play(platform::Ref<platfor
   std::shared_ptr<platform::ObjectTemplate> tpl =
       co_await gameAssets->LoadAssetAsync<platform::ObjectTemplate>(address, true, "");
   // The controller (with its scope) or the start went away while loading: nothing to fly.
-  if (alive.expired() || !startPointRect) co_return;
+  if (alive.expired() || !startPointRect || !OverlayRoot()) co_return;
 
   TempBoxCollider box = CreateTempBoxCollider(startPointRect.get());
   const platform::Bounds bounds = box.bounds();

@@ -111,12 +111,7 @@ inline void DeclareAdSignalsForTests(platform::ContainerBuilder& b) {
   SignalBusInstaller::DeclareSignal<screenflow::PopupShowedSignal>(b);
 }
 
-inline void RegisterAnalyticsModules() {
-  playerdata::testkit::RegisterModules();
-  auto& registry = platform::TypeRegistry::Instance();
-  registry.RegisterModule("ads", ads::RegisterAdSignalTypes);
-  RegisterAnalyticsModuleTypes(registry);
-}
+inline void RegisterAnalyticsModules() { UseAnalytics(); }
 
 class AnalyticsWorld {
  public:

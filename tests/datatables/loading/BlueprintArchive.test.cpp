@@ -173,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                          s.server_.SetRoute("/new.zip", TestRoute{200, altered});
                        },
                        "has MD5"},
+        BadArchiveCase{"MatchingHashButNotAZip",
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
+                         const std::string broken = "PK but not an archive at all";
+                         s.ServeInfo(platform::Md5Hex(std::string_view(broken)), s.server_.Url("/new.zip"));
+                         s.server_.SetRoute("/new.zip", TestRoute{200, broken});
+                       },
+                       "does not open as a zip archive"},
         BadArchiveCase{"NotFound",
                        [](BlueprintArchiveTest& fixture) {
                          auto& s = static_cast<BadArchiveTest&>(fixture);

@@ -2,6 +2,7 @@
 
 #include "gameplay/level/DotFromPath.h"
 #include "gameplay/level/MeshFromPath.h"
+#include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 
 namespace gameplay {
@@ -136,6 +137,20 @@ TEST_F(StrokeTest, ZeroStepOrZeroLengthDrawsNothingAndDoesNotHang) {
     EXPECT_TRUE(s->CachedPoints().empty());
     EXPECT_EQ(MeshOf(s).vertexCount(), 0);
   }
+}
+
+TEST_F(StrokeTest, TinyStepIsFlooredAndZeroStepIsLoggedOnce) {
+  platform::ConsoleCapture console;
+  auto* tiny = MakeStroke();
+  tiny->setDelta(1e-6f);
+  auto* zero = MakeStroke();
+  zero->setDelta(0);
+  Frame();
+  Frame();
+  EXPECT_LE(tiny->CachedPoints().size(), static_cast<std::size_t>(1.f / MeshFromPath::kMinDelta) + 2);
+  EXPECT_GT(tiny->CachedPoints().size(), 900u);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning, "sampling step"), 2);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning, "draws nothing"), 1);
 }
 
 TEST_F(StrokeTest, ReplacedPathIsSampledAgainAndDisableDropsTheMesh) {

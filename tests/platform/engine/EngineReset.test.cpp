@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/async/Awaiters.h"
+#include "platform/async/Task.h"
 #include "platform/core/Console.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/ResetTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
@@ -85,6 +91,67 @@ TEST_F(ResetListenerTest, AResetRefusedInsideAFrameCallsNoListener) {
   Engine::Step(0.1f);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(console.Count(ConsoleLevel::Error, "inside a frame"), 1);
+}
+
+Task<> WaitSeconds(float seconds) { co_await Delay(seconds); }
+
+std::string Describe(const std::vector<ResetTable::Residue>& residues) {
+  std::string text;
+  for (const auto& r : residues) text += r.member + ": " + r.what + "\n";
+  return text;
+}
+
+class ResetTableTest : public testsupport::EngineFixture {};
+
+// Each kind of run state is made, seen by its member, and gone after one reset.
+TEST_F(ResetTableTest, AfterAResetEveryMemberReportsEmpty) {
+  GameObject::Create("Leftover");
+  InputEvents::Instance().Enqueue(PointerEvent{});
+  auto waiting = WaitSeconds(5.f);
+  Frames(2);
+  InputEvents::Instance().Enqueue(PointerEvent{});
+  Application::quitting().Add([] {});
+
+  auto& table = ResetTable::Instance();
+  auto before = table.Residues();
+  std::vector<std::string> dirty;
+  for (const auto& r : before) dirty.push_back(r.member);
+  for (const char* member : {"engine", "main-thread scheduler", "input events", "time"})
+    EXPECT_NE(std::find(dirty.begin(), dirty.end(), member), dirty.end()) << member << " did not see its state";
+
+  Engine::Reset();
+  EXPECT_TRUE(table.Residues().empty()) << Describe(table.Residues());
+  auto members = table.Members();
+  for (const char* member : {"engine", "main-thread scheduler", "input events", "time"})
+    EXPECT_NE(std::find(members.begin(), members.end(), member), members.end()) << member;
+}
+
+TEST_F(ResetTableTest, AMemberThatThrowsIsLoggedAndTheOthersStillReset) {
+  ConsoleCapture capture;
+  auto& table = ResetTable::Instance();
+  std::vector<std::string> calls;
+  auto bad = table.Join("broken member", [] { throw std::runtime_error("boom"); });
+  auto good = table.Join("good member", [&] { calls.push_back("good"); }, [] { return std::string("still full"); });
+  table.ResetAll();
+  EXPECT_EQ(calls, std::vector<std::string>{"good"});
+  EXPECT_EQ(capture.Count(ConsoleLevel::Exception, "broken member: boom"), 1);
+  auto residues = table.Residues();
+  ASSERT_EQ(residues.size(), 1u);
+  EXPECT_EQ(residues[0].member, "good member");
+  table.Leave(bad);
+  table.Leave(good);
+  table.ResetAll();
+  EXPECT_EQ(calls.size(), 1u) << "a member that left is not reset";
+}
+
+TEST_F(ResetTableTest, StepUntilStopsWhenTheConditionHolds) {
+  int frames = 0;
+  auto id = FrameHooks::Instance().Add(FramePoint::Update, [&] { ++frames; });
+  EXPECT_TRUE(FramesUntil([&] { return frames >= 3; }));
+  EXPECT_EQ(frames, 3);
+  EXPECT_FALSE(FramesUntil([] { return false; }, 5));
+  EXPECT_EQ(frames, 8);
+  FrameHooks::Instance().Remove(id);
 }
 
 }  // namespace

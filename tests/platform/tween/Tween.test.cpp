@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ResetTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/Canvas.h"
@@ -34,6 +35,23 @@ TEST_F(TweenTest, FloatRunsToItsEndAndReportsCompleteThenKill) {
   EXPECT_FLOAT_EQ(value, 10.f);
   EXPECT_FALSE(t->IsActive());
   EXPECT_EQ(events, (std::vector<std::string>{"start", "complete", "kill"}));
+  EXPECT_EQ(TweenManager::Instance().PlayingCount(), 0);
+}
+
+TEST_F(TweenTest, TweensAreAResetTableMemberLeftEmptyByAReset) {
+  float value = 0;
+  bool killed = false;
+  auto t = Tweens::To<float>([&] { return value; }, [&](const float& v) { value = v; }, 1.f, 10.f);
+  t->OnKill([&] { killed = true; });
+  auto reportsTweens = [] {
+    for (const auto& r : ResetTable::Instance().Residues())
+      if (r.member == "tweens") return true;
+    return false;
+  };
+  EXPECT_TRUE(reportsTweens());
+  Engine::Reset();
+  EXPECT_FALSE(reportsTweens());
+  EXPECT_FALSE(killed) << "a reset drops tweens without callbacks";
   EXPECT_EQ(TweenManager::Instance().PlayingCount(), 0);
 }
 

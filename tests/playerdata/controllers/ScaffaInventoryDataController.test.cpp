@@ -193,6 +193,7 @@ TEST_F(ScaffaInventoryDataControllerTest, RemovedItemsGoOnlyAfterACompleteRead) 
   itemTableRead = false;
   bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
   EXPECT_TRUE(inventory->HasItem("Old"));
+  EXPECT_EQ(inventory->GetCurrentItemSelected("Brush"), "Old") << "the player's choice survives a failed read";
   EXPECT_EQ(data->IDToItemData.at("B")->CurrentStatus, Status::Owned);  // a saved entry keeps its state
   EXPECT_EQ(data->IDToItemData.at("B")->RemainingAdsProgress, 1);
   EXPECT_TRUE(data->IDToItemData.at("B")->ShopBlueprintRecord.has_value());  // and gets its rows

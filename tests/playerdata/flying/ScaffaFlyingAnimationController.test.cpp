@@ -23,6 +23,12 @@ TEST_F(ScaffaFlyingAnimationControllerTest, NoTargetOnScreenLoadsAndSpawnsNothin
   auto noStart =
       flying.PlayAnimation<ScaffaFlyingAnimationView>({}, 6, 10, 1.0f, platform::Ref<platform::RectTransform>(target));
   EXPECT_TRUE(noStart.IsCompletedSuccessfully());
+
+  // A start and a target but no root canvas to fly over: finished at once, nothing loaded or spawned.
+  auto noCanvas = flying.PlayAnimation<ScaffaFlyingAnimationView>(platform::Ref<platform::RectTransform>(start), 6, 10,
+                                                                   1.0f, platform::Ref<platform::RectTransform>(target));
+  ASSERT_TRUE(noCanvas.IsCompleted());
+  EXPECT_TRUE(noCanvas.IsCompletedSuccessfully());
 }
 
 }  // namespace

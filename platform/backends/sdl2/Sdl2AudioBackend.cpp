@@ -1,4 +1,4 @@
-#include "platform/audio/Sdl2AudioBackend.h"
+#include "platform/backends/sdl2/Sdl2AudioBackend.h"
 
 #include <SDL.h>
 

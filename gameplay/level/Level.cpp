@@ -1,0 +1,260 @@
+#include "gameplay/level/Level.h"
+
+#include <algorithm>
+
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/di/DIExtensions.h"
+#include "gameplay/common/GameGlobalConfiguration.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Transform.h"
+#include "platform/graphics/Material.h"
+
+namespace gameplay {
+
+using platform::Vector2;
+using platform::Vector3;
+
+void LevelPart::AddRequiredComponents(platform::GameObject& obj) { obj.GetOrAddComponent<MeshFromPath>(); }
+
+void LevelPart::TakeServices() {
+  std::shared_ptr<foundation::IDependencyContainer> container;
+  try {
+    container = foundation::DIExtensions::GetCurrentContainer();
+  } catch (const std::exception&) {
+    // A part outside any scene scope (an editor preview) works on its own local data.
+  }
+  if (container) {
+    container->TryResolve(GameAssets);
+    container->TryResolve(userLocalData);
+  }
+  if (!userLocalData) userLocalData = std::make_shared<UserLocalData>();
+}
+
+void LevelPart::Awake() {
+  TakeServices();
+  CorrectLine = platform::Ref<MeshFromPath>(GetComponent<MeshFromPath>());
+  if (CorrectLine && !CorrectLine->Material()) {
+    if (auto config = GameGlobalConfiguration::Instance()) CorrectLine->setMaterial(config->LineMaterial);
+    CorrectLine->MarkDirty();
+  }
+  CreateWrongLine();
+  InitExtra();
+  HideExtraLine();
+  HideExtraPaint();
+}
+
+void LevelPart::CreateWrongLine() {
+  if (!CorrectLine) return;
+  if (!WrongLine) {
+    auto* obj = platform::GameObject::Create("WrongLine", transform());
+    WrongLine = platform::Ref<MeshFromPath>(obj->AddComponent<MeshFromPath>());
+  }
+  WrongLine->gameObject()->SetActive(true);
+  if (CorrectLine->CachedPoints().empty()) CorrectLine->GenerateCacheData();
+  const auto& cached = CorrectLine->CachedPoints();
+  Vector3 p = cached.empty() ? CorrectLine->GetPointAtPercent(1.f) : cached.back().first;
+  Vector3 d = cached.empty() ? Vector3{1, 0, 0} : cached.back().second;
+  const float length = CorrectLine->PathSource() ? CorrectLine->PathSource()->path().length() : 0.f;
+  std::vector<Vector2> anchors{{p.x, p.y}, Vector2{p.x, p.y} + Vector2{d.x, d.y} * (0.5f * length)};
+  WrongLine->PathSource()->setBezierPath(
+      std::make_shared<platform::BezierPath>(std::span<const Vector2>(anchors), false, 0.f));
+  WrongLine->setPercent(1);
+  WrongLine->setWidth(std::max(0.f, CorrectLine->Width()));
+  WrongLine->setMaterial(CorrectLine->Material());
+  WrongLine->MarkDirty(true);
+}
+
+void LevelPart::CreateDotLine() {
+  if (!DotLine) {
+    auto* obj = platform::GameObject::Create("DotLine", transform());
+    obj->transform()->setLocalPosition({0, 0, 1.5f});
+    DotLine = platform::Ref<DotFromPath>(obj->AddComponent<DotFromPath>());
+  }
+  DotLine->gameObject()->SetActive(true);
+  auto config = GameGlobalConfiguration::Instance();
+  if (CorrectLine)
+    DotLine->Configure(*CorrectLine, config ? config->DotMesh : nullptr, config ? config->DotMaterial : nullptr);
+}
+
+void LevelPart::DestroyDotLine() {
+  if (DotLine) DotLine->gameObject()->SetActive(false);
+}
+
+void LevelPart::DestroyWrongLine() {
+  if (WrongLine) WrongLine->setPercent(0);
+}
+
+void LevelPart::ResetPercent() {
+  if (CorrectLine) CorrectLine->setPercent(0);
+  if (WrongLine) WrongLine->setPercent(0);
+}
+
+void LevelPart::ResetDrawing() {
+  ResetPercent();
+  HideExtraLine();
+  HideExtraPaint();
+  DestroyDotLine();
+  DestroyWrongLine();
+}
+
+void LevelPart::IncreasePercent(float increase) {
+  if (!CorrectLine) return;
+  if (CorrectLine->Percent() < 1) {
+    CorrectLine->setPercent(std::clamp(CorrectLine->Percent() + increase, 0.f, 1.f));
+  } else if (WrongLine) {
+    WrongLine->setPercent(std::clamp(WrongLine->Percent() + 2 * increase, 0.f, 1.f));
+  }
+}
+
+Vector3 LevelPart::GetCurrentDrawingPoint() {
+  MeshFromPath* line = CorrectLine.get();
+  if (CorrectPercent() >= 1 && WrongLine) line = WrongLine.get();
+  if (!line) return transform()->position();
+  return line->transform()->TransformPoint(line->GetPointAtPercent());
+}
+
+Vector3 LevelPart::GetFirstPoint() { return CorrectLine ? CorrectLine->GetPointAtPercent(0.f) : Vector3{}; }
+Vector3 LevelPart::GetLastPoint() { return CorrectLine ? CorrectLine->GetPointAtPercent(1.f) : Vector3{}; }
+float LevelPart::RemainingDistance() { return CorrectLine ? CorrectLine->LimitedLength() * (1 - CorrectPercent()) : 0.f; }
+
+namespace {
+
+void ForEach(std::vector<platform::Ref<platform::GameObject>>& objects,
+             const std::function<void(platform::GameObject&)>& action) {
+  for (auto& ref : objects)
+    if (ref) action(*ref);
+}
+
+void ShowOrHide(std::vector<platform::Ref<platform::GameObject>>& objects, bool show) {
+  ForEach(objects, [show](platform::GameObject& obj) {
+    if (auto* r = obj.GetComponent<platform::Renderer>()) r->setSortingOrder(1000);
+    obj.SetActive(show);
+  });
+}
+
+}  // namespace
+
+void LevelPart::InitExtra() {
+  auto config = GameGlobalConfiguration::Instance();
+  auto init = [&config](platform::GameObject& obj) {
+    // Decoration strokes without a material of their own are drawn like the part's line.
+    if (auto* stroke = obj.GetComponent<MeshFromPath>(); stroke && !stroke->Material() && config)
+      stroke->setMaterial(config->LineMaterial);
+    if (auto* r = obj.GetComponent<platform::Renderer>()) {
+      r->setSortingLayerName("Extra");
+      r->setSortingOrder(0);
+    }
+  };
+  ForEach(ExtraLine, init);
+  ForEach(ExtraPaint, init);
+}
+
+void LevelPart::ShowExtraLine() { ShowOrHide(ExtraLine, true); }
+void LevelPart::HideExtraLine() { ShowOrHide(ExtraLine, false); }
+void LevelPart::ShowExtraPaint() { ShowOrHide(ExtraPaint, true); }
+void LevelPart::HideExtraPaint() { ShowOrHide(ExtraPaint, false); }
+
+bool LevelPart::HasLiveRegion() const { return CreatePaintRegion && PaintingRegion; }
+
+void LevelPart::CreatePaintingRegion() {
+  if (!CreatePaintRegion) return;
+  if (!PaintingRegion) {
+    auto* obj = platform::GameObject::Create("PaintingRegion", transform());
+    PaintingRegion = platform::Ref<gameplay::PaintingRegion>(obj->AddComponent<gameplay::PaintingRegion>());
+    auto* t = obj->transform();
+    t->setPosition({0, 0, 500});
+    std::vector<const platform::VertexPath*> excludes;
+    for (auto& part : ExcludeParts)
+      if (part) excludes.push_back(&part->path());
+    PaintingRegion->Init(transform()->GetSiblingIndex() + userLocalData->IndexSortingLayer,
+                         CorrectLine->PathSource()->path(), excludes);
+    userLocalData->IndexSortingLayer += 3;
+  }
+  PaintingRegion->gameObject()->SetActive(true);
+  RequiredPoints = PaintingRegion->LocalRequiredPoints;
+}
+
+void LevelPart::ResetPainting() {
+  if (!HasLiveRegion()) return;
+  HideExtraPaint();
+  RequiredPoints = PaintingRegion->LocalRequiredPoints;
+  auto* point = PaintingRegion->paintingPoint();
+  point->Clear();
+  PaintingRegion->setColor(platform::Color::white());
+}
+
+void LevelPart::Paint(Vector2 point, platform::Color colour) {
+  if (!HasLiveRegion()) return;
+  auto* paint = PaintingRegion->paintingPoint();
+  paint->setColor(colour);
+  auto* t = paint->transform();
+  t->setPosition({point.x, point.y, t->position().z});
+  std::erase_if(RequiredPoints, [point](Vector2 p) {
+    Vector2 d = p - point;
+    return d.x * d.x + d.y * d.y < kStrikeDistanceSq;
+  });
+}
+
+float LevelPart::FillRate() const {
+  if (!HasLiveRegion() || PaintingRegion->LocalRequiredPoints.empty()) return 0.f;
+  return 1.f - static_cast<float>(RequiredPoints.size()) /
+                   static_cast<float>(PaintingRegion->LocalRequiredPoints.size());
+}
+
+platform::Task<void> LevelPart::CompletePainting() {
+  if (!HasLiveRegion()) co_return;
+  platform::Ref<gameplay::PaintingRegion> region = PaintingRegion;
+  auto* renderer = region->SpriteRenderer();
+  renderer->setEnabled(true);
+  platform::Color colour = region->paintingPoint()->Color();
+  if (userLocalData && userLocalData->IsSpecialMode && GameAssets) {
+    auto handle = GameAssets->LoadAssetAsync<platform::Material>(kSpecialMaterial);
+    std::shared_ptr<platform::Material> material = co_await handle;
+    if (!region) co_return;  // the level went away while the material loaded
+    auto tinted = std::make_shared<platform::Material>(*material);
+    tinted->color = colour;
+    region->SpriteRenderer()->setSharedMaterial(tinted);
+  } else {
+    region->setColor(colour);
+  }
+  region->paintingPoint()->Clear();
+}
+
+void Level::Awake() {
+  LevelParts.clear();
+  for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true))
+    LevelParts.emplace_back(part);
+}
+
+std::vector<platform::Renderer*> Level::AllRenderers() const {
+  std::vector<platform::Renderer*> out;
+  for (const auto& part : LevelParts)
+    if (part && part->CorrectLine)
+      if (auto* r = part->CorrectLine->MeshRenderer()) out.push_back(r);
+  return out;
+}
+
+LevelPart* Level::CreateLevelPart() {
+  auto* obj = platform::GameObject::Create("Level Part", transform());
+  auto* part = obj->AddComponent<LevelPart>();
+  std::vector<Vector3> anchors{{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+  obj->GetComponent<platform::PathComponent>()->setBezierPath(
+      std::make_shared<platform::BezierPath>(std::span<const Vector3>(anchors), false));
+  LevelParts.emplace_back(part);
+  return part;
+}
+
+void RegisterLevelModelComponents(platform::ComponentRegistry& registry) {
+  registry.Register<LevelPart>()
+      .Field("ExtraLine", &LevelPart::ExtraLine)
+      .Field("ExtraPaint", &LevelPart::ExtraPaint)
+      .Field("CreatePaintRegion", &LevelPart::CreatePaintRegion)
+      .Field("ExcludeParts", &LevelPart::ExcludeParts)
+      .Field("Colors", &LevelPart::Colors)
+      .Field("CorrectIndex", &LevelPart::CorrectIndex)
+      .Field("StartPainting", &LevelPart::StartPainting);
+  registry.Register<Level>();
+}
+
+}  // namespace gameplay

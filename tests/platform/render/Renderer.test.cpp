@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/assets/PngImage.h"
+#include "platform/core/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/ParticleSystem.h"
+#include "platform/graphics/Renderers.h"
+#include "platform/graphics/SortingLayer.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform::render {
+namespace {
+
+// Goldens match when every channel of every pixel is within this many levels (of 255).
+constexpr int kGoldenTolerance = 3;
+
+std::filesystem::path GoldenDir() { return std::filesystem::path(TINTORA_TEST_SOURCE_DIR) / "golden"; }
+
+/// One headless backend for the whole program: EGL contexts are costly to make.
+HeadlessRenderBackend* Backend() {
+  static std::shared_ptr<HeadlessRenderBackend> backend = [] {
+    std::string error;
+    auto b = HeadlessRenderBackend::Create(&error);
+    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
+    return b;
+  }();
+  return backend.get();
+}
+
+std::shared_ptr<Texture2D> Solid(int w, int h, Color32 c, const char* name = "solid") {
+  auto t = Texture2D::Create(w, h);
+  t->name = name;
+  for (auto& p : t->GetPixelData()) p = c;
+  return t;
+}
+
+/// A disc texture (opaque inside, clear outside), for masks.
+std::shared_ptr<Texture2D> Disc(int n) {
+  auto t = Texture2D::Create(n, n);
+  t->name = "disc";
+  auto px = t->GetPixelData();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = static_cast<float>(x) + 0.5f - static_cast<float>(n) / 2,
+            dy = static_cast<float>(y) + 0.5f - static_cast<float>(n) / 2;
+      bool in = dx * dx + dy * dy <= static_cast<float>(n * n) / 4;
+      px[static_cast<std::size_t>(y * n + x)] = in ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 0};
+    }
+  return t;
+}
+
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3 (EGL surfaceless with Mesa); render tests skipped";
+    ResetScene();
+  }
+  /// An empty world drawn by the shared backend at 270 x 480 (a reset puts the null renderer back).
+  static void ResetScene() {
+    Engine::Reset();
+    Screen::SetResolution(270, 480);
+    Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(Backend(), [](IRenderBackend*) {}));
+  }
+  void TearDown() override {
+    Engine::Reset();
+    Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
+  }
+  Camera* MakeCamera(float size = 5) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->setTag("MainCamera");
+    go->transform()->setPosition({0, 0, -10});
+    auto* cam = go->AddComponent<Camera>();
+    cam->orthographicSize = size;
+    cam->backgroundColor = {0.1f, 0.1f, 0.15f, 1};
+    return cam;
+  }
+  SpriteRenderer* MakeSprite(const char* name, std::shared_ptr<Texture2D> tex, Vector3 at, int order = 0,
+                             Color tint = Color::white()) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->setPosition(at);
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->setSprite(Sprite::Create(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                                {0.5f, 0.5f}, 100));
+    r->setSortingOrder(order);
+    r->setColor(tint);
+    return r;
+  }
+  std::shared_ptr<Texture2D> Frame() {
+    Engine::Step(1 / 60.f);
+    return Backend()->ReadFrame();
+  }
+  static Color32 At(const Texture2D& t, int x, int y) { return t.GetPixel(x, y); }
+};
+
+TEST_F(RenderFixture, ClearsToTheCameraColourAndDrawsATintedSprite) {
+  MakeCamera();
+  auto white = Solid(100, 100, {255, 255, 255, 255});
+  MakeSprite("Tinted", white, {0, 0, 0}, 0, {1, 0.5f, 0, 1});
+  auto f = Frame();
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->width(), 270);
+  // 48 pixels per unit: the 1-unit sprite covers the centre 48 x 48.
+  Color32 c = At(*f, 135, 240);
+  EXPECT_EQ(c.r, 255);
+  EXPECT_NEAR(c.g, 128, 1);
+  EXPECT_EQ(c.b, 0);
+  Color32 bg = At(*f, 5, 5);
+  EXPECT_NEAR(bg.r, 26, 1);
+  EXPECT_NEAR(bg.b, 38, 1);
+}
+
+/// Per-channel comparison with a golden PNG; TINTORA_UPDATE_GOLDENS=1 writes the golden instead.
+void ExpectMatchesGolden(const Texture2D& frame, const std::string& name) {
+  std::filesystem::path file = GoldenDir() / (name + ".png");
+  const char* update = std::getenv("TINTORA_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(SavePngFile(frame, file));
+    GTEST_SKIP() << "golden written: " << file;
+  }
+  std::string error;
+  auto golden = LoadPngFile(file, &error);
+  ASSERT_TRUE(golden) << error << " (run with TINTORA_UPDATE_GOLDENS=1 to write it)";
+  ASSERT_EQ(golden->width(), frame.width());
+  ASSERT_EQ(golden->height(), frame.height());
+  int worst = 0, bad = 0, wx = 0, wy = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      Color32 a = frame.GetPixel(x, y), b = golden->GetPixel(x, y);
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      if (d > kGoldenTolerance) ++bad;
+      if (d > worst) worst = d, wx = x, wy = y;
+    }
+  if (bad) {
+    auto out = std::filesystem::temp_directory_path() / (name + ".actual.png");
+    (void)SavePngFile(frame, out);
+    ADD_FAILURE() << bad << " pixels differ by more than " << kGoldenTolerance << "; worst " << worst << " at (" << wx
+                  << ", " << wy << "); this frame is in " << out;
+  }
+}
+
+/// A stroke of width w along the points, with round joins and caps (discs at each point).
+std::shared_ptr<Mesh> RoundStroke(const std::vector<Vector2>& pts, float w) {
+  std::vector<Vector3> v;
+  std::vector<int> tri;
+  float h = w / 2;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    Vector2 a = pts[i - 1], b = pts[i];
+    Vector2 d = (b - a).normalized(), n{-d.y * h, d.x * h};
+    int base = static_cast<int>(v.size());
+    v.insert(v.end(), {Vector3(a + n), Vector3(b + n), Vector3(b - n), Vector3(a - n)});
+    tri.insert(tri.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  for (Vector2 p : pts) {
+    int c = static_cast<int>(v.size());
+    v.push_back(Vector3(p));
+    constexpr int kSeg = 16;
+    for (int k = 0; k <= kSeg; ++k) {
+      float a = static_cast<float>(k) * 2 * kPi / kSeg;
+      v.push_back({p.x + std::cos(a) * h, p.y + std::sin(a) * h, 0});
+      if (k > 0) tri.insert(tri.end(), {c, c + k, c + k + 1});
+    }
+  }
+  auto m = Mesh::Create();
+  m->SetVertices(v);
+  m->SetTriangles(tri);
+  m->RecalculateBounds();
+  return m;
+}
+
+RectTransform* UiRect(const char* name, Transform* parent, Rect r) {
+  GameObject* go = GameObject::Create(name, parent);
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->setAnchorMin({0, 0});
+  rt->setAnchorMax({0, 0});
+  rt->setPivot({0, 0});
+  rt->setSizeDelta({r.width, r.height});
+  rt->setAnchoredPosition({r.x, r.y});
+  return rt;
+}
+
+TEST_F(RenderFixture, SmallSceneMatchesTheGolden) {
+  MakeCamera();
+  // A tinted sprite.
+  MakeSprite("Tinted", Solid(64, 64, {255, 255, 255, 255}), {-1.4f, 2.6f, 0}, 0, {0.9f, 0.3f, 0.2f, 1});
+  // A sprite revealed by a disc mask with a custom range (orders 4..5); a sprite at order 9 is out of range.
+  GameObject* maskObject = GameObject::Create("Mask");
+  maskObject->transform()->setPosition({1.2f, 2.6f, 0});
+  auto* mask = maskObject->AddComponent<SpriteMask>();
+  mask->setSprite(Sprite::Create(Disc(120), {0, 0, 120, 120}, {0.5f, 0.5f}, 100));
+  mask->isCustomRangeActive = true;
+  mask->backSortingOrder = 4;
+  mask->frontSortingOrder = 5;
+  auto* revealed = MakeSprite("Revealed", Solid(200, 120, {40, 160, 255, 255}), {1.6f, 2.6f, 0}, 5);
+  revealed->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  auto* outOfRange = MakeSprite("OutOfRange", Solid(40, 160, {250, 220, 40, 255}), {0.2f, 2.6f, 0}, 9);
+  outOfRange->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  // A rounded stroke mesh with the material's colour.
+  GameObject* stroke = GameObject::Create("Stroke");
+  stroke->AddComponent<MeshFilter>()->setSharedMesh(RoundStroke({{-2, 0.6f}, {-0.5f, 1.3f}, {1.5f, 0.5f}}, 0.3f));
+  auto* mr = stroke->AddComponent<MeshRenderer>();
+  mr->setSharedMaterial(Material::Create("stroke", {0.2f, 0.85f, 0.4f, 1}));
+  // Particles inside a mask (the painting region's set-up: the mask's range is the emitter's order to +1).
+  GameObject* region = GameObject::Create("Region");
+  region->transform()->setPosition({0, -1, 0});
+  auto* regionMask = region->AddComponent<SpriteMask>();
+  regionMask->setSprite(Sprite::Create(Disc(100), {0, 0, 100, 100}, {0.5f, 0.5f}, 100));
+  regionMask->isCustomRangeActive = true;
+  regionMask->backSortingOrder = 20;
+  regionMask->frontSortingOrder = 21;
+  GameObject* paint = GameObject::Create("Paint");
+  paint->transform()->setPosition({0.5f, -1, 0});
+  auto* ps = paint->AddComponent<ParticleSystem>();
+  ps->startColor = {0.95f, 0.4f, 0.8f, 1};
+  ps->startSizeMultiplier = 0.6f;
+  ps->rateOverTime = 0;
+  ps->startLifetime = 100;
+  auto* psr = paint->GetComponent<ParticleSystemRenderer>();
+  psr->setSortingOrder(20);
+  psr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+
+  // The UI: a panel with an image, a bar filled to 0.35 and two lines of text.
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  Transform* panel = UiRect("Panel", canvasObject->transform(), {20, 20, 230, 130})->transform();
+  panel->gameObject()->AddComponent<Image>()->color = {1, 1, 1, 0.85f};
+  auto* icon = UiRect("Icon", panel, {10, 70, 50, 50})->gameObject()->AddComponent<Image>();
+  icon->sprite = Sprite::Create(Disc(32), {0, 0, 32, 32}, {0.5f, 0.5f}, 100);
+  icon->color = {0.9f, 0.6f, 0.1f, 1};
+  auto* bar = UiRect("Bar", panel, {10, 15, 210, 20})->gameObject()->AddComponent<Image>();
+  bar->color = {0.2f, 0.5f, 0.9f, 1};
+  bar->type = Image::Type::Filled;
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->setFillAmount(0.35f);
+  auto* text = UiRect("Text", panel, {70, 45, 150, 80})->gameObject()->AddComponent<Text>();
+  text->text = "Level 12\nColour 3 of 5";
+  text->fontSize = 18;
+  text->color = {0.1f, 0.1f, 0.1f, 1};
+  text->alignment = TextAnchor::MiddleLeft;
+
+  Engine::Step(1 / 60.f);  // awake the emitter, then lay down a fixed set of paint
+  ps->Clear();
+  ps->Stop();
+  auto frame0 = Frame();
+  for (int i = 0; i < 12; ++i) {
+    paint->transform()->setPosition({-1.1f + 0.2f * static_cast<float>(i), -1 + 0.08f * static_cast<float>(i % 3), 0});
+    ps->Emit(1);
+  }
+  auto frame = Frame();
+  ASSERT_TRUE(frame);
+  ExpectMatchesGolden(*frame, "small_scene");
+  // The particles stay inside the disc of radius 0.5 around (0, -1): outside it the background shows.
+  Color32 outside = At(*frame, 135 + 36, 240 - 48);  // (0.75, -1) in world units
+  EXPECT_NEAR(outside.r, 26, 2);
+  Color32 inside = At(*frame, 135 - 10, 240 - 48);
+  EXPECT_GT(inside.r, 200);
+}
+
+TEST_F(RenderFixture, SortingTableDecidesWhichSpriteIsOnTop) {
+  int front = SortingLayer::NameToID("RenderTestFront");
+  struct Case {
+    const char* what;
+    int redLayer, redOrder;
+    float redZ;
+    int blueLayer, blueOrder;
+    float blueZ;
+    bool redOnTop;
+  } cases[] = {
+      {"higher order wins", 0, 3, 0, 0, 2, 0, true},
+      {"lower order loses", 0, -1, 0, 0, 0, 0, false},
+      {"later layer beats higher order", 0, 100, 0, front, -100, 0, false},
+      {"same order: nearer the camera wins", 0, 1, -1, 0, 1, 2, true},
+      {"same order: farther loses", 0, 1, 3, 0, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    ResetScene();
+    MakeCamera();
+    auto* red = MakeSprite("Red", Solid(100, 100, {255, 0, 0, 255}, "red"), {0, 0, c.redZ}, c.redOrder);
+    red->setSortingLayerID(c.redLayer);
+    auto* blue = MakeSprite("Blue", Solid(100, 100, {0, 0, 255, 255}, "blue"), {0.1f, 0, c.blueZ}, c.blueOrder);
+    blue->setSortingLayerID(c.blueLayer);
+    auto f = Frame();
+    Color32 p = At(*f, 137, 240);
+    EXPECT_EQ(p.r > 128, c.redOnTop) << c.what;
+    EXPECT_EQ(p.b > 128, !c.redOnTop) << c.what;
+  }
+}
+
+TEST_F(RenderFixture, TextureChangedAfterItsFirstDrawShowsInTheNextFrameRowsOnly) {
+  MakeCamera();
+  auto tex = Solid(100, 100, {0, 0, 0, 255}, "paint mask");
+  MakeSprite("Region", tex, {0, 0, 0});
+  auto f1 = Frame();
+  EXPECT_EQ(At(*f1, 135, 240).r, 0);
+  // Paint a band of rows and apply only those, as the painting region does.
+  for (int y = 40; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) tex->SetPixel(x, y, {255, 255, 255, 255});
+  tex->ApplyRows(40, 60);
+  auto f2 = Frame();
+  EXPECT_EQ(At(*f2, 135, 240).r, 255) << "the painted band shows the next frame";
+  EXPECT_EQ(Backend()->stats().textureUploads, 1);
+  EXPECT_EQ(Backend()->stats().uploadedRows, 20);
+  // Without an apply, changes stay on the CPU side.
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) tex->SetPixel(x, y, {0, 0, 0, 255});
+  auto f3 = Frame();
+  EXPECT_EQ(At(*f3, 135, 240).r, 255);
+  tex->Apply();
+  auto f4 = Frame();
+  EXPECT_EQ(At(*f4, 135, 240).r, 0);
+  EXPECT_EQ(Backend()->stats().uploadedRows, 100);
+}
+
+TEST_F(RenderFixture, SpritesOfOneTextureBatchIntoOneDrawCall) {
+  MakeCamera();
+  auto a = Solid(8, 8, {255, 255, 255, 255}, "a");
+  auto b = Solid(8, 8, {255, 0, 255, 255}, "b");
+  for (int i = 0; i < 50; ++i)
+    MakeSprite("A", a, {static_cast<float>(i % 10) * 0.3f - 1.5f, static_cast<float>(i / 10) * 0.3f, 0});
+  (void)Frame();
+  EXPECT_EQ(Backend()->stats().drawCalls, 1);
+  EXPECT_EQ(Backend()->stats().worldItems, 50);
+  // Interleaved textures at one order sort by texture: two batches, not fifty.
+  for (int i = 0; i < 50; ++i) MakeSprite("B", i % 2 ? a : b, {0, -1, 0});
+  (void)Frame();
+  EXPECT_EQ(Backend()->stats().drawCalls, 2);
+}
+
+TEST_F(RenderFixture, BadInputLogsAndTheFrameGoesOn) {
+  MakeCamera();
+  ConsoleCapture log;
+  int limit = Backend()->device().maxTextureSize();
+  MakeSprite("Huge", Solid(limit + 1, 1, {255, 0, 0, 255}, "huge"), {-1, 0, 0});
+  auto* broken = MakeSprite("Broken", Solid(10, 10, {255, 0, 0, 255}), {1, 0, 0});
+  broken->setSharedMaterial(Material::Create("broken"));
+  broken->sharedMaterial()->shader = "Broken";
+  EXPECT_FALSE(Backend()->sceneRenderer().AddShader("Broken", "void main() { oColor = nope; }"));
+  MakeSprite("Fine", Solid(10, 10, {0, 255, 0, 255}), {0, 0, 0});
+  Backend()->sceneRenderer().SetFontPath("/nonexistent/font.ttf");
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  UiRect("Label", canvasObject->transform(), {0, 0, 100, 30})->gameObject()->AddComponent<Text>()->text = "Hi";
+  auto f = Frame();
+  (void)Frame();
+  Backend()->sceneRenderer().SetFontPath("");
+  EXPECT_EQ(At(*f, 135, 240).g, 255) << "the good sprite is still drawn";
+  EXPECT_NEAR(At(*f, 135 - 48, 240).r, 26, 1) << "the oversized texture is not drawn";
+  EXPECT_NEAR(At(*f, 135 + 48, 240).r, 26, 1) << "the broken shader's draw is skipped";
+  std::string all;
+  int errors = 0;
+  for (const auto& line : log.Texts(ConsoleLevel::Error)) {
+    all += line + "\n";
+    ++errors;
+  }
+  EXPECT_NE(all.find("texture \"huge\" is " + std::to_string(limit + 1) + " x 1, larger than the device limit"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("shader \"Broken\" failed to compile"), std::string::npos) << all;
+  EXPECT_NE(all.find("cannot open font \"/nonexistent/font.ttf\"; text is not drawn"), std::string::npos) << all;
+  EXPECT_EQ(errors, 3) << "each problem is reported once, not every frame:\n" << all;
+}
+
+TEST_F(RenderFixture, ScreenshotGoesToAPng) {
+  MakeCamera();
+  MakeSprite("S", Solid(10, 10, {0, 255, 0, 255}), {0, 0, 0});
+  auto file = std::filesystem::temp_directory_path() / "tintora-render-test" / "shot.png";
+  std::filesystem::remove(file);
+  ScreenCapture::CaptureScreenshot(file);
+  (void)Frame();
+  std::string error;
+  auto png = LoadPngFile(file, &error);
+  ASSERT_TRUE(png) << error;
+  EXPECT_EQ(png->width(), 270);
+  EXPECT_EQ(png->GetPixel(135, 240).g, 255);
+}
+
+TEST_F(RenderFixture, FilledImagesDrawTheirFractionOnly) {
+  struct Probe {
+    Vector2 at;  // in the 100 x 100 image, from its bottom-left
+    bool drawn;
+  };
+  struct Case {
+    Image::FillMethod method;
+    float amount;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {Image::FillMethod::Horizontal, 0.35f, {{{20, 50}, true}, {{40, 50}, false}}},
+      {Image::FillMethod::Vertical, 0.5f, {{{50, 25}, true}, {{50, 75}, false}}},
+      // From the bottom, clockwise: a quarter is the bottom-left quadrant.
+      {Image::FillMethod::Radial360, 0.25f, {{{25, 25}, true}, {{75, 25}, false}, {{25, 75}, false}}},
+  };
+  for (const auto& c : cases) {
+    ResetScene();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* img = UiRect("Fill", canvasObject->transform(), {50, 50, 100, 100})->gameObject()->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = c.method;
+    img->setFillAmount(c.amount);
+    auto f = Frame();
+    for (const auto& p : c.probes)
+      EXPECT_EQ(At(*f, 50 + static_cast<int>(p.at.x), 50 + static_cast<int>(p.at.y)).r == 255, p.drawn)
+          << static_cast<int>(c.method) << " at " << p.at.x << "," << p.at.y;
+  }
+}
+
+}  // namespace
+}  // namespace platform::render
