@@ -4,6 +4,8 @@
 #include "platform/all/ComponentModule.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
+#include "screenflow/widgets/AnimationButton.h"
+#include "screenflow/widgets/NotificationPopup.h"
 
 namespace screenflow {
 
@@ -15,11 +17,16 @@ void RegisterScreenflowModuleTypes(platform::TypeRegistry& registry) {
   registry.RegisterModule("screenflow", [](platform::TypeRegistry& r) {
     RegisterScreenflowTypes(r);
     RegisterQueueTypes(r);
+    RegisterNotificationPopupTypes(r);
   });
 }
 
 void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
-  platform::RegisterComponentModule<ScreenflowModule>(registry, "module:screenflow", RegisterScreenflowComponents);
+  platform::RegisterComponentModule<ScreenflowModule>(registry, "module:screenflow", [](platform::ComponentRegistry& r) {
+    RegisterScreenflowComponents(r);
+    AnimationButton::Register(r);
+    NotificationPopupUIView::Register(r);
+  });
 }
 
 void UseScreenflow() {

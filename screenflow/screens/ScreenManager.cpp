@@ -8,6 +8,7 @@
 #include "platform/async/Awaiters.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "screenflow/screens/ScreenAnimation.h"
 
 namespace screenflow {
@@ -244,6 +245,7 @@ void ScreenManagerInstaller::RegisterScreenManager(platform::ContainerBuilder& b
   foundation::SignalList<StartLoadingNewSceneSignal, FinishLoadingNewSceneSignal, ScreenCloseSignal, ScreenShowSignal,
                          ScreenHideSignal, ManualInitScreenSignal, ScreenSelfDestroyedSignal, PopupShowedSignal,
                          PopupHiddenSignal, PopupBlurBgShowedSignal>::Declare(builder);
+  builder.Register<AutoCooldownTimer>(platform::Lifetime::Transient).AsSelf();
 }
 
 void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
@@ -252,6 +254,7 @@ void RegisterScreenflowTypes(platform::TypeRegistry& registry) {
   registry.Register<ScreenManager>()
       .Interface<IScreenManager>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets>();
+  registry.Register<AutoCooldownTimer>().Constructor<foundation::SignalBus>();
 }
 
 void RegisterScreenflowComponents(platform::ComponentRegistry& registry) {

@@ -1,0 +1,44 @@
+#include "featurescreens/module/FeatureScreensModule.h"
+
+#include "analytics/module/AnalyticsModule.h"
+#include "featurescreens/config/FeatureSettings.h"
+#include "featurescreens/dailyreward/ScaffaDailyReward.h"
+#include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/loading/ScaffaLoadingScreen.h"
+#include "featurescreens/presenters/FeatureAnalytics.h"
+#include "platform/all/ComponentModule.h"
+#include "playerdata/module/PlayerDataModule.h"
+
+namespace featurescreens {
+
+void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
+  registry.RegisterModule("featurescreens", [](platform::TypeRegistry& r) {
+    r.Register<IFeatureAnalytics>().AsInterface();
+    r.Register<IClickSoundService>().AsInterface();
+    r.Register<ILoadingAdService>().AsInterface();
+    r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
+    GameFeaturesSetting::Register(r);
+    ScaffaFeatureConfig::Register(r);
+    RegisterHelperTypes(r);
+    ScaffaDailyRewardController::Register(r);
+    ScaffaLoadingScreenPresenter::Register(r);
+  });
+}
+
+namespace {
+struct FeatureScreensModule {};
+}  // namespace
+
+void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry) {
+  platform::RegisterComponentModule<FeatureScreensModule>(registry, "module:featurescreens",
+                                                          ScaffaLoadingScreenView::Register);
+}
+
+void UseFeatureScreens() {
+  playerdata::UsePlayerData();
+  analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
+  RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
+  RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
+}
+
+}  // namespace featurescreens
