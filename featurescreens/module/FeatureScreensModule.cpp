@@ -4,6 +4,8 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "platform/all/ComponentModule.h"
@@ -16,6 +18,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     r.Register<IFeatureAnalytics>().AsInterface();
     r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
+    r.Register<WrapperLoadingAds>().Interface<ILoadingAdService>().Constructor<ads::ScaffaAdServiceWrapper>();
     r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
     GameFeaturesSetting::Register(r);
     ScaffaFeatureConfig::Register(r);
