@@ -19,6 +19,7 @@
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/backends/sdl2/Sdl2Window.h"
 #include "platform/core/Console.h"
@@ -51,6 +52,27 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// Headless runs give up when nothing moves on for this much game time.
 constexpr double kStartUpLimit = 120.0;
 constexpr double kLevelLimit = 900.0;
+
+/// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
+/// tree inside the repository), so the game starts from any working folder.
+void FindAssets(platform::ConsoleLevel& level, std::string& said) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("TINTORA_ASSETS"); env && *env) return;
+  std::error_code ec;
+  if (fs::is_directory(fs::current_path(ec) / "assets" / "Resources", ec)) return;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe.clear();
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    std::error_code probe;
+    if (fs::is_directory(dir / "assets" / "Resources", probe)) {
+      platform::SetAssetsRoot(dir / "assets");
+      said = "Assets: " + (dir / "assets").string();
+      return;
+    }
+  }
+  level = platform::ConsoleLevel::Error;
+  said = "No assets folder found: set TINTORA_ASSETS to the game's assets folder";
+}
 
 std::string FileSafe(std::string name) {
   for (char& c : name)
@@ -253,6 +275,12 @@ int GameRunner::Run() {
   platform::Console::SetEcho(!quietConsole);
   s.log = std::make_shared<foundation::LogService>();
   s.log->Log("Profile: " + s.profile.string());
+  {
+    platform::ConsoleLevel level = platform::ConsoleLevel::Log;
+    std::string said;
+    FindAssets(level, said);
+    if (!said.empty()) platform::Console::Write(level, said);
+  }
 
   // Layers, from the top one each part of the run uses.
   gameplay::UseGameplay();
