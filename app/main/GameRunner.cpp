@@ -269,8 +269,14 @@ int GameRunner::Run() {
   s.logFile.open(s.profile / "tintora.log", std::ios::out | std::ios::trunc);
   const bool quietConsole = o.headless;
   s.logSink = platform::Console::AddSink([&s, quietConsole](const platform::ConsoleLine& line) {
-    if (s.logFile) s.logFile << line.text << std::endl;
-    if (quietConsole && line.level != platform::ConsoleLevel::Log) std::fprintf(stderr, "%s\n", line.text.c_str());
+    const char* prefix = line.level == platform::ConsoleLevel::Log       ? ""
+                         : line.level == platform::ConsoleLevel::Warning ? "Warning: "
+                         : line.level == platform::ConsoleLevel::Error   ? "Error: "
+                                                                         : "Exception: ";
+    // Flushed per line: a killed run keeps its log up to the last line.
+    if (s.logFile) s.logFile << prefix << line.text << std::endl;
+    if (quietConsole && line.level != platform::ConsoleLevel::Log)
+      std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
   });
   platform::Console::SetEcho(!quietConsole);
   s.log = std::make_shared<foundation::LogService>();
