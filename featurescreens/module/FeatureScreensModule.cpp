@@ -7,6 +7,7 @@
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaWidgets.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -35,6 +36,11 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                           [](platform::ComponentRegistry& r) {
                                                             ScaffaLoadingScreenView::Register(r);
                                                             ScaffaCurrencyView::Register(r);
+                                                            ScaffaAdsButton::Register(r);
+                                                            ScaffaBlendButton::Register(r);
+                                                            ScaffaLuckyBarView::Register(r);
+                                                            ScaffaOnOffButton::Register(r);
+                                                            ScaffaStarRateView::Register(r);
                                                           });
 }
 
