@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
+#include "ads/permissions/PermissionServices.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -45,12 +49,17 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics layer's installers are on hand; the other slots wait for their layers.
+  // The analytics, permission, notification, store-rating and deep-link installers are on hand; the other
+  // slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
     s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
     s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
+    s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
+    s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
+    s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
+    s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
     return s;
   }();
   return slots;

@@ -6,6 +6,7 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -35,7 +36,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 }
 
 void UseFeatureScreens() {
-  playerdata::UsePlayerData();
+  featureservices::UseFeatureServices();
   analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
