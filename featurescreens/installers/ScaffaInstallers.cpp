@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
+#include "ads/installer/AdServiceInstaller.h"
 #include "ads/permissions/PermissionServices.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featureservices/deeplinks/DeepLinkService.h"
 #include "featureservices/notifications/NotificationServices.h"
@@ -49,13 +51,15 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics, permission, notification, store-rating and deep-link installers are on hand; the other
-  // slots wait for their layers.
+  // The analytics, ad, permission, notification, store-rating and deep-link installers are on hand; the
+  // other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
     s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
     s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
+    s.RegisterAdService = &ads::AdServiceInstaller::RegisterAdService;
+    s.RegisterAdServiceWrapper = &ads::ScaffaAdsInstaller::RegisterAdServiceWrapper;
     s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
     s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
     s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
@@ -94,6 +98,8 @@ void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& bu
   Run(slots.RegisterAdServiceWrapper, "ScaffaAdServiceWrapper", builder);
   // The feature screens' clicks and timings go to the analytics services through this.
   builder.Register<AnalyticsFeatureTracking>(platform::Lifetime::Singleton).As<IFeatureAnalytics>();
+  // The loading screen reads the wrapper through this.
+  builder.Register<WrapperLoadingAds>(platform::Lifetime::Singleton).As<ILoadingAdService>();
 }
 
 void ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder) {
