@@ -7,3 +7,21 @@ void ThrowMissingCellView(const std::string& adapter, const std::string& view, i
 }
 
 }  // namespace screenflow::detail
+
+namespace screenflow {
+
+void MultipleTemplatesParams::InitIfNeeded(const platform::RecyclingScrollView& adapter) {
+  for (auto& ref : itemTemplates) {
+    platform::RectTransform* tpl = ref.get();
+    if (!tpl) throw platform::ScrollViewError("MultipleTemplatesParams: an item template is missing");
+    platform::Rect r = tpl->rect();
+    const std::string& name = tpl->gameObject()->name();
+    if (r.width <= 0 || r.height <= 0)
+      throw platform::ScrollViewError("MultipleTemplatesParams: item template '" + name +
+                                      "' needs a width and a height above 0");
+    ItemTemplates[name] = ref;
+    ItemSizes[name] = templateControlsDefaultItemSize ? (adapter.horizontal ? r.width : r.height) : adapter.defaultItemSize;
+  }
+}
+
+}  // namespace screenflow

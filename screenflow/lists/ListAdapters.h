@@ -168,12 +168,142 @@ class BasicGridAdapter : public ItemAdapterBase<TModel, TView, TPresenter, MyGri
   }
 };
 
+/// A model of `MultipleTemplatesListAdapter`: it names its cell template and the presenter class that shows it.
+class MultipleTemplatesModel {
+ public:
+  virtual ~MultipleTemplatesModel() = default;
+  /// The object name of the item template to use.
+  virtual std::string TemplateName() const = 0;
+  /// The registered presenter class to make for the item.
+  virtual platform::TypeId PresenterType() const = 0;
+};
+
+/// The per-template part of a multiple-template list: its templates and their sizes by template name.
+class MultipleTemplatesParams {
+ public:
+  /// Template values.
+  std::vector<platform::Ref<platform::RectTransform>> itemTemplates;
+  /// True: an item is as long as its template; false: `defaultItemSize`.
+  bool templateControlsDefaultItemSize = true;
+
+  std::map<std::string, platform::Ref<platform::RectTransform>> ItemTemplates;
+  std::map<std::string, float> ItemSizes;
+
+  /// Fills the maps from `itemTemplates` (a later template of the same name wins).
+  /// ScrollViewError for a missing template or one without width or height.
+  void InitIfNeeded(const platform::RecyclingScrollView& adapter);
+};
+
+/// A recycling list whose items choose their own template and presenter type. `TModel` is a shared pointer
+/// to a `MultipleTemplatesModel`; every presenter type a model names must be registered and derive from
+/// `TPresenter`.
+template <class TModel, class TView, class TPresenter>
+class MultipleTemplatesListAdapter : public platform::RecyclingScrollView, public MultipleTemplatesParams {
+ public:
+  std::shared_ptr<platform::ItemDataSource<TModel>> Models;
+
+  /// Ends every presenter's binding, waits for the view, shows the list and sizes each item by its template.
+  platform::Task<void> InitItemAdapter(std::vector<TModel> models) {
+    platform::Ref<MultipleTemplatesListAdapter> self(this);
+    for (auto& p : presenters) p->Dispose();
+    if (!IsInitialized()) {
+      auto ready = platform::WaitUntil([self] { return !self || self->IsInitialized(); });
+      co_await ready;
+      if (!self) co_return;
+    }
+    ResetItems(0);
+    Models->ResetItems(std::move(models));
+    for (int i = 0; i < Models->Count(); ++i) {
+      auto size = ItemSizes.find((*Models)[i]->TemplateName());
+      if (size != ItemSizes.end()) RequestChangeItemSizeAndUpdateLayout(i, size->second);
+    }
+  }
+
+  int PresenterCount() const { return static_cast<int>(presenters.size()); }
+  /// The presenter of an item index; std::out_of_range for one never bound.
+  std::shared_ptr<TPresenter> GetPresenterAtIndex(int index) const { return indexToPresenter.at(index); }
+
+ protected:
+  void Awake() override {
+    platform::RecyclingScrollView::Awake();
+    container = foundation::DIExtensions::GetCurrentContainer();
+    Models = std::make_shared<platform::ItemDataSource<TModel>>(*this, true);
+  }
+  void Start() override {
+    InitIfNeeded(*this);
+    platform::RecyclingScrollView::Start();
+  }
+
+  std::unique_ptr<platform::ItemViewsHolder> CreateViewsHolder(int itemIndex) override {
+    const std::string name = (*Models)[itemIndex]->TemplateName();
+    auto it = ItemTemplates.find(name);
+    if (it == ItemTemplates.end() || !it->second)
+      throw platform::ScrollViewError(AdapterName() + ": no item template named '" + name + "'");
+    auto holder = std::make_unique<platform::ItemViewsHolder>();
+    holder->Init(*it->second, *Content(), itemIndex);
+    return holder;
+  }
+
+  /// A holder is reused only for a model of the presenter type it last showed (and so of its kind of cell).
+  bool IsRecyclable(platform::ItemViewsHolder& holder, int itemIndex, double) override {
+    auto shown = shownType_.find(&holder);
+    return shown != shownType_.end() && shown->second == (*Models)[itemIndex]->PresenterType() &&
+           shownTemplate_[&holder] == (*Models)[itemIndex]->TemplateName();
+  }
+
+  void UpdateViewsHolder(platform::ItemViewsHolder& holder) override {
+    int index = holder.ItemIndex();
+    if (index < 0 || index >= Models->Count()) return;
+    const TModel& model = (*Models)[index];
+    platform::RectTransform* root = holder.Root();
+    TView* view = root ? root->template GetComponentInChildren<TView>(true) : nullptr;
+    if (!view) detail::ThrowMissingCellView(AdapterName(), platform::SplitTypeName(typeid(TView)).name, index);
+    // One presenter per item index, of the class its model names; a model of another class gets a new one.
+    platform::TypeId type = model->PresenterType();
+    std::shared_ptr<TPresenter> presenter;
+    auto known = indexToPresenter.find(index);
+    if (known != indexToPresenter.end() && platform::TypeId(typeid(*known->second)) == type) {
+      presenter = known->second;
+      presenter->SetView(view);
+      presenter->Dispose();
+      presenter->BindData(model);
+    } else {
+      auto made = container->Instantiate(type, {});
+      presenter = container->Registry().template CastTo<TPresenter>(made, type);
+      if (!presenter) throw std::bad_cast();
+      presenter->SetView(view);
+      presenter->BindData(model);
+      presenters.push_back(presenter);
+      indexToPresenter[index] = presenter;
+    }
+    shownType_[&holder] = type;
+    shownTemplate_[&holder] = model->TemplateName();
+    if (readied_.insert(presenter.get()).second) presenter->OnViewReady();
+  }
+
+  std::string AdapterName() const { return platform::SplitTypeName(typeid(*this)).name; }
+
+  std::shared_ptr<foundation::IDependencyContainer> container;
+  /// In the order they were made.
+  std::vector<std::shared_ptr<TPresenter>> presenters;
+  /// The presenter of each item index.
+  std::map<int, std::shared_ptr<TPresenter>> indexToPresenter;
+
+ private:
+  std::map<const platform::ItemViewsHolder*, platform::TypeId> shownType_;
+  std::map<const platform::ItemViewsHolder*, std::string> shownTemplate_;
+  std::unordered_set<const TPresenter*> readied_;  // had OnViewReady (once each, after the first bind)
+};
+
 /// Registers an adapter subclass as a component with the scroll view's template fields.
 template <class TAdapter>
 platform::ComponentTypeBuilder<TAdapter> RegisterListAdapterType(platform::ComponentRegistry& registry,
                                                                  std::string name = {}) {
   auto b = name.empty() ? registry.Register<TAdapter>() : registry.Register<TAdapter>(std::move(name));
   platform::RecyclingScrollView::RegisterFields(b);
+  if constexpr (std::is_base_of_v<MultipleTemplatesParams, TAdapter>)
+    b.Field("itemTemplates", &MultipleTemplatesParams::itemTemplates)
+        .Field("templateControlsDefaultItemSize", &MultipleTemplatesParams::templateControlsDefaultItemSize);
   return b;
 }
 

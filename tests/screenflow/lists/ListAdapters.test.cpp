@@ -35,6 +35,42 @@ class CellPresenter : public BaseUIItemPresenter<CellView, int> {
   static inline std::function<void()> onBind;
 };
 
+/// Headers and rows: two templates, two presenter classes over one base.
+struct Entry : MultipleTemplatesModel {
+  Entry(bool header, int value) : header(header), value(value) {}
+  std::string TemplateName() const override { return header ? "Header" : "Row"; }
+  platform::TypeId PresenterType() const override;
+  bool header;
+  int value;
+};
+using EntryPtr = std::shared_ptr<Entry>;
+class EntryPresenter : public BaseUIItemPresenter<CellView, EntryPtr> {
+ public:
+  using BaseUIItemPresenter::BaseUIItemPresenter;
+  void OnViewReady() override { ++ready; }
+  void BindData(const EntryPtr& model) override {
+    ++binds;
+    shown = model->value;
+  }
+  void Dispose() override { ++disposes; }
+  int ready = 0, binds = 0, disposes = 0, shown = -1;
+};
+class HeaderPresenter : public EntryPresenter {
+ public:
+  using EntryPresenter::EntryPresenter;
+};
+class RowPresenter : public EntryPresenter {
+ public:
+  using EntryPresenter::EntryPresenter;
+};
+platform::TypeId Entry::PresenterType() const {
+  return header ? platform::TypeId::Of<HeaderPresenter>() : platform::TypeId::Of<RowPresenter>();
+}
+class EntryList : public MultipleTemplatesListAdapter<EntryPtr, CellView, EntryPresenter> {
+ public:
+  using MultipleTemplatesListAdapter::presenters;
+};
+
 class CellList : public BasicListAdapter<int, CellView, CellPresenter> {};
 class CellGrid : public BasicGridAdapter<int, CellView, CellPresenter> {};
 class OtherViewList : public BasicListAdapter<int, OtherView, BaseUIItemPresenter<OtherView, int>> {};
@@ -44,6 +80,9 @@ class ListAdapterTest : public ScreenWorld {
   void SetUp() override {
     platform::TypeRegistry::Instance().RegisterModule("screenflow.lists.tests", [](platform::TypeRegistry& r) {
       r.Register<CellPresenter>("CellPresenter").Constructor<foundation::IGameAssets>();
+      r.Register<EntryPresenter>("EntryPresenter");
+      r.Register<HeaderPresenter>("HeaderPresenter").Base<EntryPresenter>().Constructor<foundation::IGameAssets>();
+      r.Register<RowPresenter>("RowPresenter").Base<EntryPresenter>().Constructor<foundation::IGameAssets>();
     });
     ScreenWorld::SetUp();
     platform::ComponentRegistry::Instance().Register<CellView>("CellView");
@@ -221,6 +260,72 @@ TEST_F(ListAdapterTest, APresenterTakesOnlyItsViewType) {
   OtherView* other = platform::GameObject::Create("Other")->AddComponent<OtherView>();
   EXPECT_THROW(p.SetView(static_cast<IUIView*>(other)), std::bad_cast);
   EXPECT_EQ(p.TemplatePath, "CellView");
+}
+
+TEST_F(ListAdapterTest, MultipleTemplatesPickTheirCellAndPresenterAndSizeByTemplate) {
+  platform::GameObject* root = platform::GameObject::Create("Entries", canvasObj->transform());
+  root->SetActive(false);
+  root->AddComponent<platform::RectTransform>()->setSizeDelta({100, 600});
+  auto cell = [&](const char* name, float height) {
+    platform::GameObject* go = platform::GameObject::Create(name, root->transform());
+    go->AddComponent<platform::RectTransform>()->setSizeDelta({100, height});
+    go->AddComponent<CellView>();
+    go->SetActive(false);
+    return platform::Ref<platform::RectTransform>(go->GetComponent<platform::RectTransform>());
+  };
+  auto* list = root->AddComponent<EntryList>();
+  list->itemTemplates = {cell("Header", 50), cell("Row", 100)};
+  root->SetActive(true);
+
+  // A header every fifth item.
+  std::vector<EntryPtr> entries;
+  for (int i = 0; i < 40; ++i) entries.push_back(std::make_shared<Entry>(i % 5 == 0, i));
+  Await(list->InitItemAdapter(entries));
+  EXPECT_FLOAT_EQ(list->ItemSizes.at("Header"), 50);
+  EXPECT_FLOAT_EQ(list->ItemOffset(6), 50 + 400 + 50);
+  EXPECT_FLOAT_EQ(list->ContentLength(), 8 * 50 + 32 * 100);
+  auto check = [&] {
+    for (auto* h : list->VisibleItems()) {
+      bool header = h->ItemIndex() % 5 == 0;
+      EXPECT_EQ(h->Root()->gameObject()->name().rfind(header ? "Header" : "Row", 0), 0u) << h->ItemIndex();
+    }
+  };
+  check();
+  for (float at = 0; at <= 3000; at += 40) list->SetScrollOffset(at);
+  check();
+  // Scrolled straight past items 8 to 30: each index still gets a presenter of its own model's class.
+  list->SetScrollOffset(0);
+  list->SetScrollOffset(3000);
+  list->SetScrollOffset(600);
+  ASSERT_FALSE(list->presenters.empty());
+  for (int i = 0; i < 40; ++i) {
+    std::shared_ptr<EntryPresenter> p;
+    try {
+      p = list->GetPresenterAtIndex(i);
+    } catch (const std::out_of_range&) {
+      continue;
+    }
+    EXPECT_EQ(p->ready, 1) << i;
+    EXPECT_EQ(p->shown, i);
+    EXPECT_EQ(dynamic_cast<HeaderPresenter*>(p.get()) != nullptr, i % 5 == 0) << i;
+  }
+  auto first = list->GetPresenterAtIndex(0);
+  int disposed = first->disposes;
+  Await(list->InitItemAdapter(entries));
+  EXPECT_EQ(first->disposes, disposed + 2);  // once for the new list, once for its re-bind
+  EXPECT_EQ(list->GetPresenterAtIndex(0), first);
+}
+
+TEST_F(ListAdapterTest, MultipleTemplatesRefuseAnEmptyTemplate) {
+  platform::GameObject* go = platform::GameObject::Create("Flat");
+  go->AddComponent<platform::RectTransform>()->setSizeDelta({100, 0});
+  MultipleTemplatesParams params;
+  params.itemTemplates = {platform::Ref<platform::RectTransform>(go->GetComponent<platform::RectTransform>())};
+  platform::GameObject* host = platform::GameObject::Create("Host");
+  host->SetActive(false);
+  host->AddComponent<platform::RectTransform>();
+  auto* list = host->AddComponent<EntryList>();
+  EXPECT_THROW(params.InitIfNeeded(*list), platform::ScrollViewError);
 }
 
 }  // namespace
