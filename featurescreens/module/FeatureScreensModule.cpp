@@ -8,6 +8,8 @@
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaWidgets.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -34,7 +36,15 @@ struct FeatureScreensModule {};
 
 void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<FeatureScreensModule>(registry, "module:featurescreens",
-                                                          ScaffaLoadingScreenView::Register);
+                                                          [](platform::ComponentRegistry& r) {
+                                                            ScaffaLoadingScreenView::Register(r);
+                                                            ScaffaCurrencyView::Register(r);
+                                                            ScaffaAdsButton::Register(r);
+                                                            ScaffaBlendButton::Register(r);
+                                                            ScaffaLuckyBarView::Register(r);
+                                                            ScaffaOnOffButton::Register(r);
+                                                            ScaffaStarRateView::Register(r);
+                                                          });
 }
 
 void UseFeatureScreens() {
