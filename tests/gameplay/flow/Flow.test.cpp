@@ -390,6 +390,25 @@ TEST_F(FlowTest, WithMistakesThePlayerStillFinishesEveryShippedLevel) {
   EXPECT_GE(report.undos, options.levels);
 }
 
+TEST_F(FlowTest, TwentyLevelsFromAFreshProfileWrapTheTableAndSave) {
+  Launch();
+  AutoplayOptions options;
+  options.seed = 20;
+  options.levels = 20;
+  options.undoOnce = true;
+  auto player = Player(options);
+  PlayUntil(*player, [&] { return player->Finished(); }, 120000);
+  ASSERT_TRUE(player->Finished()) << player->Report().Summary();
+  EXPECT_EQ(levelData->CurrentLevel(), 21);
+  Relaunch();
+  EXPECT_EQ(levelData->CurrentLevel(), 21);
+  // Level 21 plays the table's third record again.
+  const int count = static_cast<int>(run->tables.levels->Count());
+  EXPECT_EQ(gm->CurrentLevel->gameObject()->name().rfind(
+                run->tables.levels->GetDataById(GameManager::RecordKeyFor(21, count)).TemplateName, 0),
+            0u);
+}
+
 // ---------------------------------------------------------------- galleries
 
 class GalleryTest : public FlowTest,
