@@ -3,11 +3,15 @@
 #include <stdexcept>
 
 #include "ads/installer/AdServiceInstaller.h"
+#include "ads/permissions/PermissionServices.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -47,7 +51,8 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics and ad layers' installers are on hand; the other slots wait for their layers.
+  // The analytics, ad, permission, notification, store-rating and deep-link installers are on hand; the
+  // other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
@@ -55,6 +60,10 @@ ScaffaInstallerSlots& ScaffaInstaller::Slots() {
     s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
     s.RegisterAdService = &ads::AdServiceInstaller::RegisterAdService;
     s.RegisterAdServiceWrapper = &ads::ScaffaAdsInstaller::RegisterAdServiceWrapper;
+    s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
+    s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
+    s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
+    s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
     return s;
   }();
   return slots;

@@ -10,6 +10,7 @@
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -48,7 +49,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 }
 
 void UseFeatureScreens() {
-  playerdata::UsePlayerData();
+  featureservices::UseFeatureServices();
   analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
