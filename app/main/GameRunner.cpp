@@ -14,6 +14,7 @@
 #include "ads/module/AdsModule.h"
 #include "app/main/Profile.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/brush/Brush.h"
@@ -30,6 +31,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/sdk/ads/AdCardPresenter.h"
 #include "platform/sdk/ads/AdSimulator.h"
+#include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/ui/PointerInput.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
@@ -309,7 +311,14 @@ int GameRunner::Run() {
   ads::UseAds();
   analytics::UseAnalytics();
   gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
+  featureservices::UseFeatureServices();
   analytics::UseSdkFilesIn(s.profile);
+  auto& deepLinks = platform::sdk::DeepLinkSimulator::Current();
+  deepLinks.GetJournal().WriteTo(s.profile / "deeplinks.jsonl");
+  if (o.deeplink) {
+    deepLinks.SetStartUrl(*o.deeplink);
+    s.log->Log("Started by the link " + *o.deeplink);
+  }
 
   // Simulated ad networks: the environment's settings, then the command line's.
   auto adSettings = platform::sdk::AdSimSettings::FromEnvironment();
@@ -357,7 +366,6 @@ int GameRunner::Run() {
   platform::Engine::SetRenderBackend(s.backend);
   platform::MainThreadScheduler::Install();
   platform::PointerInput::Install();
-  if (o.deeplink) s.log->Log("Deep link: " + *o.deeplink);
 
   if (s.exitAt == "engine") {
     // The bare engine: registrations, backend and one empty frame, nothing of the game.

@@ -50,7 +50,7 @@ TEST_F(ProfileTest, EitherVariableAloneNamesOneFolderForBothReaders) {
 TEST_F(ProfileTest, ResetDeletesOnlyWhatTheGameWrote) {
   fs::create_directories(folder);
   for (const char* f : {"preferences.sqlite", "preferences.sqlite-wal", "analytics_firebase.jsonl",
-                        "remote_config.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
+                        "remote_config.jsonl", "deeplinks.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
     Touch(f);
   std::string error;
   ASSERT_TRUE(PrepareProfile(folder, true, &error)) << error;
