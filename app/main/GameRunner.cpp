@@ -12,6 +12,7 @@
 
 #include "analytics/module/AnalyticsModule.h"
 #include "ads/module/AdsModule.h"
+#include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featureservices/module/FeatureServicesModule.h"
@@ -43,11 +44,6 @@ namespace {
 
 std::atomic<int> g_stopSignal{0};
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
-
-AutoPlayerFactory& AutoFactory() {
-  static AutoPlayerFactory factory;
-  return factory;
-}
 
 constexpr const char* kLoadingScene = "0.LoadingScene";
 constexpr const char* kMainScene = "1.MainScene";
@@ -92,8 +88,6 @@ std::string FormatLevelLine(const LevelReport& r) {
   return line.str();
 }
 
-void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoFactory() = std::move(factory); }
-
 struct GameRunner::State {
   AppOptions options;
   std::ostream& out;
@@ -113,7 +107,7 @@ struct GameRunner::State {
   bool mainSceneReady = false;
   bool homeShown = false;
   double homeShownRealtime = 0;
-  bool autoStarted = false;
+  std::unique_ptr<AutoPlayer> autoPlayer;
   int levelsDone = 0;
   double levelStartTime = 0;
   double lastProgressTime = 0;
@@ -214,6 +208,7 @@ struct GameRunner::State {
 
   void OnSceneLoaded(platform::Scene scene) {
     if (scene.name() != kMainScene) return;
+    autoPlayer.reset();
     auto* scope = FindScope(kMainScene);
     std::shared_ptr<foundation::SignalBus> bus;
     try {
@@ -229,13 +224,10 @@ struct GameRunner::State {
     mainSceneReady = true;
     lastProgressTime = platform::Time::timeAsDouble();
     Subscribe(*bus);
-    if (options.autoPlay && !autoStarted) {
-      autoStarted = true;
-      if (AutoFactory()) {
-        AutoFactory()(options.seed.value_or(1));
-      } else {
-        Fail("--auto: no scripted player is installed in this build");
-      }
+    if (options.autoPlay) {
+      std::string why;
+      autoPlayer = StartAutoPlayer(*scope->GetContainer(), options.seed.value_or(1), &why);
+      if (!autoPlayer) Fail("--auto: " + why);
     }
   }
 
@@ -380,6 +372,13 @@ int GameRunner::Run() {
   // The root scope lives for the whole run, then the loading scene starts the game.
   platform::SceneManager::sceneLoaded().Add(
       [&s](platform::Scene scene, platform::LoadSceneMode) { s.OnSceneLoaded(scene); });
+  // The player goes with the main scene: it must never look at a scene that is gone.
+  platform::SceneManager::sceneUnloaded().Add([&s](platform::Scene scene) {
+    if (scene.name() == kMainScene && s.autoPlayer) {
+      s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+      s.autoPlayer.reset();
+    }
+  });
   try {
     auto rootTemplate = platform::ObjectTemplate::FromJson(
         nlohmann::json{{"name", "GameLifeTimeScope"}, {"components", {{{"type", "GameLifeTimeScope"}}}}},
@@ -451,6 +450,10 @@ int GameRunner::Run() {
     platform::Engine::Shutdown();
   }
 
+  if (s.autoPlayer) {
+    s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+    s.autoPlayer.reset();
+  }
   if (s.failed) return kExitFailed;
   if (o.levels > 0 && s.levelsDone < o.levels) {
     s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");
