@@ -70,6 +70,8 @@ ScaffaInstallerSlots& ScaffaInstaller::Slots() {
     s.RegisterVibrationService = &FeatureServiceRegistrations::RegisterVibrationService;
     s.RegisterVFXSpawnService = &FeatureServiceRegistrations::RegisterVFXSpawnService;
     s.RegisterButtonExperienceHelper = &FeatureServiceRegistrations::RegisterButtonExperienceHelper;
+    // The cheat installer registers nothing: the creative and cheat tools never ship in the game.
+    s.RegisterCheatView = [](platform::ContainerBuilder&) {};
     return s;
   }();
   return slots;
