@@ -1,6 +1,7 @@
 #include "app/main/GameRunner.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -117,7 +118,16 @@ struct GameRunner::State {
   bool failed = false;
   std::string failure;
 
-  State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {}
+  /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
+  /// home screen's first frame.
+  std::string exitAt;
+  bool exitNextFrame = false;
+  std::int64_t homeFrame = -1;
+  int framesAfterHome = 0;
+
+  State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {
+    if (const char* at = std::getenv("TINTORA_EXIT_AT")) exitAt = at;
+  }
 
   void Fail(const std::string& why) {
     if (failed) return;
@@ -170,6 +180,11 @@ struct GameRunner::State {
       homeShown = true;
       homeShownRealtime = platform::Time::realtimeAsDouble();
       log->Log("Home screen ready after " + std::to_string(static_cast<long>(homeShownRealtime * 1000)) + " ms");
+      if (exitAt == "home") exitNextFrame = true;
+      if (exitAt.rfind("home+", 0) == 0) {
+        homeFrame = platform::Time::frameCount();
+        framesAfterHome = std::atoi(exitAt.c_str() + 5);
+      }
     }
     Screenshot(name);
   }
@@ -269,8 +284,14 @@ int GameRunner::Run() {
   s.logFile.open(s.profile / "tintora.log", std::ios::out | std::ios::trunc);
   const bool quietConsole = o.headless;
   s.logSink = platform::Console::AddSink([&s, quietConsole](const platform::ConsoleLine& line) {
-    if (s.logFile) s.logFile << line.text << std::endl;
-    if (quietConsole && line.level != platform::ConsoleLevel::Log) std::fprintf(stderr, "%s\n", line.text.c_str());
+    const char* prefix = line.level == platform::ConsoleLevel::Log       ? ""
+                         : line.level == platform::ConsoleLevel::Warning ? "Warning: "
+                         : line.level == platform::ConsoleLevel::Error   ? "Error: "
+                                                                         : "Exception: ";
+    // Flushed per line: a killed run keeps its log up to the last line.
+    if (s.logFile) s.logFile << prefix << line.text << std::endl;
+    if (quietConsole && line.level != platform::ConsoleLevel::Log)
+      std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
   });
   platform::Console::SetEcho(!quietConsole);
   s.log = std::make_shared<foundation::LogService>();
@@ -338,6 +359,13 @@ int GameRunner::Run() {
   platform::PointerInput::Install();
   if (o.deeplink) s.log->Log("Deep link: " + *o.deeplink);
 
+  if (s.exitAt == "engine") {
+    // The bare engine: registrations, backend and one empty frame, nothing of the game.
+    platform::Engine::Step(kFrame);
+    platform::Engine::Shutdown();
+    return kExitOk;
+  }
+
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
 
@@ -366,6 +394,17 @@ int GameRunner::Run() {
   }
 
   auto stopRequested = [&s] {
+    if (s.exitNextFrame) {
+      s.exitNextFrame = false;
+      s.exitAt = "done";
+      platform::Application::Quit();
+    } else if (s.exitAt == "done") {
+      platform::Application::Quit();
+    } else if (s.homeFrame >= 0 && platform::Time::frameCount() - s.homeFrame >= s.framesAfterHome) {
+      s.log->Log("Frames after home: " + std::to_string(s.framesAfterHome));
+      s.exitAt = "done";
+      platform::Application::Quit();
+    }
     if (int sig = g_stopSignal.exchange(0)) {
       s.log->Log("Signal " + std::to_string(sig) + ": saving and quitting");
       platform::Application::NotifyPause(true);
@@ -375,10 +414,20 @@ int GameRunner::Run() {
 
   if (s.windowed) {
     platform::Application::setTargetFrameRate(60);
+    const double start = platform::Time::realtimeAsDouble();
+    const auto firstFrame = platform::Time::frameCount();
     platform::Engine::Run([&] {
       stopRequested();
       return !s.failed;
     });
+    const double seconds = platform::Time::realtimeAsDouble() - start;
+    const auto frames = platform::Time::frameCount() - firstFrame;
+    if (frames > 0 && seconds > 0) {
+      std::ostringstream stats;
+      stats << "Frames: " << frames << " in " << std::fixed << std::setprecision(2) << seconds << " s, "
+            << static_cast<double>(frames) / seconds << " per second";
+      s.log->Log(stats.str());
+    }
   } else {
     while (!platform::Application::isQuitRequested()) {
       platform::Engine::Step(kFrame);
