@@ -8,6 +8,7 @@
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
 #include "featureservices/module/FeatureServicesModule.h"
@@ -28,6 +29,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
     ScaffaLoadingScreenPresenter::Register(r);
+    RegisterFeatureServiceTypes(r);
   });
 }
 
