@@ -6,7 +6,10 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/stock/ScaffaStockPopups.h"
+#include "featurescreens/stock/ScaffaStockScreens.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaSettingButtonView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
@@ -24,6 +27,8 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
     ScaffaLoadingScreenPresenter::Register(r);
+    RegisterStockPopupTypes(r);
+    RegisterStockScreenTypes(r);
   });
 }
 
@@ -41,6 +46,9 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             ScaffaLuckyBarView::Register(r);
                                                             ScaffaOnOffButton::Register(r);
                                                             ScaffaStarRateView::Register(r);
+                                                            ScaffaSettingButtonView::Register(r);
+                                                            RegisterStockPopupComponents(r);
+                                                            RegisterStockScreenComponents(r);
                                                           });
 }
 
