@@ -171,19 +171,19 @@ def main():
         "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"), "imgItem": ref("Card/Item", "Image"),
         "btnHome": ref("Card/Home", "Button"), "btnSkip": ref("Card/Skip", "Button"),
         "btnGet": ref("Card/Get", "ScaffaAdsButton")},
-        [currency(-30, 0), node("Item", [rect((200, 200), (0, 60)), image(SKY, False)]),
+        [currency(195, 0), node("Item", [rect((200, 200), (0, 40)), image(SKY, False)]),
          button("Get", "Get  (ad)", (300, 90), (0, -120), GREEN, kind="ScaffaAdsButton"),
          button("Skip", "No thanks", (190, 70), (-105, -225), SLATE, font=26),
          button("Home", "Home", (190, 70), (105, -225), SLATE, font=26)], card_size=(460, 640),
         title="New item!")))
-    stars = [button(f"Star{i}", "", (72, 72), (-176 + 88 * i, 60), STAR_OFF) for i in range(5)]
+    stars = [button(f"Star{i}", "", (72, 72), (-176 + 88 * i, 40), STAR_OFF) for i in range(5)]
     for i, star in enumerate(stars):
         star["children"] = [node("Fill", [rect((64, 64)), image(GOLD, False)])]
     names.append(write(view("ScaffaRateGamePopupView", "ScaffaRateGamePopupView", {
         "StarButtons": [ref(f"Card/Star{i}", "Button") for i in range(5)],
         "StarImages": [ref(f"Card/Star{i}/Fill", "Image") for i in range(5)],
         "YesButton": ref("Card/Yes", "Button"), "LaterButton": ref("Card/Later", "Button")},
-        [label("Question", "Enjoying the game?\nTap the stars to rate it", (400, 100), (0, 160), font=28), *stars,
+        [label("Question", "Enjoying the game?\nTap the stars to rate it", (400, 90), (0, 140), font=28), *stars,
          button("Yes", "Rate", (300, 90), (0, -80)), button("Later", "Later", (220, 70), (0, -190), SLATE, font=26)],
         title="Rate us")))
     names.append(write(view("ScaffaSuggestPopupView", "ScaffaSuggestPopupView", {

@@ -57,8 +57,9 @@ inline std::filesystem::path FeatureAssets() {
 class StockAssets : public screenflow::testing::FakeGameAssets {
  public:
   void AddSprite(const std::string& key) {
-    sprites[key] = platform::Sprite::Create(std::make_shared<platform::Texture2D>(4, 4), platform::Rect{0, 0, 4, 4},
-                                            {0.5f, 0.5f});
+    auto texture = std::make_shared<platform::Texture2D>(4, 4);
+    for (auto& p : texture->GetPixelData()) p = platform::Color32{255, 255, 255, 255};
+    sprites[key] = platform::Sprite::Create(texture, platform::Rect{0, 0, 4, 4}, {0.5f, 0.5f});
   }
   platform::AsyncOperationHandle<> LoadAssetAsync(const std::string& key, const platform::AssetRequest& request,
                                                   bool autoUnload, const std::string& scene) override {
