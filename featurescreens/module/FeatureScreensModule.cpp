@@ -1,6 +1,7 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
 #include "analytics/module/AnalyticsModule.h"
+#include "featurescreens/badges/ScaffaBadges.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
@@ -29,6 +30,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     ScaffaLoadingScreenPresenter::Register(r);
     RegisterStockPopupTypes(r);
     RegisterStockScreenTypes(r);
+    ScaffaBadgeNotifySystem::Register(r);
   });
 }
 
@@ -49,6 +51,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             ScaffaSettingButtonView::Register(r);
                                                             RegisterStockPopupComponents(r);
                                                             RegisterStockScreenComponents(r);
+                                                            ScaffaBadgeNotifyView::Register(r);
                                                           });
 }
 
