@@ -5,6 +5,7 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/layout/ScaffaLayoutHelpers.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
@@ -52,6 +53,8 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             RegisterStockPopupComponents(r);
                                                             RegisterStockScreenComponents(r);
                                                             ScaffaBadgeNotifyView::Register(r);
+                                                            ResponsiveCamera::Register(r);
+                                                            AdjustSizeBoxCollider3DWithRectTransform::Register(r);
                                                           });
 }
 
