@@ -64,11 +64,4 @@ class ILocalNotifications {
                                        std::optional<std::chrono::seconds> delayTime = std::nullopt) = 0;
 };
 
-/// The store-rating handler of the feature services: opens the store's review flow.
-class IStoreRating {
- public:
-  virtual ~IStoreRating() = default;
-  virtual void LaunchStoreRating() = 0;
-};
-
 }  // namespace featurescreens

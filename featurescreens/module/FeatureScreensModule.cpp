@@ -1,11 +1,13 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/badges/ScaffaBadges.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/layout/ScaffaLayoutHelpers.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
@@ -13,6 +15,7 @@
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaSettingButtonView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -23,6 +26,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     r.Register<IFeatureAnalytics>().AsInterface();
     r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
+    r.Register<WrapperLoadingAds>().Interface<ILoadingAdService>().Constructor<ads::ScaffaAdServiceWrapper>();
     r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
     GameFeaturesSetting::Register(r);
     ScaffaFeatureConfig::Register(r);
@@ -59,7 +63,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 }
 
 void UseFeatureScreens() {
-  playerdata::UsePlayerData();
+  featureservices::UseFeatureServices();
   analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());

@@ -5,6 +5,7 @@
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/assets/IGameAssets.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Time.h"
@@ -209,7 +210,7 @@ void ScaffaItemUnlockPopupPresenter::Dispose() {
 ScaffaRateGamePopupPresenter::ScaffaRateGamePopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                                            std::shared_ptr<foundation::ILogService> logger,
                                                            std::shared_ptr<screenflow::IScreenManager> manager,
-                                                           std::shared_ptr<IStoreRating> rating)
+                                                           std::shared_ptr<featureservices::ScaffaStoreRatingHandler> rating)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
       screenManager(std::move(manager)),
       storeRating(std::move(rating)) {}
@@ -294,7 +295,6 @@ void RegisterStockPopupTypes(platform::TypeRegistry& r) {
   using foundation::SignalBus;
   using screenflow::PopupInfoAttribute;
   using screenflow::ScreenInfoAttribute;
-  r.Register<IStoreRating>().AsInterface();
   r.Register<ScaffaBlendButtonSettingPopupPresenter>()
       .Constructor<SignalBus, ILogService, playerdata::ScaffaSettingDataController>()
       .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
@@ -313,7 +313,7 @@ void RegisterStockPopupTypes(platform::TypeRegistry& r) {
       .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
           PopupInfoAttribute("ScaffaItemUnlockPopupView", true, true, false));
   r.Register<ScaffaRateGamePopupPresenter>()
-      .Constructor<SignalBus, ILogService, screenflow::IScreenManager, IStoreRating>()
+      .Constructor<SignalBus, ILogService, screenflow::IScreenManager, featureservices::ScaffaStoreRatingHandler>()
       .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaRateGamePopupView", true, true, false));
   r.Register<ScaffaSuggestPopupPresenter>()
       .Constructor<SignalBus, ILogService, foundation::IGameAssets, ads::ScaffaAdServiceWrapper>()

@@ -23,6 +23,9 @@
 namespace analytics {
 class IInternetService;
 }
+namespace featureservices {
+class ScaffaStoreRatingHandler;
+}
 namespace ads {
 class ScaffaAdServiceWrapper;
 }
@@ -189,7 +192,7 @@ class ScaffaRateGamePopupPresenter : public ScaffaBasePopupPresenter<ScaffaRateG
   ScaffaRateGamePopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                std::shared_ptr<foundation::ILogService> logger,
                                std::shared_ptr<screenflow::IScreenManager> screenManager,
-                               std::shared_ptr<IStoreRating> storeRating);
+                               std::shared_ptr<featureservices::ScaffaStoreRatingHandler> storeRating);
   ~ScaffaRateGamePopupPresenter() override;
   platform::Task<void> BindData() override;
   /// The player chose `count` stars (1-based); out of range is ignored.
@@ -202,7 +205,7 @@ class ScaffaRateGamePopupPresenter : public ScaffaBasePopupPresenter<ScaffaRateG
  protected:
   void OnViewReady() override;
   std::shared_ptr<screenflow::IScreenManager> screenManager;
-  std::shared_ptr<IStoreRating> storeRating;
+  std::shared_ptr<featureservices::ScaffaStoreRatingHandler> storeRating;
   int lastStarCount = 0;
 
  private:

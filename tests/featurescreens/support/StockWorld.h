@@ -12,6 +12,7 @@
 
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/config/FeatureSettings.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
@@ -43,9 +44,13 @@ class FakeInternet : public analytics::IInternetService {
   mutable std::vector<float> checkTimes;
 };
 
-class FakeRating : public IStoreRating {
+/// The store flow behind the real rating handler.
+class FakeRating : public featureservices::IStoreRatingService {
  public:
-  void LaunchStoreRating() override { ++launches; }
+  platform::Task<void> LaunchStoreRating() override {
+    ++launches;
+    co_return;
+  }
   int launches = 0;
 };
 
@@ -133,7 +138,8 @@ class StockWorld : public ::testing::Test {
       b.RegisterInstance(tables.items);
       b.RegisterInstance<ads::ScaffaAdServiceWrapper>(adsService);
       b.RegisterInstance<analytics::IInternetService>(internet);
-      b.RegisterInstance<IStoreRating>(rating);
+      b.RegisterInstance(std::make_shared<featureservices::ScaffaStoreRatingHandler>(
+          rating, std::make_shared<platform::InMemoryPreferenceStore>()));
       b.RegisterInstance(std::make_shared<GameFeaturesSetting>());
     };
     rootObj->SetActive(true);
