@@ -163,7 +163,8 @@ struct GameRunner::State {
 
   static platform::LifetimeScope* FindScope(const std::string& sceneName) {
     for (auto* scope : platform::Object::FindObjectsOfType<platform::LifetimeScope>()) {
-      if (scope->gameObject()->scene().name() == sceneName && scope->IsBuilt()) return scope;
+      // Built when it woke, or on first use if the scene's load event comes first.
+      if (scope->gameObject()->scene().name() == sceneName) return scope;
     }
     return nullptr;
   }
