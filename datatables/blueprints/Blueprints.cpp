@@ -1,5 +1,7 @@
 #include "datatables/blueprints/Blueprints.h"
 
+#include <utility>
+
 #include "platform/core/Console.h"
 
 namespace datatables {
@@ -85,24 +87,51 @@ const SubTableShape* FindSubTableShape(TypeId memberType) {
   return it == table.shapes.end() ? nullptr : &it->second;
 }
 
-void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table) {
+namespace {
+/// " (line N)", or " (<file>, line N)" when the file is known.
+std::string AtLine(const platform::CsvReader& reader, const std::string& source) {
+  const std::string line = "line " + std::to_string(reader.LineNumber());
+  return " (" + (source.empty() ? line : source + ", " + line) + ")";
+}
+}  // namespace
+
+void IGenericBlueprintReader::DeserializeFromCsv(std::string_view rawCsv, std::string source) {
+  struct Restore {
+    std::string& field;
+    std::string old;
+    ~Restore() { field = std::move(old); }
+  } restore{source_, std::exchange(source_, std::move(source))};
+  DeserializeFromCsv(rawCsv);
+}
+
+void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table, const std::string& source) {
   const size_t columns = reader.Header().size();
   if (reader.CellCount() <= columns) return;
-  platform::Console::LogWarning(BlueprintName(table, true) + ": line " + std::to_string(reader.LineNumber()) + " has " +
-                                std::to_string(reader.CellCount()) + " cells but the header names " +
+  const std::string where = source.empty() ? "" : source + ", ";
+  platform::Console::LogWarning(BlueprintName(table, true) + ": " + where + "line " + std::to_string(reader.LineNumber()) +
+                                " has " + std::to_string(reader.CellCount()) + " cells but the header names " +
                                 std::to_string(columns) + "; the extra cells are ignored");
 }
 
-void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table) {
-  const std::string at = " (line " + std::to_string(reader.LineNumber()) + ")";
+void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table, const std::string& source) {
+  const std::string at = AtLine(reader, source);
+  const std::string name = BlueprintName(table, true);
+  // Messages that do not start with the table's name get it in front.
+  auto named = [&name](const char* what) {
+    std::string text = what;
+    return text.rfind(name, 0) == 0 ? text : name + " - " + text;
+  };
   try {
     throw;
   } catch (const platform::CsvError& e) {
-    throw BlueprintReadError(BlueprintName(table, true) + " - " + e.what());
+    // The syntax error names its own line.
+    throw BlueprintReadError(named(e.what()) + (source.empty() ? "" : " (" + source + ")"));
   } catch (const FieldDontExistInBlueprint& e) {
-    throw FieldDontExistInBlueprint(e.what() + at);
+    throw FieldDontExistInBlueprint(named(e.what()) + at);
   } catch (const BlueprintReadError& e) {
-    throw BlueprintReadError(e.what() + at);
+    throw BlueprintReadError(named(e.what()) + at);
+  } catch (const std::exception& e) {
+    throw BlueprintReadError(named(e.what()) + at);
   }
 }
 
@@ -215,7 +244,14 @@ void GenericBlueprintReaderByCol::DeserializeFromCsv(std::string_view rawCsv) {
   for (const MemberInfo* member : CsvHelper::GetAllFieldAndProperties(self.type->id)) byName[member->name] = member;
 
   platform::CsvReader reader(rawCsv, CsvHelper::CsvDataReaderOptions());
-  while (reader.Read()) {
+  auto next = [&] {
+    try {
+      return reader.Read();
+    } catch (const platform::CsvError&) {
+      RethrowAtLine(reader, typeid(*this), Source());
+    }
+  };
+  while (next()) {
     auto it = byName.find(reader.Cell(0));
     if (it == byName.end()) continue;
     const MemberInfo& member = *it->second;
@@ -225,9 +261,10 @@ void GenericBlueprintReaderByCol::DeserializeFromCsv(std::string_view rawCsv) {
       if (member.IsReadOnly()) throw BlueprintReadError("Property set method not found.");
       member.set(MemberInstance(self.address, self.type->id, member), value);
     } catch (const MissingPartError& e) {
-      throw FieldDontExistInBlueprint(self.type->FullName() + " - " + member.name + "- " + e.what());
+      throw FieldDontExistInBlueprint(self.type->FullName() + " - " + member.name + "- " + e.what() +
+                                      AtLine(reader, Source()));
     } catch (const std::exception& e) {
-      throw BlueprintReadError(self.type->FullName() + " - " + member.name + "- " + e.what());
+      throw BlueprintReadError(self.type->FullName() + " - " + member.name + "- " + e.what() + AtLine(reader, Source()));
     }
   }
 }

@@ -71,6 +71,15 @@ class IGenericBlueprintReader {
   virtual ~IGenericBlueprintReader() = default;
   /// Reads the whole text; throws on the first row that cannot be read (rows before it stay).
   virtual void DeserializeFromCsv(std::string_view rawCsv) = 0;
+  /// The same, for text read from the file `source`: its errors and warnings name that file too.
+  void DeserializeFromCsv(std::string_view rawCsv, std::string source);
+
+ protected:
+  /// The file being read, named in read errors; empty outside a named read.
+  [[nodiscard]] const std::string& Source() const { return source_; }
+
+ private:
+  std::string source_;
 };
 
 /// Shared state of the table readers: the converter cache and the member lists by type.
@@ -131,11 +140,13 @@ class BlueprintRecordReader {
   std::shared_ptr<ICustomTypeConverter> customTypeConverter_;
 };
 
-/// Logs a warning naming the table and line when the row has more cells than the header: they are dropped.
-void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table);
-/// Rethrows the current read error with the table and the row's line added (a CSV syntax error becomes a
-/// `BlueprintReadError` naming the table); other kinds keep their class.
-[[noreturn]] void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table);
+/// Logs a warning naming the table, file and line when the row has more cells than the header: they are dropped.
+void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& table, const std::string& source = {});
+/// Rethrows the current read error with the table, the file (when known) and the row's line added. A missing
+/// field stays a `FieldDontExistInBlueprint`; everything else (a CSV syntax error included) becomes a
+/// `BlueprintReadError`.
+[[noreturn]] void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table,
+                                const std::string& source = {});
 
 /// A display name of a table object's class: its registered simple name.
 [[nodiscard]] std::string BlueprintName(const std::type_info& type, bool full = false);
@@ -216,17 +227,18 @@ class BlueprintByRow : public IBlueprintCollection {
 template <class TKey, class TRecord>
 class GenericBlueprintReaderByRow : public BlueprintByRow<TKey, TRecord>, public IGenericBlueprintReader {
  public:
+  using IGenericBlueprintReader::DeserializeFromCsv;
   void DeserializeFromCsv(std::string_view rawCsv) override {
     this->CleanUp();
     this->RecordReader().ResetCurrentSubTables();
     platform::CsvReader reader(rawCsv, CsvHelper::CsvDataReaderOptions());
     try {
       while (reader.Read()) {
-        WarnExtraCells(reader, typeid(*this));
+        WarnExtraCells(reader, typeid(*this), this->Source());
         this->Add(reader);
       }
     } catch (...) {
-      RethrowAtLine(reader, typeid(*this));
+      RethrowAtLine(reader, typeid(*this), this->Source());
     }
   }
   /// The record under `id`; throws "Blueprint {0} doesn't contain Id {1}" when absent.
@@ -240,6 +252,7 @@ class GenericBlueprintReaderByRow : public BlueprintByRow<TKey, TRecord>, public
 /// A name-value table: each row sets one member of the table object itself.
 class GenericBlueprintReaderByCol : public IGenericBlueprintReader {
  public:
+  using IGenericBlueprintReader::DeserializeFromCsv;
   void DeserializeFromCsv(std::string_view rawCsv) override;
 };
 

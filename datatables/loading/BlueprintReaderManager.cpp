@@ -262,13 +262,17 @@ platform::Task<void> BlueprintReaderManager::OpenReadBlueprint(size_t index,
 
   const std::string& dataPath = attribute->DataPath;
   const bool fromResource = !fromArchive || attribute->IsLoadFromResource;
+  const std::string fileName = dataPath + blueprintConfig->BlueprintFileType();
+  // Where the text came from, for the lines of a table that does not read.
+  const std::string resourceFile = "Resources/" + blueprintConfig->ResourceBlueprintPath() + fileName;
+  std::string source = resourceFile;
   std::string text;
   if (fromResource) {
     platform::Task<std::string> load = LoadRawCsvFromResourceFolder(dataPath);
     text = co_await load;
-  } else if (auto it = listRawBlueprints->find(dataPath + blueprintConfig->BlueprintFileType());
-             it != listRawBlueprints->end()) {
+  } else if (auto it = listRawBlueprints->find(fileName); it != listRawBlueprints->end()) {
     text = it->second;
+    source = fileName + " in " + blueprintConfig->BlueprintZipFilepath();
   } else {
     logService->Warning("[BlueprintReader] Blueprint " + dataPath +
                         " is not exists at the local folder, try to load from resource folder");
@@ -284,11 +288,29 @@ platform::Task<void> BlueprintReaderManager::OpenReadBlueprint(size_t index,
     co_return;
   }
 
+  // Each failed table logs its own line (table, file, line and cause), so one failure never hides another.
+  std::string failure;
   try {
-    table.DeserializeFromCsv(text);
-  } catch (...) {
+    table.DeserializeFromCsv(text, source);
+  } catch (const BlueprintReadError& e) {
+    // These name the table, the file and the line themselves.
     SetStatus(index, BlueprintLoadStatus::Failed);
-    throw;
+    logService->Exception(e);
+    co_return;
+  } catch (const FieldDontExistInBlueprint& e) {
+    SetStatus(index, BlueprintLoadStatus::Failed);
+    logService->Exception(e);
+    co_return;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "an unknown error";
+  }
+  if (!failure.empty()) {
+    SetStatus(index, BlueprintLoadStatus::Failed);
+    logService->Error("[BlueprintReader] " + BlueprintName(typeid(table), /*full*/ true) + " from " + source +
+                      " does not read: " + failure);
+    co_return;
   }
   SetStatus(index, BlueprintLoadStatus::Loaded);
   std::lock_guard lock(readBlueprintProgressLock_);

@@ -11,6 +11,7 @@ namespace foundation {
 
 enum class LogLevel { LOG = 1, WARNING = 2, ERROR = 3, EXCEPTION = 4 };
 
+/// Implementations are called from any thread (an outside service may answer on a worker thread).
 class ILogService {
  public:
   virtual ~ILogService() = default;

@@ -34,7 +34,7 @@ void GameManager::Inject(std::shared_ptr<foundation::IGameAssets> gameAssets,
                          std::shared_ptr<screenflow::IScreenManager> screenManager, gameplay::CameraManager* cameraManager,
                          std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint,
                          std::shared_ptr<foundation::SoundSetting> soundSetting,
-                         std::shared_ptr<IInternetService> internetService,
+                         std::shared_ptr<analytics::IInternetService> internetService,
                          std::shared_ptr<gameplay::ScreenHandler> screenHandler,
                          std::shared_ptr<UserLocalData> localData, std::shared_ptr<IGameplayScreens> screens) {
   GameAssets = std::move(gameAssets);

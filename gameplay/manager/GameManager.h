@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
 #include "gameplay/camera/CameraManager.h"
 #include "gameplay/common/DisposableAction.h"
 #include "gameplay/common/UserLocalData.h"
@@ -54,7 +55,7 @@ class GameManager : public platform::Behaviour {
   std::shared_ptr<playerdata::ScaffaLevelBlueprint> LevelBlueprint;
   std::shared_ptr<UserLocalData> userLocalData;
   std::shared_ptr<gameplay::ScreenHandler> ScreenHandler;
-  std::shared_ptr<IInternetService> InternetService;
+  std::shared_ptr<analytics::IInternetService> InternetService;
   std::shared_ptr<IGameplayScreens> Screens;
 
   ~GameManager() override;
@@ -64,7 +65,7 @@ class GameManager : public platform::Behaviour {
               std::shared_ptr<screenflow::IScreenManager> screenManager, gameplay::CameraManager* cameraManager,
               std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint,
               std::shared_ptr<foundation::SoundSetting> soundSetting,
-              std::shared_ptr<IInternetService> internetService,
+              std::shared_ptr<analytics::IInternetService> internetService,
               std::shared_ptr<gameplay::ScreenHandler> screenHandler, std::shared_ptr<UserLocalData> userLocalData,
               std::shared_ptr<IGameplayScreens> screens);
 

@@ -40,11 +40,4 @@ class IGameplayScreens {
   virtual void OpenSpecialLevelPopup() = 0;
 };
 
-/// The connectivity service's cached flag.
-class IInternetService {
- public:
-  virtual ~IInternetService() = default;
-  virtual bool IsInternetAvailable() const = 0;
-};
-
 }  // namespace gameplay

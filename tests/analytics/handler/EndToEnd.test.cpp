@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/async/WorkerPool.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "tests/analytics/support/AnalyticsWorld.h"
 
@@ -83,6 +88,77 @@ TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
   }
   platform::sdk::FirebaseRemoteConfigSdk::Instance().journal().StopWriting();
   std::filesystem::remove_all(dir);
+}
+
+/// Holds every thread of the shared worker pool until released, so work posted meanwhile runs late.
+class HeldWorkers {
+ public:
+  HeldWorkers() {
+    auto& pool = platform::WorkerPool::Shared();
+    for (int i = 0; i < pool.ThreadCount(); ++i)
+      pool.Post([this] {
+        std::unique_lock lock(mutex_);
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        --held_;
+        changed_.notify_all();
+      });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return held_ == platform::WorkerPool::Shared().ThreadCount(); });
+  }
+  /// Releases and waits until every held thread has let go of this object.
+  ~HeldWorkers() {
+    Release();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return held_ == 0; });
+  }
+  HeldWorkers(const HeldWorkers&) = delete;
+  HeldWorkers& operator=(const HeldWorkers&) = delete;
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int held_ = 0;
+  bool released_ = false;
+};
+
+TEST_F(EndToEndTest, TheRemoteConfigAnswerOnAWorkerThreadRacesNoLogLineOrTeardown) {
+  // The dependency check answers on a worker thread and logs from there while the game goes on logging on
+  // the main thread; a late answer may also come once the world is gone. Repeated: the overlap is timing.
+  const std::string answered = "orlavilog: FirebaseRemoteConfig CheckAndFixDependenciesAsync Available";
+  for (int round = 0; round < 10; ++round) {
+    std::shared_ptr<playerdata::testkit::RecordingLog> log;
+    {
+      HeldWorkers held;
+      testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+      world.Launch();
+      log = world.log;
+      held.Release();
+      for (int i = 0; i < 2000; ++i) log->Log("main " + std::to_string(i));
+      for (int i = 0; i < 500; ++i) {
+        auto texts = log->Texts();
+        if (std::find(texts.begin(), texts.end(), answered) != texts.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      auto texts = log->Texts();
+      EXPECT_NE(std::find(texts.begin(), texts.end(), answered), texts.end()) << "round " << round;
+    }
+    {
+      HeldWorkers held;
+      {
+        testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+        world.Launch();
+        log = world.log;
+      }
+      held.Release();  // the answer comes after the world is gone: nothing is logged, nothing breaks
+    }
+  }
 }
 
 TEST_F(EndToEndTest, AJournalThatCannotBeWrittenLogsOnceAndTheGameGoesOn) {

@@ -100,7 +100,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheDefaultsWithTheirLines) {
       {FetchOutcome::Throttled, "orlavilog: FirebaseRemoteConfig Fetch throttled until "},
   };
   for (const auto& c : cases) {
-    log->lines.clear();
+    log->Clear();
     FirebaseRemoteConfigSdk::Instance().ResetForTests();
     FirebaseRemoteConfigSdk::Instance().SetRemoteValues({{"interstitial_ad_interval", "30"}});
     FirebaseRemoteConfigSdk::Instance().SetFetchOutcome(c.outcome);
@@ -177,7 +177,7 @@ TEST_F(RemoteConfigFileTest, BadFilesLogOneLineAndKeepTheDefaults) {
   for (const std::string& text : {std::string("{not json"), std::string(R"({"interstitial_ad_interval": 30})")}) {
     FirebaseRemoteConfigSdk::Instance().UseLocalFile(dir / "remote_config.json");
     Write(text);
-    log->lines.clear();
+    log->Clear();
     testing::ConsoleCapture console;
     provider = std::make_shared<FirebaseRemoteConfigMobile>(log, bus);
     StartAndSettle();

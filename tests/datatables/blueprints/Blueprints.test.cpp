@@ -181,6 +181,57 @@ TEST_F(BlueprintTest, ReadErrorsNameTheTableAndTheLine) {
   }
 }
 
+TEST_F(BlueprintTest, ReadErrorsOfANamedFileNameTheTableTheFileAndTheLine) {
+  struct Case {
+    const char* csv;
+    const char* cause;
+  };
+  const Case rows[] = {
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,b,x,\n", "Colors"},
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,\"b,,\n", "quoted cell"},
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n1,b,,\n", "same key has already been added"},
+  };
+  for (const auto& c : rows) {
+    LevelBlueprint levels;
+    try {
+      levels.DeserializeFromCsv(c.csv, "Resources/BlueprintData/Levels.csv");
+      ADD_FAILURE() << "accepted " << c.csv;
+    } catch (const BlueprintReadError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("tests.LevelBlueprint - ", 0), 0u) << text;
+      EXPECT_NE(text.find("Resources/BlueprintData/Levels.csv"), std::string::npos) << text;
+      EXPECT_NE(text.find("line 4"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    }
+  }
+  // A missing column keeps its kind and names the table and file too.
+  LevelBlueprint levels;
+  try {
+    levels.DeserializeFromCsv("Id,TemplateName,Position\n1,a,\n", "Levels.csv in blueprints.zip");
+    ADD_FAILURE() << "accepted a table without Colors";
+  } catch (const FieldDontExistInBlueprint& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("tests.LevelBlueprint - ", 0), 0u) << text;
+    EXPECT_NE(text.find("(Levels.csv in blueprints.zip, line 2)"), std::string::npos) << text;
+  }
+  // A name-value table names the member, the file and the line.
+  TuningBlueprint tuning;
+  try {
+    tuning.DeserializeFromCsv("Name,Value\nHomeAddress,x\nMaxLives,many\n", "Resources/BlueprintData/Tuning.csv");
+    ADD_FAILURE() << "accepted MaxLives=many";
+  } catch (const BlueprintReadError& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("tests.TuningBlueprint - MaxLives", 0), 0u) << text;
+    EXPECT_NE(text.find("(Resources/BlueprintData/Tuning.csv, line 3)"), std::string::npos) << text;
+  }
+  // A later unnamed read names no file left over from the earlier one.
+  try {
+    levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,x,\n");
+  } catch (const BlueprintReadError& e) {
+    EXPECT_EQ(std::string(e.what()).find("blueprints.zip"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(BlueprintTest, MissingKeyColumnMakesNoRecordsAndLogs) {
   LevelBlueprint levels;
   levels.DeserializeFromCsv("Key,TemplateName\n1,a\n2,b\n");

@@ -96,6 +96,45 @@ TEST_F(BlueprintReaderManagerTest, SkippedAndFailedTablesAreReportedAndTheOthers
   EXPECT_EQ(console_.Texts(ConsoleLevel::Log).back(), "[BlueprintReader] All blueprint are loaded");
 }
 
+TEST_F(BlueprintReaderManagerTest, EveryFailedTableLogsOneLineNamingTableFileLineAndCause) {
+  struct Broken {
+    std::string csv;
+    std::string cause;
+    int line;
+  };
+  const Broken broken[] = {
+      {"Id,Name,Price\n1,a,1\n2,b,lots\n", "Price", 3},
+      {"Id,Name,Price\n1,a,1\n2,\"b,2\n", "quoted cell", 3},
+      {"Id,Name,Price\n1,a,1\n1,b,2\n", "same key has already been added", 3},
+      {"Id,Name\n1,a\n", "Field with name 'Price' does not exist", 2},
+      {"Id,Name,Price\n1,a,1\n2,b,3\n3,c,9999999999999\n", "Price", 4},
+  };
+  for (int n = 0; n < 5; ++n) WriteResource("Items" + std::to_string(n), broken[n].csv);
+  auto tables = TenTables();
+  auto manager = MakeManager(tables);
+  auto load = manager->LoadBlueprint();
+  RunToEnd(load);
+  ASSERT_TRUE(load.IsCompletedSuccessfully());
+
+  const auto lines = console_.Texts(ConsoleLevel::Exception);
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(manager->GetBlueprintStatus(*tables[static_cast<size_t>(n)]), BlueprintLoadStatus::Failed) << n;
+    const std::string table = "loadingtests.ItemBlueprint" + std::to_string(n) + " - ";
+    const std::string file = "Resources/BlueprintData/Items" + std::to_string(n) + ".csv";
+    int found = 0;
+    for (const auto& l : lines) {
+      if (l.find(table) == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(l.find(file), std::string::npos) << l;
+      EXPECT_NE(l.find("line " + std::to_string(broken[n].line)), std::string::npos) << l;
+      EXPECT_NE(l.find(broken[n].cause), std::string::npos) << l;
+    }
+    EXPECT_EQ(found, 1) << "table " << n << " in " << ::testing::PrintToString(lines);
+  }
+  EXPECT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+  for (size_t n = 5; n < tables.size(); ++n) EXPECT_TRUE(manager->IsBlueprintLoaded(*tables[n])) << n;
+}
+
 TEST_F(BlueprintReaderManagerTest, ZeroTablesEndAtOnceAsComplete) {
   SignalLog log;
   Listen(log);

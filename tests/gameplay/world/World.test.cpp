@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "analytics/connectivity/InternetService.h"
 #include "foundation/audio/SoundSetting.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/ParticleSystem.h"
+#include "platform/sdk/reachability/Reachability.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"
@@ -541,20 +543,30 @@ TEST_F(GameManagerTest, SoundHandlesPlayUntilDisposedAndVolumesFollowTheSettings
 }
 
 TEST_F(GameManagerTest, NoConnectionOpensThePopupEveryFrameUntilItComesBack) {
-  struct Connectivity : IInternetService {
-    bool up = true;
-    bool IsInternetAvailable() const override { return up; }
-  };
-  auto net = std::make_shared<Connectivity>();
+  // The analytics layer's connectivity service over the device's reachability, as the game registers it.
+  using platform::sdk::NetworkReachability;
+  using platform::sdk::Reachability;
+  Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+  auto net = std::make_shared<analytics::InternetService>();
   gm->InternetService = net;
+  net->Initialize();
   Frames(3);
   EXPECT_EQ(screens->noInternetOpened, 0);
-  net->up = false;
+  Reachability::SetOverride(NetworkReachability::NotReachable);
+  // The service polls every 2 s of unscaled time: frames before its next poll still see a connection.
+  const int framesToPoll = static_cast<int>(analytics::InternetService::kPollSeconds / 0.1f) + 1;
+  for (int i = 0; i < framesToPoll && net->IsInternetAvailable(); ++i) platform::Engine::Step(0.1f);
+  ASSERT_FALSE(net->IsInternetAvailable());
+  const int before = screens->noInternetOpened;
   Frames(3);
-  EXPECT_EQ(screens->noInternetOpened, 3);
-  net->up = true;
+  EXPECT_EQ(screens->noInternetOpened, before + 3);
+  Reachability::SetOverride(NetworkReachability::ReachableViaCarrierDataNetwork);
+  for (int i = 0; i < framesToPoll && !net->IsInternetAvailable(); ++i) platform::Engine::Step(0.1f);
+  Reachability::SetOverride(std::nullopt);
+  ASSERT_TRUE(net->IsInternetAvailable());
+  const int after = screens->noInternetOpened;
   Frames(3);
-  EXPECT_EQ(screens->noInternetOpened, 3);
+  EXPECT_EQ(screens->noInternetOpened, after);
 }
 
 TEST_F(GameManagerTest, ThumbnailAlphasFollowTheSavedStep) {

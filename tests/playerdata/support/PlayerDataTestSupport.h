@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,25 +52,41 @@ std::shared_ptr<Table> ShippedTable(const std::string& csvName) {
   return table;
 }
 
-/// Keeps every line, by level.
+/// Keeps every line, by level. Services may log from worker threads (the remote config's dependency check
+/// answers on one), so every line goes in under a lock; read through Texts()/Lines()/Clear().
 class RecordingLog : public foundation::ILogService {
  public:
-  void Log(const std::string& text, foundation::LogLevel level = foundation::LogLevel::LOG) override {
-    lines.push_back({level, text});
-  }
+  void Log(const std::string& text, foundation::LogLevel level = foundation::LogLevel::LOG) override { Add(level, text); }
   void LogWithColor(const std::string& text, std::optional<platform::Color> = std::nullopt) override {
-    lines.push_back({foundation::LogLevel::LOG, text});
+    Add(foundation::LogLevel::LOG, text);
   }
-  void Warning(const std::string& text) override { lines.push_back({foundation::LogLevel::WARNING, text}); }
-  void Error(const std::string& text) override { lines.push_back({foundation::LogLevel::ERROR, text}); }
-  void Exception(const std::exception& e) override { lines.push_back({foundation::LogLevel::EXCEPTION, e.what()}); }
+  void Warning(const std::string& text) override { Add(foundation::LogLevel::WARNING, text); }
+  void Error(const std::string& text) override { Add(foundation::LogLevel::ERROR, text); }
+  void Exception(const std::exception& e) override { Add(foundation::LogLevel::EXCEPTION, e.what()); }
 
   std::vector<std::string> Texts() const {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> texts;
     for (const auto& l : lines) texts.push_back(l.second);
     return texts;
   }
+  std::vector<std::pair<foundation::LogLevel, std::string>> Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines.clear();
+  }
+  /// Direct access for tests that run on the main thread alone; prefer Lines().
   std::vector<std::pair<foundation::LogLevel, std::string>> lines;
+
+ private:
+  void Add(foundation::LogLevel level, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    lines.push_back({level, text});
+  }
+  mutable std::mutex mutex_;
 };
 
 /// Declares the framework's, the foundation's and the tables' signals, and registers the bus over the scope.
