@@ -1,9 +1,11 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
+#include "ads/module/AdsModule.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/installers/ScaffaInstallers.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
@@ -26,6 +28,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
+    r.Register<InternetDayCheck>().Interface<IInternetCheck>().Constructor<analytics::IInternetService>();
     ScaffaLoadingScreenPresenter::Register(r);
   });
 }
@@ -49,7 +52,8 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 
 void UseFeatureScreens() {
   playerdata::UsePlayerData();
-  analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
+  analytics::UseAnalytics();
+  ads::UseAds();
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
 }
