@@ -1,6 +1,7 @@
 #include "app/main/GameRunner.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -11,8 +12,10 @@
 
 #include "analytics/module/AnalyticsModule.h"
 #include "ads/module/AdsModule.h"
+#include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/brush/Brush.h"
@@ -29,6 +32,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/sdk/ads/AdCardPresenter.h"
 #include "platform/sdk/ads/AdSimulator.h"
+#include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/ui/PointerInput.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
@@ -40,11 +44,6 @@ namespace {
 
 std::atomic<int> g_stopSignal{0};
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
-
-AutoPlayerFactory& AutoFactory() {
-  static AutoPlayerFactory factory;
-  return factory;
-}
 
 constexpr const char* kLoadingScene = "0.LoadingScene";
 constexpr const char* kMainScene = "1.MainScene";
@@ -89,8 +88,6 @@ std::string FormatLevelLine(const LevelReport& r) {
   return line.str();
 }
 
-void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoFactory() = std::move(factory); }
-
 struct GameRunner::State {
   AppOptions options;
   std::ostream& out;
@@ -110,14 +107,23 @@ struct GameRunner::State {
   bool mainSceneReady = false;
   bool homeShown = false;
   double homeShownRealtime = 0;
-  bool autoStarted = false;
+  std::unique_ptr<AutoPlayer> autoPlayer;
   int levelsDone = 0;
   double levelStartTime = 0;
   double lastProgressTime = 0;
   bool failed = false;
   std::string failure;
 
-  State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {}
+  /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
+  /// home screen's first frame.
+  std::string exitAt;
+  bool exitNextFrame = false;
+  std::int64_t homeFrame = -1;
+  int framesAfterHome = 0;
+
+  State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {
+    if (const char* at = std::getenv("TINTORA_EXIT_AT")) exitAt = at;
+  }
 
   void Fail(const std::string& why) {
     if (failed) return;
@@ -170,6 +176,11 @@ struct GameRunner::State {
       homeShown = true;
       homeShownRealtime = platform::Time::realtimeAsDouble();
       log->Log("Home screen ready after " + std::to_string(static_cast<long>(homeShownRealtime * 1000)) + " ms");
+      if (exitAt == "home") exitNextFrame = true;
+      if (exitAt.rfind("home+", 0) == 0) {
+        homeFrame = platform::Time::frameCount();
+        framesAfterHome = std::atoi(exitAt.c_str() + 5);
+      }
     }
     Screenshot(name);
   }
@@ -197,6 +208,7 @@ struct GameRunner::State {
 
   void OnSceneLoaded(platform::Scene scene) {
     if (scene.name() != kMainScene) return;
+    autoPlayer.reset();
     auto* scope = FindScope(kMainScene);
     std::shared_ptr<foundation::SignalBus> bus;
     try {
@@ -212,13 +224,10 @@ struct GameRunner::State {
     mainSceneReady = true;
     lastProgressTime = platform::Time::timeAsDouble();
     Subscribe(*bus);
-    if (options.autoPlay && !autoStarted) {
-      autoStarted = true;
-      if (AutoFactory()) {
-        AutoFactory()(options.seed.value_or(1));
-      } else {
-        Fail("--auto: no scripted player is installed in this build");
-      }
+    if (options.autoPlay) {
+      std::string why;
+      autoPlayer = StartAutoPlayer(*scope->GetContainer(), options.seed.value_or(1), &why);
+      if (!autoPlayer) Fail("--auto: " + why);
     }
   }
 
@@ -269,8 +278,14 @@ int GameRunner::Run() {
   s.logFile.open(s.profile / "tintora.log", std::ios::out | std::ios::trunc);
   const bool quietConsole = o.headless;
   s.logSink = platform::Console::AddSink([&s, quietConsole](const platform::ConsoleLine& line) {
-    if (s.logFile) s.logFile << line.text << std::endl;
-    if (quietConsole && line.level != platform::ConsoleLevel::Log) std::fprintf(stderr, "%s\n", line.text.c_str());
+    const char* prefix = line.level == platform::ConsoleLevel::Log       ? ""
+                         : line.level == platform::ConsoleLevel::Warning ? "Warning: "
+                         : line.level == platform::ConsoleLevel::Error   ? "Error: "
+                                                                         : "Exception: ";
+    // Flushed per line: a killed run keeps its log up to the last line.
+    if (s.logFile) s.logFile << prefix << line.text << std::endl;
+    if (quietConsole && line.level != platform::ConsoleLevel::Log)
+      std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
   });
   platform::Console::SetEcho(!quietConsole);
   s.log = std::make_shared<foundation::LogService>();
@@ -288,7 +303,14 @@ int GameRunner::Run() {
   ads::UseAds();
   analytics::UseAnalytics();
   gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
+  featureservices::UseFeatureServices();
   analytics::UseSdkFilesIn(s.profile);
+  auto& deepLinks = platform::sdk::DeepLinkSimulator::Current();
+  deepLinks.GetJournal().WriteTo(s.profile / "deeplinks.jsonl");
+  if (o.deeplink) {
+    deepLinks.SetStartUrl(*o.deeplink);
+    s.log->Log("Started by the link " + *o.deeplink);
+  }
 
   // Simulated ad networks: the environment's settings, then the command line's.
   auto adSettings = platform::sdk::AdSimSettings::FromEnvironment();
@@ -336,7 +358,13 @@ int GameRunner::Run() {
   platform::Engine::SetRenderBackend(s.backend);
   platform::MainThreadScheduler::Install();
   platform::PointerInput::Install();
-  if (o.deeplink) s.log->Log("Deep link: " + *o.deeplink);
+
+  if (s.exitAt == "engine") {
+    // The bare engine: registrations, backend and one empty frame, nothing of the game.
+    platform::Engine::Step(kFrame);
+    platform::Engine::Shutdown();
+    return kExitOk;
+  }
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -344,6 +372,13 @@ int GameRunner::Run() {
   // The root scope lives for the whole run, then the loading scene starts the game.
   platform::SceneManager::sceneLoaded().Add(
       [&s](platform::Scene scene, platform::LoadSceneMode) { s.OnSceneLoaded(scene); });
+  // The player goes with the main scene: it must never look at a scene that is gone.
+  platform::SceneManager::sceneUnloaded().Add([&s](platform::Scene scene) {
+    if (scene.name() == kMainScene && s.autoPlayer) {
+      s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+      s.autoPlayer.reset();
+    }
+  });
   try {
     auto rootTemplate = platform::ObjectTemplate::FromJson(
         nlohmann::json{{"name", "GameLifeTimeScope"}, {"components", {{{"type", "GameLifeTimeScope"}}}}},
@@ -366,6 +401,17 @@ int GameRunner::Run() {
   }
 
   auto stopRequested = [&s] {
+    if (s.exitNextFrame) {
+      s.exitNextFrame = false;
+      s.exitAt = "done";
+      platform::Application::Quit();
+    } else if (s.exitAt == "done") {
+      platform::Application::Quit();
+    } else if (s.homeFrame >= 0 && platform::Time::frameCount() - s.homeFrame >= s.framesAfterHome) {
+      s.log->Log("Frames after home: " + std::to_string(s.framesAfterHome));
+      s.exitAt = "done";
+      platform::Application::Quit();
+    }
     if (int sig = g_stopSignal.exchange(0)) {
       s.log->Log("Signal " + std::to_string(sig) + ": saving and quitting");
       platform::Application::NotifyPause(true);
@@ -375,10 +421,20 @@ int GameRunner::Run() {
 
   if (s.windowed) {
     platform::Application::setTargetFrameRate(60);
+    const double start = platform::Time::realtimeAsDouble();
+    const auto firstFrame = platform::Time::frameCount();
     platform::Engine::Run([&] {
       stopRequested();
       return !s.failed;
     });
+    const double seconds = platform::Time::realtimeAsDouble() - start;
+    const auto frames = platform::Time::frameCount() - firstFrame;
+    if (frames > 0 && seconds > 0) {
+      std::ostringstream stats;
+      stats << "Frames: " << frames << " in " << std::fixed << std::setprecision(2) << seconds << " s, "
+            << static_cast<double>(frames) / seconds << " per second";
+      s.log->Log(stats.str());
+    }
   } else {
     while (!platform::Application::isQuitRequested()) {
       platform::Engine::Step(kFrame);
@@ -394,6 +450,10 @@ int GameRunner::Run() {
     platform::Engine::Shutdown();
   }
 
+  if (s.autoPlayer) {
+    s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+    s.autoPlayer.reset();
+  }
   if (s.failed) return kExitFailed;
   if (o.levels > 0 && s.levelsDone < o.levels) {
     s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");

@@ -5,6 +5,7 @@
 #include "ads/adtime/AdTimeServices.h"
 #include "ads/config/AdConfig.h"
 #include "ads/installer/AdServiceInstaller.h"
+#include "ads/permissions/PermissionServices.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/events/AnalyticEventFactory.h"
 #include "analytics/remoteconfig/RemoteConfig.h"
@@ -13,6 +14,10 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -79,7 +84,22 @@ void RegisterRemoteConfigSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  static ScaffaInstallerSlots slots;
+  // The feature services' installers; the other slots wait for their layers.
+  static ScaffaInstallerSlots slots = [] {
+    ScaffaInstallerSlots s;
+    s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
+    s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
+    s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
+    s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
+    s.RegisterAnimationHelper = &FeatureServiceRegistrations::RegisterAnimationHelper;
+    s.RegisterSoundServices = &FeatureServiceRegistrations::RegisterSoundServices;
+    s.RegisterVibrationService = &FeatureServiceRegistrations::RegisterVibrationService;
+    s.RegisterVFXSpawnService = &FeatureServiceRegistrations::RegisterVFXSpawnService;
+    s.RegisterButtonExperienceHelper = &FeatureServiceRegistrations::RegisterButtonExperienceHelper;
+    // The cheat installer registers nothing: the creative and cheat tools never ship in the game.
+    s.RegisterCheatView = [](platform::ContainerBuilder&) {};
+    return s;
+  }();
   return slots;
 }
 

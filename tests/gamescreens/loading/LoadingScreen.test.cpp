@@ -9,6 +9,10 @@
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/assets/AssetPaths.h"
 #include "platform/assets/ObjectTemplateAsset.h"
+#include "platform/assets/PngImage.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/ui/Canvas.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
@@ -111,6 +115,37 @@ TEST_F(LoadingScreenTest, TheShippedScenesBuildWithEveryReferenceFound) {
   EXPECT_NE(platform::Object::FindObjectOfType<LoadingSceneScope>(), nullptr);
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning, "Template"), 0);
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "Template"), 0);
+
+  // What a player sees first: drawn offscreen at the default window size, half-way through loading.
+  std::string error;
+  auto backend = platform::render::HeadlessRenderBackend::Create(&error);
+  if (!backend) GTEST_SKIP() << "no offscreen GL: " << error;
+  platform::Screen::SetResolution(540, 960);
+  platform::Engine::SetRenderBackend(backend);
+  // The view shows itself when its presenter opens it; here it is shown by hand.
+  if (auto* group = view->gameObject()->GetComponent<platform::CanvasGroup>()) group->alpha = 1;
+  view->gameObject()->SetActive(true);
+  view->Progress = 0.5f;
+  view->visibleProgress = 0.5f;
+  for (int i = 0; i < 3; ++i) platform::Engine::Step(1.0f / 60);
+  auto frame = backend->ReadFrame();
+  ASSERT_TRUE(frame);
+  const auto golden = platform::AssetsRoot().parent_path() / "docs" / "screenshots" / "loading.png";
+  if (std::getenv("TINTORA_UPDATE_GOLDENS")) {
+    std::filesystem::create_directories(golden.parent_path());
+    ASSERT_TRUE(platform::SavePngFile(*frame, golden));
+  }
+  auto expected = platform::LoadPngFile(golden, &error);
+  ASSERT_TRUE(expected) << error;
+  ASSERT_EQ(expected->width(), frame->width());
+  ASSERT_EQ(expected->height(), frame->height());
+  auto a = frame->GetPixelData();
+  auto b = expected->GetPixelData();
+  int worst = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    worst = std::max({worst, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+  EXPECT_LE(worst, 3) << "the loading screen differs from docs/screenshots/loading.png";
+  platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
 }
 
 }  // namespace
