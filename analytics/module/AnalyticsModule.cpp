@@ -46,7 +46,9 @@ void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry) {
         .Constructor<foundation::ILogService>();
 
     r.Register<IAnalyticEventFactory>().AsInterface();
+    // A base for the partner's factory, never made itself: the installer looks for the one concrete factory.
     r.Register<BaseAnalyticEventFactory>()
+        .Abstract()
         .Interface<IAnalyticEventFactory>();
     r.Register<VadrixAnalyticEventFactory>()
         .Base<BaseAnalyticEventFactory>()
@@ -119,6 +121,10 @@ void RemoteConfigInstaller::RegisterRemoteConfig(platform::ContainerBuilder& bui
 
 void AnalyticTrackersInstaller::RegisterTrackers(platform::ContainerBuilder& builder) {
   builder.Register<VadrixAnalyticEventFactory>(Lifetime::Singleton).AsImplementedInterfaces();
+  RegisterTrackerServices(builder);
+}
+
+void AnalyticTrackersInstaller::RegisterTrackerServices(platform::ContainerBuilder& builder) {
   builder
       .Register<FirebaseAnalyticTracker>(
           [](platform::Container& scope) {

@@ -37,6 +37,8 @@ class AnalyticTrackersInstaller {
   /// The partner's event factory and the three trackers, each with its customisation; the attribution tracker
   /// takes the `AnalyticsEventCustomizationConfig` registered in the container, else an empty one.
   static void RegisterTrackers(platform::ContainerBuilder& builder);
+  /// The three trackers alone, for an installer that registers the event factory itself.
+  static void RegisterTrackerServices(platform::ContainerBuilder& builder);
   /// `ScaffaAnalyticHandler` under its interfaces and itself.
   static void RegisterAnalyticHandler(platform::ContainerBuilder& builder);
   /// `InternetService` under its interfaces.

@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 
+#include "ads/adtime/AdTimeServices.h"
+#include "ads/config/AdConfig.h"
 #include "ads/installer/AdServiceInstaller.h"
 #include "ads/permissions/PermissionServices.h"
+#include "analytics/connectivity/InternetService.h"
+#include "analytics/events/AnalyticEventFactory.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
@@ -17,7 +22,10 @@
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
 #include "platform/data/SettingsAssets.h"
+#include "platform/core/Console.h"
+#include "platform/di/ComponentRegistration.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "playerdata/flying/ScaffaFlyingAnimationController.h"
 #include "playerdata/installers/PlayerDataInstaller.h"
 #include "playerdata/signals/ScaffaSignals.h"
@@ -31,16 +39,11 @@ void Run(const InstallerFn& slot, const char* name, platform::ContainerBuilder& 
   slot(builder);
 }
 
-platform::TypeId Need(const std::optional<platform::TypeId>& type, const char* name) {
-  if (!type) throw std::logic_error(std::string("ScaffaInstaller: no type handed in for ") + name);
-  return *type;
-}
-
 /// A settings asset read from the resources; a missing file is found at the first resolve.
 template <class T>
-void RegisterSetting(platform::ContainerBuilder& builder) {
+void RegisterSetting(platform::ContainerBuilder& builder, const char* resourcePath) {
   foundation::ContainerExtensions::RegisterResource<T>(
-      builder, T::ResourcePath, platform::Lifetime::Singleton, [](const std::string& path) -> std::shared_ptr<T> {
+      builder, resourcePath, platform::Lifetime::Singleton, [](const std::string& path) -> std::shared_ptr<T> {
         try {
           return platform::LoadSettingsAsset<T>(path);
         } catch (const platform::ResourceNotFoundError&) {
@@ -49,18 +52,41 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
       });
 }
 
+constexpr const char* kRemoteConfigSettingPath = "GameConfigs/RemoteConfigSetting";
+
+/// The ad settings asset has its own reader, which logs what it skips.
+void RegisterThirdPartiesConfig(platform::ContainerBuilder& builder) {
+  builder.Register<ads::ThirdPartiesConfig>(
+      std::function<std::shared_ptr<ads::ThirdPartiesConfig>(platform::Container&)>([](platform::Container& c) {
+        auto text = platform::ReadResourceText(ads::ThirdPartiesConfig::ResourcePath);
+        if (!text) throw platform::ContainerError(std::string(ads::ThirdPartiesConfig::ResourcePath) + " not found");
+        return ads::ThirdPartiesConfig::FromJson(*text, *c.Resolve<foundation::ILogService>());
+      }),
+      platform::Lifetime::Singleton);
+}
+
+/// The remote key table, with the ad keys seeded as when the asset is enabled.
+void RegisterRemoteConfigSetting(platform::ContainerBuilder& builder) {
+  builder.Register<analytics::RemoteConfigSetting>(
+      std::function<std::shared_ptr<analytics::RemoteConfigSetting>(platform::Container&)>([](platform::Container&) {
+        std::shared_ptr<analytics::RemoteConfigSetting> setting;
+        try {
+          setting = platform::LoadSettingsAsset<analytics::RemoteConfigSetting>(kRemoteConfigSettingPath);
+        } catch (const platform::ResourceNotFoundError&) {
+          throw platform::ContainerError(std::string(kRemoteConfigSettingPath) + " not found");
+        }
+        setting->OnEnable();
+        return setting;
+      }),
+      platform::Lifetime::Singleton);
+}
+
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics, ad, permission, notification, store-rating, deep-link and feedback installers are on
-  // hand; the other slots wait for their layers.
+  // The feature services' installers; the other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
-    s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
-    s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
-    s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
-    s.RegisterAdService = &ads::AdServiceInstaller::RegisterAdService;
-    s.RegisterAdServiceWrapper = &ads::ScaffaAdsInstaller::RegisterAdServiceWrapper;
     s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
     s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
     s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
@@ -83,9 +109,8 @@ void ScaffaInstaller::RegisterScaffa(platform::ContainerBuilder& builder, platfo
   platform::Application::setTargetFrameRate(60);
   Run(slots.RegisterAnimationHelper, "ScaffaAnimationHelper", builder);
   Run(slots.RegisterCollectionItemViewHelper, "ScaffaCollectionItemViewHelper", builder);
-  // The first subclass found wins over the stock helper.
-  foundation::ContainerUtils::RegisterFromDerivedType(builder, Need(slots.BreakAdsViewHelperType, "BreakAdsViewHelper"),
-                                                      platform::Lifetime::Singleton);
+  // A game's subclass wins over the stock helper.
+  ads::AdTimeInstaller::RegisterBreakAdsViewHelper(builder);
   ScaffaAdsInstaller::RegisterScaffaAdsService(builder);
   ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(builder);
   playerdata::ScaffaLocalDataInstaller::RegisterScaffaLocalData(builder);
@@ -97,13 +122,12 @@ void ScaffaInstaller::RegisterScaffa(platform::ContainerBuilder& builder, platfo
   DeepLinkServiceInstaller::RegisterDeepLinkService(builder);
   playerdata::ScaffaSignalInstaller::DeclareScaffaSignals(builder);
   Run(slots.RegisterCheatView, "OrlaviCheatInstaller", builder);
-  Run(slots.RegisterLockInputService, "LockInputService", builder);
+  ads::AdTimeInstaller::RegisterLockInput(builder);
 }
 
 void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& builder) {
-  auto& slots = ScaffaInstaller::Slots();
-  Run(slots.RegisterAnalyticHandler, "ScaffaAnalyticHandler", builder);
-  Run(slots.RegisterAdServiceWrapper, "ScaffaAdServiceWrapper", builder);
+  analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler(builder);
+  ads::ScaffaAdsInstaller::RegisterAdServiceWrapper(builder);
   // The feature screens' clicks and timings go to the analytics services through this.
   builder.Register<AnalyticsFeatureTracking>(platform::Lifetime::Singleton).As<IFeatureAnalytics>();
   // The loading screen reads the wrapper through this.
@@ -111,17 +135,37 @@ void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& bu
 }
 
 void ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder) {
-  auto& slots = ScaffaInstaller::Slots();
-  Run(slots.RegisterAdService, "AdServiceInstaller", builder);
-  Run(slots.RegisterAnalyticService, "AnalyticServiceInstaller", builder);
-  Run(slots.RegisterRemoteConfig, "RemoteConfigInstaller", builder);
-  Run(slots.RegisterThirdPartiesConfig, "ThirdPartiesConfig", builder);
-  Run(slots.RegisterRemoteConfigSetting, "RemoteConfigSetting", builder);
-  RegisterSetting<GameFeaturesSetting>(builder);
+  ads::AdServiceInstaller::RegisterAdService(builder);
+  analytics::AnalyticServiceInstaller::RegisterAnalyticService(builder);
+  analytics::RemoteConfigInstaller::RegisterRemoteConfig(builder);
+  RegisterSettings(builder);
+  RegisterAnalyticEventFactory(builder);
+  // The trackers without their own factory: the one above is the only one.
+  analytics::AnalyticTrackersInstaller::RegisterTrackerServices(builder);
+}
+
+void ScaffaThirdPartyInstaller::RegisterSettings(platform::ContainerBuilder& builder) {
+  RegisterThirdPartiesConfig(builder);
+  RegisterRemoteConfigSetting(builder);
+  RegisterSetting<GameFeaturesSetting>(builder, GameFeaturesSetting::ResourcePath);
+}
+
+bool InternetDayCheck::IsDifferentDay(playerdata::DateTime timeCompare, playerdata::DateTime newTime) const {
+  // Only the difference counts: both move to a base the system clock can hold (a span capped at ~30 years).
+  using namespace std::chrono;
+  const std::int64_t base = std::min(timeCompare.ticks, newTime.ticks);
+  auto at = [base](std::int64_t ticks) {
+    std::int64_t span = std::min<std::int64_t>(ticks - base, 10'000'000'000'000'000);
+    return system_clock::time_point{} + duration_cast<system_clock::duration>(microseconds(span / 10));
+  };
+  return service_->IsDifferentDay(at(timeCompare.ticks), at(newTime.ticks));
+}
+
+void ScaffaThirdPartyInstaller::RegisterAnalyticEventFactory(platform::ContainerBuilder& builder,
+                                                             std::optional<platform::TypeId> factoryInterface) {
   const platform::TypeInfo& factory = foundation::ReflectionExtensions::GetSingleDerivedType(
-      Need(slots.AnalyticEventFactoryType, "IAnalyticEventFactory"), builder.Registry());
+      factoryInterface.value_or(platform::TypeId::Of<analytics::IAnalyticEventFactory>()), builder.Registry());
   builder.Register(factory.id, platform::Lifetime::Singleton).AsImplementedInterfaces();
-  Run(slots.RegisterAnalyticTrackers, "analytics trackers", builder);
 }
 
 void ScaffaServicesInstaller::RegisterScaffaServices(platform::ContainerBuilder& builder,
@@ -130,7 +174,8 @@ void ScaffaServicesInstaller::RegisterScaffaServices(platform::ContainerBuilder&
   auto& slots = ScaffaInstaller::Slots();
   builder.Register<ScaffaFeatureConfig>(platform::Lifetime::Singleton).AsImplementedInterfaces().AsSelf();
   Run(slots.RegisterSoundServices, "ScaffaSoundServices", builder);
-  Run(slots.RegisterInternetService, "InternetService", builder);
+  analytics::AnalyticTrackersInstaller::RegisterInternetService(builder);
+  builder.Register<InternetDayCheck>(platform::Lifetime::Singleton).As<IInternetCheck>();
   builder
       .Register<ScaffaScreenShowServices>(
           std::function<std::shared_ptr<ScaffaScreenShowServices>(platform::Container&)>([](platform::Container& c) {
@@ -145,12 +190,29 @@ void ScaffaServicesInstaller::RegisterScaffaServices(platform::ContainerBuilder&
   builder.Register<playerdata::ScaffaFlyingAnimationController>(platform::Lifetime::Singleton);
   builder.Register<GameAssetUtil>(platform::Lifetime::Singleton);
   Run(slots.RegisterVibrationService, "ScaffaVibrationService", builder);
-  Run(slots.RegisterHandleSoundWhenOpenAds, "ScaffaHandleSoundWhenOpenAdsServices", builder);
+  ads::AdTimeInstaller::RegisterSoundWhenOpenAds(builder);
   Run(slots.RegisterVFXSpawnService, "ScaffaVFXSpawnService", builder);
-  if (!slots.RegisterToastController)
-    throw std::logic_error("ScaffaInstaller: no installer handed in for ToastController");
-  slots.RegisterToastController(builder, rootTransform, std::move(toastController));
+  RegisterToastController(builder, rootTransform, std::move(toastController));
   Run(slots.RegisterButtonExperienceHelper, "ScaffaButtonExperienceHelper", builder);
+}
+
+void ScaffaServicesInstaller::RegisterToastController(platform::ContainerBuilder& builder,
+                                                      platform::Transform* rootTransform,
+                                                      platform::ObjectTemplatePtr toastController) {
+  platform::RegisterComponentInNewTemplate<ads::ToastController>(
+      builder,
+      [tpl = std::move(toastController)](platform::Transform* under) -> platform::GameObject* {
+        platform::GameObject* made = tpl ? platform::Object::Instantiate(*tpl, under) : nullptr;
+        if (made && made->GetComponentInChildren<ads::ToastController>(true)) return made;
+        if (made) platform::Console::LogWarning("ToastController: the template has no toast; using the default one");
+        if (made) platform::Object::Destroy(made);
+        platform::GameObject* go = platform::GameObject::Create("ToastController", under);
+        go->AddComponent<platform::RectTransform>();
+        go->AddComponent<ads::ToastController>()->BuildDefaultLayout();
+        return go;
+      },
+      platform::Lifetime::Singleton, "ToastController not found", platform::Ref<platform::Transform>(rootTransform))
+      .AsSelf();
 }
 
 void ScaffaDailyRewardInstaller::RegisterDailyReward(platform::ContainerBuilder& builder) {

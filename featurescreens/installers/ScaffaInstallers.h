@@ -2,9 +2,10 @@
 /// The feature framework's installers: `ScaffaInstaller::RegisterScaffa` registers the framework in the root
 /// scope, in a fixed order, right after the foundation installer.
 ///
-/// Registrations of classes owned by other layers (ads, analytics, remote configuration, the feature services
-/// and the stock widgets) are handed in through `ScaffaInstaller::Slots()` by those layers or the composition
-/// root; each runs at its place in the order. A slot left empty stops the build with a message naming it.
+/// The ad and analytics layers' installers are called directly. Registrations of classes of the layers still
+/// on their way (the feature services, the stock widgets, the cheat panel) are handed in through
+/// `ScaffaInstaller::Slots()`; each runs at its place in the order. A slot left empty stops the build with a
+/// message naming it.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
+#include "featurescreens/contracts/FeatureContracts.h"
 #include "platform/di/Container.h"
 #include "platform/di/TypeRegistry.h"
 #include "platform/engine/Object.h"
@@ -28,29 +31,11 @@ struct ScaffaInstallerSlots {
   // Root installer.
   InstallerFn RegisterAnimationHelper;            ///< `ScaffaAnimationHelper`, own type
   InstallerFn RegisterCollectionItemViewHelper;   ///< `ScaffaCollectionItemViewHelper`, own type
-  std::optional<platform::TypeId> BreakAdsViewHelperType;  ///< `BreakAdsViewHelper`: its most-derived class wins
   InstallerFn RegisterCheatView;                  ///< `OrlaviCheatInstaller.RegisterCheatView`
-  InstallerFn RegisterLockInputService;           ///< `LockInputService`, interfaces and self
-  // Ads installer.
-  InstallerFn RegisterAnalyticHandler;            ///< `ScaffaAnalyticHandler`, interfaces and self
-  InstallerFn RegisterAdServiceWrapper;           ///< `ScaffaAdServiceWrapper`, interfaces and self
-  // Outside-service installer.
-  InstallerFn RegisterAdService;                  ///< `AdServiceInstaller.RegisterAdService`
-  InstallerFn RegisterAnalyticService;            ///< `AnalyticServiceInstaller.RegisterAnalyticService`
-  InstallerFn RegisterRemoteConfig;               ///< `RemoteConfigInstaller.RegisterRemoteConfig`
-  InstallerFn RegisterThirdPartiesConfig;         ///< `ThirdPartiesConfig` from its resources path
-  InstallerFn RegisterRemoteConfigSetting;        ///< `RemoteConfigSetting` from its resources path
-  std::optional<platform::TypeId> AnalyticEventFactoryType;  ///< `IAnalyticEventFactory`: exactly one implementer
-  InstallerFn RegisterAnalyticTrackers;           ///< Firebase, ByteBrew and Adjust trackers with their configs
   // Services installer.
   InstallerFn RegisterSoundServices;              ///< `ScaffaSoundServices`, own type (and `IClickSoundService`)
-  InstallerFn RegisterInternetService;            ///< `InternetService`, interfaces (and `IInternetCheck`)
   InstallerFn RegisterVibrationService;           ///< `ScaffaVibrationService`, interfaces
-  InstallerFn RegisterHandleSoundWhenOpenAds;     ///< `ScaffaHandleSoundWhenOpenAdsServices`, own type
   InstallerFn RegisterVFXSpawnService;            ///< `ScaffaVFXSpawnService`, own type
-  /// `ToastController` on a new instance of the template, under the root transform.
-  std::function<void(platform::ContainerBuilder&, platform::Transform*, platform::ObjectTemplatePtr)>
-      RegisterToastController;
   InstallerFn RegisterButtonExperienceHelper;     ///< `ScaffaButtonExperienceHelper`, interfaces
   // Daily reward installer: the stock view helpers, each replaced by a game subclass when there is one.
   std::vector<platform::TypeId> DailyRewardViewHelperTypes;
@@ -59,6 +44,16 @@ struct ScaffaInstallerSlots {
   InstallerFn RegisterStoreRatingService;
   InstallerFn RegisterPermissionService;
   InstallerFn RegisterDeepLinkService;
+};
+
+/// The daily reward's day test, answered by the connectivity service.
+class InternetDayCheck : public IInternetCheck {
+ public:
+  explicit InternetDayCheck(std::shared_ptr<analytics::IInternetService> service) : service_(std::move(service)) {}
+  bool IsDifferentDay(playerdata::DateTime timeCompare, playerdata::DateTime newTime) const override;
+
+ private:
+  std::shared_ptr<analytics::IInternetService> service_;
 };
 
 class ScaffaInstaller {
@@ -76,10 +71,21 @@ class ScaffaAdsInstaller {
 class ScaffaThirdPartyInstaller {
  public:
   static void RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder);
+  /// The settings assets "GameConfigs/ThirdPartiesConfig", "GameConfigs/RemoteConfigSetting" and
+  /// "GameConfigs/GameFeaturesSetting"; a missing one throws "<path> not found" at its first resolve.
+  static void RegisterSettings(platform::ContainerBuilder& builder);
+  /// The one class implementing `factoryInterface` (the analytics event factory by default) under its
+  /// interfaces; "No derived type found for X" / "Multiple derived types found for X" otherwise.
+  static void RegisterAnalyticEventFactory(platform::ContainerBuilder& builder,
+                                           std::optional<platform::TypeId> factoryInterface = std::nullopt);
 };
 
 class ScaffaServicesInstaller {
  public:
+  /// `ToastController` from a new instance of the template under the root transform; without a template (or
+  /// one with no toast) a new object with the default layout.
+  static void RegisterToastController(platform::ContainerBuilder& builder, platform::Transform* rootTransform,
+                                      platform::ObjectTemplatePtr toastController);
   static void RegisterScaffaServices(platform::ContainerBuilder& builder, platform::Transform* rootTransform,
                                      platform::ObjectTemplatePtr toastController);
 };

@@ -1,11 +1,13 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
+#include "ads/module/AdsModule.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/badges/ScaffaBadges.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/installers/ScaffaInstallers.h"
 #include "featurescreens/layout/ScaffaLayoutHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
@@ -33,6 +35,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
+    r.Register<InternetDayCheck>().Interface<IInternetCheck>().Constructor<analytics::IInternetService>();
     ScaffaLoadingScreenPresenter::Register(r);
     RegisterFeatureServiceTypes(r);
     RegisterStockPopupTypes(r);
@@ -66,7 +69,8 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
 
 void UseFeatureScreens() {
   featureservices::UseFeatureServices();
-  analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
+  analytics::UseAnalytics();
+  ads::UseAds();
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
 }

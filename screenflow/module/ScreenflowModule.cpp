@@ -6,6 +6,7 @@
 #include "screenflow/screens/ScreenManager.h"
 #include "screenflow/widgets/AnimationButton.h"
 #include "screenflow/widgets/NotificationPopup.h"
+#include "screenflow/widgets/OrientationWidgets.h"
 
 namespace screenflow {
 
@@ -26,6 +27,9 @@ void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
     RegisterScreenflowComponents(r);
     AnimationButton::Register(r);
     NotificationPopupUIView::Register(r);
+    DetectRotateOrientation::Register(r);
+    RotateUIFollowOrientation::Register(r);
+    CameraStacker::Register(r);
   });
 }
 

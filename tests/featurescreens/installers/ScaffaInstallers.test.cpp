@@ -1,5 +1,14 @@
 #include "featurescreens/installers/ScaffaInstallers.h"
 
+#include "ads/adtime/AdTimeServices.h"
+#include "ads/config/AdConfig.h"
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "analytics/connectivity/InternetService.h"
+#include "analytics/events/AnalyticEventFactory.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
+#include "analytics/handler/ScaffaAnalyticHandler.h"
+#include "analytics/trackers/Trackers.h"
+
 #include <gtest/gtest.h>
 
 #include "datatables/loading/BlueprintsInstaller.h"
@@ -14,7 +23,9 @@
 #include "foundation/module/FoundationModule.h"
 #include "foundation/utils/Reflection.h"
 #include "platform/data/PreferenceStore.h"
+#include "platform/di/ComponentRegistration.h"
 #include "platform/di/LifetimeScope.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
@@ -28,21 +39,19 @@
 namespace featurescreens::testing {
 namespace {
 
-// Stand-ins for the classes of the layers not built yet, registered as those layers will register them.
-class BreakAdsViewHelper {
+// A game's own break-ads helper, registered only by the test that wants it (the registry is process-wide).
+class GameBreakAdsViewHelper : public ads::BreakAdsViewHelper {
  public:
-  virtual ~BreakAdsViewHelper() = default;
+  using BreakAdsViewHelper::BreakAdsViewHelper;
 };
-class GameBreakAdsViewHelper : public BreakAdsViewHelper {};
-class StockOnlyHelper {
- public:
-  virtual ~StockOnlyHelper() = default;
-};
-class IAnalyticEventFactory {
- public:
-  virtual ~IAnalyticEventFactory() = default;
-};
-class GameEventFactory : public IAnalyticEventFactory {};
+void RegisterGameHelper(platform::TypeRegistry& r) {
+  r.Register<GameBreakAdsViewHelper>("GameBreakAdsViewHelper")
+      .Namespace("tests")
+      .Base<ads::BreakAdsViewHelper>()
+      .Constructor<foundation::SignalBus>();
+}
+
+// Interfaces with no and with two implementers, for the event factory's count errors.
 class INoFactory {
  public:
   virtual ~INoFactory() = default;
@@ -55,11 +64,6 @@ class FactoryA : public ITwoFactories {};
 class FactoryB : public ITwoFactories {};
 
 void RegisterStandIns(platform::TypeRegistry& r) {
-  r.Register<BreakAdsViewHelper>("BreakAdsViewHelper").Namespace("tests");
-  r.Register<GameBreakAdsViewHelper>("GameBreakAdsViewHelper").Namespace("tests").Base<BreakAdsViewHelper>();
-  r.Register<StockOnlyHelper>("StockOnlyHelper").Namespace("tests");
-  r.Register<IAnalyticEventFactory>("IAnalyticEventFactory").Namespace("tests").AsInterface();
-  r.Register<GameEventFactory>("GameEventFactory").Namespace("tests").Interface<IAnalyticEventFactory>();
   r.Register<INoFactory>("INoFactory").Namespace("tests").AsInterface();
   r.Register<ITwoFactories>("ITwoFactories").Namespace("tests").AsInterface();
   r.Register<FactoryA>("FactoryA").Namespace("tests").Interface<ITwoFactories>();
@@ -79,37 +83,13 @@ void FillSlots(Doubles& d) {
   auto rec = [&d](const char* name) { return [&d, name](platform::ContainerBuilder&) { d.order.push_back(name); }; };
   s.RegisterAnimationHelper = rec("ScaffaAnimationHelper");
   s.RegisterCollectionItemViewHelper = rec("ScaffaCollectionItemViewHelper");
-  s.BreakAdsViewHelperType = platform::TypeId::Of<BreakAdsViewHelper>();
   s.RegisterCheatView = rec("OrlaviCheatInstaller");
-  s.RegisterLockInputService = rec("LockInputService");
-  s.RegisterAnalyticHandler = rec("ScaffaAnalyticHandler");
-  s.RegisterAdServiceWrapper = rec("ScaffaAdServiceWrapper");
-  s.RegisterAdService = rec("AdServiceInstaller");
-  s.RegisterAnalyticService = rec("AnalyticServiceInstaller");
-  s.RegisterRemoteConfig = [&d](platform::ContainerBuilder& b) {
-    d.order.push_back("RemoteConfigInstaller");
-    b.RegisterInstance<analytics::IRemoteConfig>(d.remote);
-  };
-  s.RegisterThirdPartiesConfig = rec("ThirdPartiesConfig");
-  s.RegisterRemoteConfigSetting = rec("RemoteConfigSetting");
-  s.AnalyticEventFactoryType = platform::TypeId::Of<IAnalyticEventFactory>();
-  s.RegisterAnalyticTrackers = rec("trackers");
   s.RegisterSoundServices = [&d](platform::ContainerBuilder& b) {
     d.order.push_back("ScaffaSoundServices");
     b.RegisterInstance<IClickSoundService>(d.sound);
   };
-  s.RegisterInternetService = [&d](platform::ContainerBuilder& b) {
-    d.order.push_back("InternetService");
-    b.RegisterInstance<IInternetCheck>(std::make_shared<DayCheck>());
-  };
   s.RegisterVibrationService = rec("ScaffaVibrationService");
-  s.RegisterHandleSoundWhenOpenAds = rec("ScaffaHandleSoundWhenOpenAdsServices");
   s.RegisterVFXSpawnService = rec("ScaffaVFXSpawnService");
-  s.RegisterToastController = [&d](platform::ContainerBuilder&, platform::Transform* root, platform::ObjectTemplatePtr tpl) {
-    EXPECT_NE(root, nullptr);
-    EXPECT_NE(tpl, nullptr);
-    d.order.push_back("ToastController");
-  };
   s.RegisterButtonExperienceHelper = rec("ScaffaButtonExperienceHelper");
   s.RegisterNotificationService = rec("NotificationServiceInstaller");
   s.RegisterStoreRatingService = rec("StoreRatingServiceInstaller");
@@ -127,10 +107,16 @@ class GameRootScope : public platform::LifetimeScope {
   void Configure(platform::ContainerBuilder& b) override {
     b.RegisterInstance<platform::IPreferenceStore>(store);
     b.RegisterInstance(std::make_shared<foundation::SoundSetting>());
+    // The input lock of the ad layer reads the scene's event system.
+    platform::RegisterComponent(b, platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>());
     foundation::PlintheInstaller::RegisterPlinthe(b, transform(), [] { return std::make_shared<foundation::VantorConfig>(); });
     auto toast = platform::ObjectTemplate::FromJson(nlohmann::json{{"name", "Toast"}}, "Toast");
     ScaffaInstaller::RegisterScaffa(b, transform(), toast);
+    // The remote configuration the test fetches by hand (the last registration wins).
+    if (remote) b.RegisterInstance<analytics::IRemoteConfig>(remote);
   }
+ public:
+  std::shared_ptr<RecordingRemoteConfig> remote;
 };
 
 class ScaffaInstallerTest : public ::testing::Test {
@@ -156,6 +142,7 @@ class ScaffaInstallerTest : public ::testing::Test {
     platform::GameObject* go = platform::GameObject::Create("GameLifeTimeScope");
     go->SetActive(false);
     auto* scope = go->AddComponent<GameRootScope>();
+    scope->remote = doubles.remote;
     go->SetActive(true);
     root = scope->GetContainer();
     ASSERT_NE(root, nullptr);
@@ -174,14 +161,11 @@ TEST_F(ScaffaInstallerTest, RootScopeResolvesTheFrameworkInItsOrder) {
   Build();
   EXPECT_EQ(platform::Application::targetFrameRate(), 60);
   EXPECT_EQ(doubles.order,
-            (std::vector<std::string>{
-                "ScaffaAnimationHelper", "ScaffaCollectionItemViewHelper", "ScaffaAnalyticHandler",
-                "ScaffaAdServiceWrapper", "AdServiceInstaller", "AnalyticServiceInstaller", "RemoteConfigInstaller",
-                "ThirdPartiesConfig", "RemoteConfigSetting", "trackers", "ScaffaSoundServices", "InternetService",
-                "ScaffaVibrationService", "ScaffaHandleSoundWhenOpenAdsServices", "ScaffaVFXSpawnService",
-                "ToastController", "ScaffaButtonExperienceHelper", "NotificationServiceInstaller",
-                "StoreRatingServiceInstaller", "PermissionServiceInstaller", "DeepLinkServiceInstaller",
-                "OrlaviCheatInstaller", "LockInputService"}));
+            (std::vector<std::string>{"ScaffaAnimationHelper", "ScaffaCollectionItemViewHelper", "ScaffaSoundServices",
+                                      "ScaffaVibrationService", "ScaffaVFXSpawnService", "ScaffaButtonExperienceHelper",
+                                      "NotificationServiceInstaller", "StoreRatingServiceInstaller",
+                                      "PermissionServiceInstaller", "DeepLinkServiceInstaller",
+                                      "OrlaviCheatInstaller"}));
   using namespace playerdata;
   Resolves<ScaffaLevelDataController>("ScaffaLevelDataController");
   Resolves<ScaffaInventoryDataController>("ScaffaInventoryDataController");
@@ -195,13 +179,25 @@ TEST_F(ScaffaInstallerTest, RootScopeResolvesTheFrameworkInItsOrder) {
   Resolves<GameFeaturesSetting>("GameFeaturesSetting");
   Resolves<GameAssetUtil>("GameAssetUtil");
   Resolves<ScaffaFlyingAnimationController>("ScaffaFlyingAnimationController");
-  Resolves<IAnalyticEventFactory>("IAnalyticEventFactory");
+  // The ad and analytics layers' classes, registered directly, each once.
+  Resolves<analytics::IAnalyticEventFactory>("IAnalyticEventFactory");
+  EXPECT_EQ(root->ResolveAll<analytics::IAnalyticEventFactory>().size(), 1u);
+  Resolves<ads::ScaffaAdServiceWrapper>("ScaffaAdServiceWrapper");
+  Resolves<ads::ThirdPartiesConfig>("ThirdPartiesConfig");
+  Resolves<ads::LockInputService>("LockInputService");
+  Resolves<ads::ScaffaHandleSoundWhenOpenAdsServices>("ScaffaHandleSoundWhenOpenAdsServices");
+  Resolves<ads::ToastController>("ToastController");
+  Resolves<analytics::ScaffaAnalyticHandler>("ScaffaAnalyticHandler");
+  Resolves<analytics::FirebaseAnalyticTracker>("FirebaseAnalyticTracker");
+  Resolves<IInternetCheck>("IInternetCheck");
+  EXPECT_FALSE(root->Resolve<analytics::RemoteConfigSetting>()->AdsRemoteConfigs.empty());  // seeded ad keys
+  EXPECT_NE(root->Resolve<ads::BreakAdsViewHelper>(), nullptr);
   // Controllers under their interface too, every one once.
   auto controllers = root->ResolveAll<IScaffaControllerData>();
   EXPECT_GE(controllers.size(), 7u);
   EXPECT_EQ(root->Resolve<GameFeaturesSetting>()->clickButtonSound, "click_button");
   // The framework's signals are declared in the root scope.
-  EXPECT_NO_THROW(root->Resolve<foundation::SignalBus>()->Fire(LevelStartedSignal(1)));
+  EXPECT_NO_THROW(root->Resolve<foundation::SignalBus>()->Fire(ChangeLevelCreativeSignal{2}));
 }
 
 TEST_F(ScaffaInstallerTest, InitializeReachesTheStartedServicesOnce) {
@@ -225,17 +221,31 @@ TEST_F(ScaffaInstallerTest, RemoteSwitchTurnsOffOnlyAfterAFetchThatSaysSo) {
   EXPECT_TRUE(config->IsVFXEnable());
 }
 
-TEST_F(ScaffaInstallerTest, AGameSubclassOfTheBreakAdsHelperWins) {
+// Before the subclass is registered (declaration order): the stock helper itself.
+TEST_F(ScaffaInstallerTest, WithoutASubclassTheStockHelperIsRegistered) {
   Build();
-  auto helper = root->Resolve<BreakAdsViewHelper>();
+  auto helper = root->Resolve<ads::BreakAdsViewHelper>();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(typeid(*helper), typeid(ads::BreakAdsViewHelper));
+}
+
+TEST_F(ScaffaInstallerTest, AGameSubclassOfTheBreakAdsHelperWins) {
+  platform::TypeRegistry::Instance().RegisterModule("featurescreens.tests.breakads", RegisterGameHelper);
+  Build();
+  auto helper = root->Resolve<ads::BreakAdsViewHelper>();
   EXPECT_NE(dynamic_cast<GameBreakAdsViewHelper*>(helper.get()), nullptr);
   EXPECT_FALSE(root->IsRegistered(platform::TypeId::Of<GameBreakAdsViewHelper>()));
 }
 
-TEST_F(ScaffaInstallerTest, WithoutASubclassTheStockHelperIsRegistered) {
-  ScaffaInstaller::Slots().BreakAdsViewHelperType = platform::TypeId::Of<StockOnlyHelper>();
-  Build();
-  EXPECT_NE(root->TryResolve(platform::TypeId::Of<StockOnlyHelper>()), nullptr);
+TEST_F(ScaffaInstallerTest, AToastTemplateWithoutAToastFallsBackToTheDefaultOne) {
+  auto scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
+    ScaffaServicesInstaller::RegisterToastController(
+        b, nullptr, platform::ObjectTemplate::FromJson(nlohmann::json{{"name", "Empty"}}, "Empty"));
+  });
+  auto toast = scope->Resolve<ads::ToastController>();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_NE(toast->txtToast.get(), nullptr);
+  scope->Dispose();
 }
 
 TEST_F(ScaffaInstallerTest, EventFactoryCountErrorsEndTheBuild) {
@@ -245,10 +255,9 @@ TEST_F(ScaffaInstallerTest, EventFactoryCountErrorsEndTheBuild) {
   } cases[] = {{platform::TypeId::Of<INoFactory>(), "No derived type found for INoFactory"},
                {platform::TypeId::Of<ITwoFactories>(), "Multiple derived types found for ITwoFactories"}};
   for (const auto& c : cases) {
-    ScaffaInstaller::Slots().AnalyticEventFactoryType = c.type;
     try {
-      auto scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
-        ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(b);
+      auto scope = platform::Container::CreateRoot([&c](platform::ContainerBuilder& b) {
+        ScaffaThirdPartyInstaller::RegisterAnalyticEventFactory(b, c.type);
       });
       ADD_FAILURE() << "built with " << c.message;
     } catch (const std::exception& e) {
@@ -261,14 +270,22 @@ TEST_F(ScaffaInstallerTest, AMissingSettingsAssetFailsAtItsFirstResolve) {
   const char* saved = std::getenv("TINTORA_ASSETS");
   std::string previous = saved ? saved : "";
   setenv("TINTORA_ASSETS", "/nonexistent-assets", 1);
-  auto scope = platform::Container::CreateRoot(
-      [](platform::ContainerBuilder& b) { ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(b); });
-  try {
-    (void)scope->Resolve<GameFeaturesSetting>();
-    ADD_FAILURE() << "resolved without the asset";
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "GameConfigs/GameFeaturesSetting not found");
-  }
+  auto scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
+    b.RegisterInstance<foundation::ILogService>(std::make_shared<foundation::LogService>());
+    ScaffaThirdPartyInstaller::RegisterSettings(b);
+  });
+  auto message = [&](auto resolve) {
+    try {
+      resolve();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("resolved without the asset");
+  };
+  EXPECT_EQ(message([&] { (void)scope->Resolve<GameFeaturesSetting>(); }), "GameConfigs/GameFeaturesSetting not found");
+  EXPECT_EQ(message([&] { (void)scope->Resolve<ads::ThirdPartiesConfig>(); }), "GameConfigs/ThirdPartiesConfig not found");
+  EXPECT_EQ(message([&] { (void)scope->Resolve<analytics::RemoteConfigSetting>(); }),
+            "GameConfigs/RemoteConfigSetting not found");
   if (saved)
     setenv("TINTORA_ASSETS", previous.c_str(), 1);
   else
@@ -277,15 +294,13 @@ TEST_F(ScaffaInstallerTest, AMissingSettingsAssetFailsAtItsFirstResolve) {
 }
 
 TEST_F(ScaffaInstallerTest, AnEmptySlotNamesWhatIsMissing) {
-  ScaffaInstaller::Slots().RegisterLockInputService = nullptr;
-  ScaffaInstaller::Slots().RegisterToastController = [](platform::ContainerBuilder&, platform::Transform*,
-                                                         platform::ObjectTemplatePtr) {};
+  ScaffaInstaller::Slots().RegisterCheatView = nullptr;
   try {
     auto scope = platform::Container::CreateRoot(
         [](platform::ContainerBuilder& b) { ScaffaInstaller::RegisterScaffa(b, nullptr, nullptr); });
     ADD_FAILURE();
   } catch (const std::logic_error& e) {
-    EXPECT_EQ(std::string(e.what()), "ScaffaInstaller: no installer handed in for LockInputService");
+    EXPECT_EQ(std::string(e.what()), "ScaffaInstaller: no installer handed in for OrlaviCheatInstaller");
   }
 }
 
@@ -294,14 +309,11 @@ TEST_F(ScaffaInstallerTest, AnEmptySlotNamesWhatIsMissing) {
 
 namespace featurescreens::testing {
 namespace {
-TEST(ScaffaInstallerSlotsTest, TheAnalyticsInstallersAreHandedInByDefault) {
+TEST(ScaffaInstallerSlotsTest, OnlyTheLayersStillOnTheirWayAreSlots) {
   ScaffaInstallerSlots fresh = ScaffaInstaller::Slots();
-  // The fixture above replaces slots only inside its tests; outside them the defaults stand.
-  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticHandler));
-  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticService));
-  EXPECT_TRUE(static_cast<bool>(fresh.RegisterRemoteConfig));
-  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAdService));
-  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAdServiceWrapper));
+  // The ad and analytics installers are called directly; nothing of theirs waits in a slot.
+  EXPECT_FALSE(static_cast<bool>(fresh.RegisterSoundServices));
+  EXPECT_FALSE(static_cast<bool>(fresh.RegisterCheatView));
 }
 }  // namespace
 }  // namespace featurescreens::testing
