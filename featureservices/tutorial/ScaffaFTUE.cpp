@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/di/TypeRegistry.h"
+#include "playerdata/controllers/OwnedData.h"
 #include "platform/engine/GameObject.h"
 #include "screenflow/screens/ScreenPresenter.h"
 
@@ -39,6 +40,7 @@ bool ScaffaFTUEDataController::IsFinishedStep(const std::string& stepId) const {
 void ScaffaFTUEDataController::CompleteStep(const std::string& stepId) {
   if (IsFinishedStep(stepId)) return;
   ftueData->FinishedStep.push_back(stepId);
+  if (!blueprint) throw std::logic_error("ScaffaFTUEDataController.CompleteStep: no tutorial table");
   // Copied: the row stays in the table, but the list must not change under the walk.
   const std::vector<std::string> previous = blueprint->GetDataById(stepId).PreviousSteps;
   for (const std::string& id : previous) CompleteStep(id);
@@ -86,6 +88,7 @@ ScaffaFTUESystem::ScaffaFTUESystem(std::shared_ptr<foundation::SignalBus> bus,
                                    std::shared_ptr<ScaffaFTUEController> active,
                                    std::vector<std::shared_ptr<IFtueCondition>> conditions)
     : signalBus(std::move(bus)), dataController(std::move(data)), blueprint(std::move(table)), controller(std::move(active)) {
+  dataController->UseBlueprint(blueprint);
   for (auto& c : conditions) {
     const std::string id = c->Id();
     if (!IDToFtueConditions.emplace(id, std::move(c)).second)
@@ -167,9 +170,10 @@ void RegisterTutorialTypes(platform::TypeRegistry& r) {
   using foundation::SignalBus;
   r.Register<IFtueCondition>().AsInterface();
   r.Register<ITutorialHighlight>().AsInterface();
-  r.Register<ScaffaFTUEDataController>()
-      .Interface<playerdata::IScaffaControllerData>()
-      .Constructor<playerdata::ScaffaFTUEData, playerdata::ScaffaFTUEBlueprint>();
+  auto data = r.Register<ScaffaFTUEDataController>()
+                  .Interface<playerdata::IScaffaControllerData>()
+                  .Constructor<playerdata::ScaffaFTUEData>();
+  playerdata::OwnedDataField(data, "ftueData", &ScaffaFTUEDataController::ftueData);
   r.Register<ScaffaFTUEController>().Constructor<ITutorialHighlight, playerdata::ScaffaFTUEBlueprint, SignalBus>();
   r.Register<FTUEBaseListen>().Abstract();
   r.Register<FTUEListenScreenShow>().Base<FTUEBaseListen>().Constructor<SignalBus, playerdata::ScaffaFTUEBlueprint>();

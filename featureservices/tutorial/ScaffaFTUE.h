@@ -51,15 +51,23 @@ class ITutorialHighlight {
   virtual void TurnOffHighlight() = 0;
 };
 
+void RegisterTutorialTypes(platform::TypeRegistry& registry);
+
 class ScaffaFTUEDataController : public playerdata::IScaffaControllerData {
  public:
-  ScaffaFTUEDataController(std::shared_ptr<playerdata::ScaffaFTUEData> ftueData,
-                           std::shared_ptr<playerdata::ScaffaFTUEBlueprint> blueprint);
+  /// The table comes from the step engine when the controller is made with the other data controllers, so
+  /// a scope without the tutorial's table can still hold the saved progress.
+  explicit ScaffaFTUEDataController(std::shared_ptr<playerdata::ScaffaFTUEData> ftueData,
+                                    std::shared_ptr<playerdata::ScaffaFTUEBlueprint> blueprint = nullptr);
+  void UseBlueprint(std::shared_ptr<playerdata::ScaffaFTUEBlueprint> table) {
+    if (!blueprint) blueprint = std::move(table);
+  }
   [[nodiscard]] bool IsFinishedStep(const std::string& stepId) const;
   /// Appends the step, then its previous steps depth first; a finished step ends its branch.
   void CompleteStep(const std::string& stepId);
 
  private:
+  friend void RegisterTutorialTypes(platform::TypeRegistry& registry);
   std::shared_ptr<playerdata::ScaffaFTUEData> ftueData;
   std::shared_ptr<playerdata::ScaffaFTUEBlueprint> blueprint;
 };
