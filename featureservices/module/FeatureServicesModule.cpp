@@ -8,6 +8,7 @@
 #include "featureservices/flags/CountryFlags.h"
 #include "featureservices/notifications/NotificationServices.h"
 #include "featureservices/storerating/StoreRating.h"
+#include "featureservices/tutorial/ScaffaFTUE.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/TypeRegistry.h"
@@ -49,6 +50,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Register<CountryFlags>();
   r.Register<Demo>();
   r.Register<ScaffaAutoSizeBox2DColliderWithRectTransform>();
+  tutorial::RegisterTutorialTypes(r);
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
