@@ -10,6 +10,7 @@
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
@@ -33,6 +34,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
     ScaffaLoadingScreenPresenter::Register(r);
+    RegisterFeatureServiceTypes(r);
     RegisterStockPopupTypes(r);
     RegisterStockScreenTypes(r);
     ScaffaBadgeNotifySystem::Register(r);
