@@ -20,7 +20,8 @@ platform::Transform* ScaffaCurrencyView::TargetFlyingAnimation() const {
 }
 
 platform::RectTransform* ScaffaCurrencyView::CurrencyIcon() const {
-  return currencyIcon ? currencyIcon->GetComponent<platform::RectTransform>() : nullptr;
+  if (currencyIcon) return currencyIcon->GetComponent<platform::RectTransform>();
+  return GetComponent<platform::RectTransform>();
 }
 
 void ScaffaCurrencyView::Awake() {
@@ -33,10 +34,10 @@ void ScaffaCurrencyView::Awake() {
   std::shared_ptr<foundation::SignalBus> bus;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory;
   if (!container || !container->TryResolve(bus) || !container->TryResolve(inventory)) return;
-  Construct(std::move(bus), std::move(inventory));
+  Inject(std::move(bus), std::move(inventory));
 }
 
-void ScaffaCurrencyView::Construct(std::shared_ptr<foundation::SignalBus> bus,
+void ScaffaCurrencyView::Inject(std::shared_ptr<foundation::SignalBus> bus,
                                    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory) {
   if (signalBus) signalBus->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(
       this, &ScaffaCurrencyView::OnUpdateCurrency);
@@ -69,6 +70,13 @@ void ScaffaCurrencyView::UpdateData(int value) {
     return;
   }
   currencyValueText->text = std::to_string(value);
+}
+
+void ScaffaCurrencyView::ShowCurrentValue() {
+  if (updateCurrencyTween) updateCurrencyTween->Kill();
+  updateCurrencyTween.reset();
+  if (inventoryDataController) UpdateData(inventoryDataController->GetCurrencyValue(currencyId));
+  ResetState();
 }
 
 void ScaffaCurrencyView::ResetState() {

@@ -37,19 +37,23 @@ class ScaffaCurrencyView : public playerdata::ScaffaFlyingAnimationView, public 
 
   [[nodiscard]] platform::Transform* TargetFlyingAnimation() const override;
   [[nodiscard]] const std::string& CurrencyKey() const override { return currencyId; }
-  /// The icon's rectangle, where flown items land; null when the icon has none.
+  /// The icon's rectangle, where flown items land; the view's own rectangle without an icon.
   [[nodiscard]] platform::RectTransform* CurrencyIcon() const override;
 
   /// Takes the bus and inventory from the current scene's container; a view outside any scene scope
-  /// (a preview, a tool) stays a plain label until `Construct` is called.
+  /// (a preview, a tool) stays a plain label until `Inject` is called.
   void Awake() override;
   void OnDestroy() override;
-  /// Wires the view to its services and shows the current value. Calling it again rewires.
-  virtual void Construct(std::shared_ptr<foundation::SignalBus> bus,
-                         std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory);
+  /// Wires the view to these services (a screen that holds its own) and shows the current value.
+  /// Calling it again rewires.
+  virtual void Inject(std::shared_ptr<foundation::SignalBus> bus,
+                      std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory);
 
   void UpdateData(int value);
+  /// Shows the stored amount now, stopping a running count.
+  void ShowCurrentValue();
   void ResetState();
+  [[nodiscard]] bool IsCounting() const { return updateCurrencyTween && updateCurrencyTween->IsActive(); }
   void OnUpdateCurrency(const playerdata::OnFinishCurrencyAnimationSignal& signal);
 
   /// The running count, or null.

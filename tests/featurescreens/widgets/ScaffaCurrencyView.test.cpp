@@ -40,7 +40,7 @@ class CurrencyViewTest : public playerdata::testkit::FrameFixture {
     view->currencyValueText = platform::Ref<platform::Text>(text);
     view->currencyIcon = platform::Ref<platform::GameObject>(icon);
     root->SetActive(true);  // outside a scene scope: nothing wired yet
-    view->Construct(world->bus, world->Inventory());
+    view->Inject(world->bus, world->Inventory());
   }
   void TearDown() override {
     world.reset();
@@ -105,13 +105,25 @@ TEST_F(CurrencyViewTest, ASecondChangeRestartsTheCountAndOtherCurrenciesAreIgnor
   EXPECT_EQ(text->text, "150");
 }
 
+TEST_F(CurrencyViewTest, ShowCurrentValueStopsTheCountAtTheStoredAmount) {
+  world->bus->Fire(OnFinishCurrencyAnimationSignal("Coin", 500, 620));
+  Frames(0.3f);
+  EXPECT_TRUE(view->IsCounting());
+  view->ShowCurrentValue();
+  EXPECT_FALSE(view->IsCounting());
+  EXPECT_EQ(text->text, "120");
+  EXPECT_EQ(text->color, (platform::Color{0.2f, 0.3f, 0.4f, 1}));
+  view->currencyIcon = {};
+  EXPECT_EQ(view->CurrencyIcon(), view->GetComponent<platform::RectTransform>());
+}
+
 TEST_F(CurrencyViewTest, ADestroyedViewUnsubscribesAndAMissingTextIsLoggedNotACrash) {
   platform::Object::Destroy(view->gameObject());
   platform::Engine::Step(0.05f);
   world->bus->Fire(OnFinishCurrencyAnimationSignal("Coin", 1, 2));  // would reach a dead view
 
   auto* bare = platform::GameObject::Create("Bare")->AddComponent<ScaffaCurrencyView>();
-  bare->Construct(world->bus, world->Inventory());
+  bare->Inject(world->bus, world->Inventory());
   world->bus->Fire(OnFinishCurrencyAnimationSignal("Coin", 1, 2));
   Frames(2);
 }
