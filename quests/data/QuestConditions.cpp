@@ -1,6 +1,7 @@
 #include "quests/data/QuestConditions.h"
 
 #include "foundation/utils/Reflection.h"
+#include "screenflow/screens/ScreenAttributes.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
 
 namespace quests {
@@ -109,13 +110,18 @@ void ChangeStateRedirectTarget::Handler::Handle() {
 platform::Task<void> OpenScreenRedirectTarget::Handler::Handle() {
   const auto& registry = platform::TypeRegistry::Instance();
   std::vector<const platform::TypeInfo*> matches;
-  for (const platform::TypeInfo* type :
-       foundation::ReflectionExtensions::GetDerivedTypes(TypeId::Of<screenflow::IScreenPresenter>(), registry))
-    if (type->IsClass() && !type->isAbstract && type->name == RedirectTarget->PresenterName) matches.push_back(type);
+  for (const platform::TypeInfo* type : registry.FindByName(RedirectTarget->PresenterName)) {
+    const bool presenter = type->attributes.Has<screenflow::ScreenInfoAttribute>() ||
+                           type->attributes.Has<screenflow::PopupInfoAttribute>();
+    if (type->IsClass() && !type->isAbstract && presenter) matches.push_back(type);
+  }
   if (matches.size() != 1)
     throw RedirectTargetError("OpenScreen: " + std::to_string(matches.size()) + " presenters are named \"" +
                               RedirectTarget->PresenterName + "\"");
   const TypeId type = matches.front()->id;
+  if (!registry.IsAssignable(type, TypeId::Of<screenflow::IScreenPresenter>()))
+    throw RedirectTargetError("OpenScreen: " + RedirectTarget->PresenterName +
+                              " is not registered as a screen presenter (IScreenPresenter)");
   screenflow::IScreenManager::PresenterFactory make = [type](foundation::IDependencyContainer& c) {
     return c.Registry().CastTo<screenflow::IScreenPresenter>(c.Instantiate(type, {}), type);
   };
@@ -129,6 +135,8 @@ platform::Task<void> OpenScreenRedirectTarget::Handler::Handle() {
 // ---- registration ------------------------------------------------------------------------------------
 
 void RegisterQuestConditionHandlerTypes(platform::TypeRegistry& r) {
+  // Presenters that a target may open by name are registered under it.
+  if (!r.Find<screenflow::IScreenPresenter>()) r.Register<screenflow::IScreenPresenter>().AsInterface();
   using IHandler = ICondition::IProgress::IHandler;
   r.Register<CollectCurrencyCondition::Progress::Handler>().Interface<IHandler>().Constructor<foundation::SignalBus>();
   r.Register<CompleteQuestCondition::Progress::Handler>().Interface<IHandler>().Constructor<ScaffaQuestManager>();

@@ -6,6 +6,9 @@
 #include "quests/data/ScaffaQuestBlueprint.h"
 #include "quests/racing/ScaffaEventRacing.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
+#include "quests/screens/ScaffaQuestNotificationView.h"
+#include "quests/screens/ScaffaQuestPopup.h"
+#include "quests/screens/ScaffaRacingEventScreen.h"
 
 namespace quests {
 
@@ -17,12 +20,18 @@ void RegisterQuestsModuleTypes(platform::TypeRegistry& registry) {
     ScaffaQuestController::Register(r);
     RegisterQuestConditionHandlerTypes(r);
     RegisterRacingTypes(r);
+    ScaffaQuestPopupPresenter::Register(r);
+    ScaffaRacingEventScreenPresenter::Register(r);
   });
 }
 
 namespace {
 struct QuestsModule {};
-void RegisterComponents(platform::ComponentRegistry&) {}
+void RegisterComponents(platform::ComponentRegistry& r) {
+  RegisterQuestPopupComponents(r);
+  RegisterRacingScreenComponents(r);
+  ScaffaQuestNotificationView::Register(r);
+}
 }  // namespace
 
 void RegisterQuestsModuleComponents(platform::ComponentRegistry& registry) {

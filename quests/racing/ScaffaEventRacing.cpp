@@ -65,7 +65,12 @@ std::string ScaffaEventRacingData::WriteDate(DateTime date, std::chrono::seconds
 }
 
 DateTime ScaffaEventRacingData::ReadDate(const std::string& text) {
-  auto parsed = DateTime::Parse(text);
+  std::string_view wall = text;
+  // The wall-clock part is the saved local time; the zone only said where it was written.
+  if (!wall.empty() && wall.back() == 'Z') wall.remove_suffix(1);
+  else if (wall.size() > 6 && (wall[wall.size() - 6] == '+' || wall[wall.size() - 6] == '-') && wall[wall.size() - 3] == ':')
+    wall.remove_suffix(6);
+  auto parsed = DateTime::Parse(wall);
   if (!parsed) throw platform::JsonReadError("bad date \"" + text + "\"");
   return *parsed;
 }

@@ -20,6 +20,7 @@
 #include "quests/module/QuestsModule.h"
 #include "quests/racing/ScaffaEventRacing.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
+#include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
 namespace quests::testing {
@@ -72,9 +73,11 @@ class QuestWorld {
       b.RegisterInstance(currencies);
       b.RegisterInstance(shop);
       b.RegisterInstance(items);
+      b.RegisterInstance(testkit::ShippedTable<ScaffaDailyRewardBlueprint>("ScaffaDailyReward"));
       b.RegisterInstance(table);
       b.RegisterInstance<analytics::IRemoteConfig>(remote);
       b.RegisterInstance(settings);
+      b.RegisterInstance<featurescreens::IInternetCheck>(std::make_shared<featurescreens::testing::DayCheck>());
       b.RegisterInstance<foundation::IGameAssets>(std::make_shared<foundation::GameAssets>());
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
       b.Register<ScaffaInventoryDataController>(
