@@ -58,6 +58,7 @@ class QuestWorld {
     log = std::make_shared<testkit::RecordingLog>();
     remote = std::make_shared<FakeRemoteConfig>();
     settings = std::make_shared<featurescreens::GameFeaturesSetting>();
+    Configure(R"({"racingConfig":{"RacingCurrency":"Coin","IconAddressableSet":["QuestReward_Coin","QuestReward_Chest"]}})");
     table = std::make_shared<ScaffaQuestBlueprint>();
     table->DeserializeFromCsv(questCsv);
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
@@ -98,6 +99,9 @@ class QuestWorld {
     loading.Result();
   }
   ~QuestWorld() { scope->Dispose(); }
+
+  /// Reads `json` into the feature settings, as the settings asset would.
+  void Configure(const std::string& json) { platform::JsonSerializer().Populate(json, *settings); }
 
   std::shared_ptr<ScaffaQuestManager> StartQuests() {
     auto manager = scope->Resolve<ScaffaQuestManager>();
