@@ -2,10 +2,17 @@
 
 #include <stdexcept>
 
+#include "ads/installer/AdServiceInstaller.h"
+#include "ads/permissions/PermissionServices.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -45,12 +52,26 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics layer's installers are on hand; the other slots wait for their layers.
+  // The analytics, ad, permission, notification, store-rating, deep-link and feedback installers are on
+  // hand; the other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
     s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
     s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
+    s.RegisterAdService = &ads::AdServiceInstaller::RegisterAdService;
+    s.RegisterAdServiceWrapper = &ads::ScaffaAdsInstaller::RegisterAdServiceWrapper;
+    s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
+    s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
+    s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
+    s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
+    s.RegisterAnimationHelper = &FeatureServiceRegistrations::RegisterAnimationHelper;
+    s.RegisterSoundServices = &FeatureServiceRegistrations::RegisterSoundServices;
+    s.RegisterVibrationService = &FeatureServiceRegistrations::RegisterVibrationService;
+    s.RegisterVFXSpawnService = &FeatureServiceRegistrations::RegisterVFXSpawnService;
+    s.RegisterButtonExperienceHelper = &FeatureServiceRegistrations::RegisterButtonExperienceHelper;
+    // The cheat installer registers nothing: the creative and cheat tools never ship in the game.
+    s.RegisterCheatView = [](platform::ContainerBuilder&) {};
     return s;
   }();
   return slots;
@@ -85,6 +106,8 @@ void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& bu
   Run(slots.RegisterAdServiceWrapper, "ScaffaAdServiceWrapper", builder);
   // The feature screens' clicks and timings go to the analytics services through this.
   builder.Register<AnalyticsFeatureTracking>(platform::Lifetime::Singleton).As<IFeatureAnalytics>();
+  // The loading screen reads the wrapper through this.
+  builder.Register<WrapperLoadingAds>(platform::Lifetime::Singleton).As<ILoadingAdService>();
 }
 
 void ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder) {

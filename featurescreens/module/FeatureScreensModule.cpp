@@ -4,8 +4,14 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaWidgets.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -16,12 +22,14 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     r.Register<IFeatureAnalytics>().AsInterface();
     r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
+    r.Register<WrapperLoadingAds>().Interface<ILoadingAdService>().Constructor<ads::ScaffaAdServiceWrapper>();
     r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
     GameFeaturesSetting::Register(r);
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
     ScaffaLoadingScreenPresenter::Register(r);
+    RegisterFeatureServiceTypes(r);
   });
 }
 
@@ -31,11 +39,19 @@ struct FeatureScreensModule {};
 
 void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<FeatureScreensModule>(registry, "module:featurescreens",
-                                                          ScaffaLoadingScreenView::Register);
+                                                          [](platform::ComponentRegistry& r) {
+                                                            ScaffaLoadingScreenView::Register(r);
+                                                            ScaffaCurrencyView::Register(r);
+                                                            ScaffaAdsButton::Register(r);
+                                                            ScaffaBlendButton::Register(r);
+                                                            ScaffaLuckyBarView::Register(r);
+                                                            ScaffaOnOffButton::Register(r);
+                                                            ScaffaStarRateView::Register(r);
+                                                          });
 }
 
 void UseFeatureScreens() {
-  playerdata::UsePlayerData();
+  featureservices::UseFeatureServices();
   analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());
