@@ -5,7 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "featureservices/flags/CountryFlags.h"
+#include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/utils/Text.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/core/Console.h"
 #include "platform/data/JsonSerializer.h"
 #include "quests/racing/RandomNameGenerator.h"
@@ -36,6 +41,23 @@ class PlainFlagCodes : public IRacingFlagLibrary {
 
  private:
   std::mt19937_64* random_;
+};
+
+/// The flag library of the "CountryFlags" template, kept alive with its object.
+class TemplateFlags : public IRacingFlagLibrary {
+ public:
+  explicit TemplateFlags(platform::Ref<featureservices::CountryFlags> flags) : flags_(std::move(flags)) {}
+  std::string RandomCountryCode() override {
+    auto* flags = flags_.get();
+    return flags && !flags->listCountryCode().empty() ? flags->RandomCountryCode() : std::string("us");
+  }
+  std::shared_ptr<platform::Sprite> GetFlag(const std::string& countryCode) override {
+    auto* flags = flags_.get();
+    return flags ? flags->GetFlag(countryCode) : nullptr;
+  }
+
+ private:
+  platform::Ref<featureservices::CountryFlags> flags_;
 };
 
 }  // namespace
@@ -196,6 +218,23 @@ std::map<int, std::pair<int, int>> ScaffaEventRacingDataController::SimulatePlay
 bool ScaffaEventRacingDataController::RacingEventComplete() { return YourNewScore() >= RacingScoreMax; }
 
 IRacingFlagLibrary& ScaffaEventRacingDataController::Flags() {
+  if (flags_) return *flags_;
+  // One instance of the flag library's template, made on first use and kept.
+  try {
+    auto tpl = gameAssets ? gameAssets->ForceLoadAsset<platform::ObjectTemplate>(CountryFlagsTemplate) : nullptr;
+    platform::GameObject* made = nullptr;
+    if (tpl) {
+      if (auto* pool = foundation::ObjectPoolManager::Instance()) made = pool->Spawn(foundation::PoolTemplate(tpl));
+      else made = platform::Object::Instantiate(*tpl);
+    }
+    if (auto* library = made ? made->GetComponent<featureservices::CountryFlags>() : nullptr) {
+      library->InitialResources();
+      flags_ = std::make_shared<TemplateFlags>(platform::Ref<featureservices::CountryFlags>(library));
+    }
+  } catch (const std::exception& e) {
+    platform::Console::LogError(std::string("Racing: the flag library \"") + CountryFlagsTemplate +
+                                "\" could not be made: " + e.what() + "; racers show no flags");
+  }
   if (!flags_) flags_ = std::make_shared<PlainFlagCodes>(random_);
   return *flags_;
 }
