@@ -1,0 +1,208 @@
+#pragma once
+/// The quest popup: the quests of one tab as rows with their reward, texts, progress and claim and go
+/// buttons, a chest strip above them showing the tab's "Chest" quests over one slider, and claim-all.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "featurescreens/config/FeatureSettings.h"
+#include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/audio/AudioService.h"
+#include "foundation/pools/ObjectPoolManager.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "quests/runtime/ScaffaQuestRuntime.h"
+#include "screenflow/screens/BaseView.h"
+
+namespace quests {
+
+class ScaffaQuestPopupPresenter;
+using QuestControllers = std::vector<std::shared_ptr<ScaffaQuestController>>;
+
+/// Shows `objects` exactly when `active`.
+void SetObjectsActive(const std::vector<platform::Ref<platform::GameObject>>& objects, bool active);
+/// The reward a row or toast shows: a quest's single reward, or null (logged) when it has none or several.
+[[nodiscard]] std::shared_ptr<IReward> SingleReward(const ScaffaQuestController& quest);
+/// A floating-point progress value in its shortest text ("3", "2.5").
+[[nodiscard]] std::string ShortNumber(float value);
+
+class ScaffaQuestPopupTabButton : public platform::Behaviour {
+ public:
+  std::string Tab;
+  std::vector<platform::Ref<platform::GameObject>> activeObjects;
+  std::vector<platform::Ref<platform::GameObject>> inactiveObjects;
+
+  void AddOnLick(std::function<void()> action);
+  void SetActive(bool selected);
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+class ScaffaQuestListItemView : public platform::Behaviour, public screenflow::IUIView {
+ public:
+  platform::Ref<platform::Image> ImgReward;
+  platform::Ref<platform::Text> TxtReward, TxtName, TxtDesc, TxtProgress;
+  platform::Ref<platform::Slider> SldProgress;
+  platform::Ref<platform::Button> BtnGo, BtnClaim;
+  std::vector<platform::Ref<platform::GameObject>> NormalObjects, CompletedObjects, CollectedObjects;
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+struct ScaffaQuestListItemModel {
+  ScaffaQuestPopupPresenter* Parent = nullptr;
+  std::shared_ptr<ScaffaQuestController> Quest;
+};
+
+class ScaffaQuestListItemPresenter {
+ public:
+  ScaffaQuestListItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
+                               std::shared_ptr<foundation::IAudioService> audioService,
+                               std::shared_ptr<featurescreens::GameFeaturesSetting> settings,
+                               std::shared_ptr<foundation::SignalBus> signalBus);
+  ~ScaffaQuestListItemPresenter();
+
+  void SetView(ScaffaQuestListItemView* view) { view_ = platform::Ref<ScaffaQuestListItemView>(view); }
+  [[nodiscard]] ScaffaQuestListItemView* View() const { return view_.get(); }
+  [[nodiscard]] const ScaffaQuestListItemModel& Model() const { return model_; }
+
+  void BindData(ScaffaQuestListItemModel model);
+  void SetItemStatus(QuestStatus status);
+  void OnClickGo();
+  void OnClickClaim();
+  /// Shows the row collected at once, collects, then rebuilds the popup.
+  platform::Task<void> ClaimQuestItem();
+  void Dispose();
+
+  static void Register(platform::TypeRegistry& registry);
+
+ private:
+  void InitView();
+
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+  std::shared_ptr<foundation::IAudioService> audioService;
+  std::shared_ptr<featurescreens::GameFeaturesSetting> settings;
+  std::shared_ptr<foundation::SignalBus> signalBus;
+  platform::Ref<ScaffaQuestListItemView> view_;
+  ScaffaQuestListItemModel model_;
+  foundation::SubscriptionToken claimAll_;
+  bool subscribed_ = false;
+  std::uint64_t goListener_ = 0, claimListener_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+/// The rows: one per shown quest, spawned from `itemTemplate` under `content` and reused between binds.
+class ScaffaQuestListView : public platform::Behaviour {
+ public:
+  platform::ObjectTemplatePtr itemTemplate;
+  platform::Ref<platform::Transform> content;
+
+  ScaffaQuestPopupPresenter* Parent = nullptr;
+  struct ListModel {
+    QuestControllers Quests;
+  } Model;
+
+  /// Shown quests only: exactly 7 first, then exactly 3, then the rest, each group in its order.
+  [[nodiscard]] static QuestControllers Order(const QuestControllers& quests);
+  void BindData();
+  [[nodiscard]] const std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>>& Rows() const { return rows_; }
+  /// Made by the popup presenter: a row presenter through the container.
+  std::function<std::shared_ptr<ScaffaQuestListItemPresenter>()> MakeRowPresenter;
+
+  static void Register(platform::ComponentRegistry& registry);
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  std::vector<platform::Ref<ScaffaQuestListItemView>> views_;
+  std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>> rows_;
+};
+
+class ScaffaQuestChestItemView : public platform::Behaviour {
+ public:
+  platform::Ref<platform::Button> btn;
+  platform::Ref<platform::Image> img;
+  platform::Ref<platform::Text> txt;
+  /// Enabled to shake.
+  platform::Ref<platform::Behaviour> animShake;
+  platform::Ref<platform::GameObject> tick;
+  struct ItemModel {
+    std::shared_ptr<ScaffaQuestController> Quest;
+  } Model;
+
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+
+  void BindData();
+  void SetStatus();
+  void OnClick();
+  static void Register(platform::ComponentRegistry& registry);
+
+ protected:
+  void Awake() override;
+};
+
+class ScaffaQuestChestView : public platform::Behaviour {
+ public:
+  platform::Ref<platform::Transform> itemViewContainer;
+  platform::ObjectTemplatePtr itemViewTemplate;
+  platform::Ref<platform::Slider> sld;
+  struct ChestModel {
+    QuestControllers Quests;
+  } Model;
+
+  std::shared_ptr<foundation::ObjectPoolManager> pool;
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+
+  /// 1 when every quest has Completed; otherwise current / maximum of the last quest's last complete handler
+  /// (0 when it has none to read).
+  [[nodiscard]] static float SliderValue(const QuestControllers& quests);
+  void BindData();
+  void Dispose();
+  [[nodiscard]] const std::vector<platform::Ref<ScaffaQuestChestItemView>>& Items() const { return items_; }
+  static void Register(platform::ComponentRegistry& registry);
+
+ private:
+  std::vector<platform::Ref<ScaffaQuestChestItemView>> items_;
+};
+
+class ScaffaQuestPopupView : public screenflow::BaseView {
+ public:
+  platform::Ref<platform::Button> BtnClose;
+  platform::Ref<platform::Button> BtnClaimAll;
+  platform::Ref<ScaffaQuestListView> ListView;
+  platform::Ref<ScaffaQuestChestView> ChestView;
+  std::vector<platform::Ref<ScaffaQuestPopupTabButton>> TabButtons;
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+class ScaffaQuestPopupPresenter : public featurescreens::ScaffaBasePopupPresenter<ScaffaQuestPopupView> {
+ public:
+  ScaffaQuestPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+                            std::shared_ptr<ScaffaQuestManager> questManager,
+                            std::shared_ptr<foundation::IDependencyContainer> container);
+
+  platform::Task<void> BindData() override;
+  void SetTag(const std::string& tag);
+  void Refresh();
+  void Dispose() override;
+  [[nodiscard]] const std::string& CurrentTag() const { return currentTag_; }
+
+  static void Register(platform::TypeRegistry& registry);
+
+ protected:
+  void OnViewReady() override;
+
+ private:
+  std::shared_ptr<ScaffaQuestManager> questManager;
+  std::shared_ptr<foundation::IDependencyContainer> container_;
+  std::string currentTag_;
+};
+
+void RegisterQuestPopupComponents(platform::ComponentRegistry& registry);
+
+}  // namespace quests
