@@ -6,6 +6,7 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -31,7 +32,10 @@ struct FeatureScreensModule {};
 
 void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<FeatureScreensModule>(registry, "module:featurescreens",
-                                                          ScaffaLoadingScreenView::Register);
+                                                          [](platform::ComponentRegistry& r) {
+                                                            ScaffaLoadingScreenView::Register(r);
+                                                            ScaffaCurrencyView::Register(r);
+                                                          });
 }
 
 void UseFeatureScreens() {

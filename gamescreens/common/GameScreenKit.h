@@ -1,0 +1,57 @@
+#pragma once
+/// What every game screen shares: custom-event tracking, the haptic presets, small view helpers, and the
+/// grid of cells the gallery and the shop show.
+
+#include <memory>
+#include <string>
+
+#include "analytics/core/AnalyticValue.h"
+#include "platform/core/Math.h"
+
+namespace analytics {
+class ScaffaAnalyticHandler;
+}
+namespace platform {
+class Component;
+class GameObject;
+}  // namespace platform
+
+namespace gamescreens {
+
+/// The haptic patterns the screens ask for.
+enum class VibrationPresetType { Selection = 0, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact,
+                                 RigidImpact, SoftImpact };
+
+/// The device's haptics as the screens see them.
+class IScreenHaptics {
+ public:
+  virtual ~IScreenHaptics() = default;
+  virtual void PlayPresetType(VibrationPresetType preset) = 0;
+};
+
+/// Desktops have no vibration motor: the presets are counted and nothing else happens.
+class DesktopHaptics : public IScreenHaptics {
+ public:
+  void PlayPresetType(VibrationPresetType preset) override {
+    ++played;
+    last = preset;
+  }
+  int played = 0;
+  VibrationPresetType last = VibrationPresetType::Selection;
+};
+
+/// A `CustomEvent` named `name` through the handler.
+void TrackCustom(analytics::ScaffaAnalyticHandler& handler, std::string name, analytics::ParamMap properties);
+/// {"level": level} as a 32-bit integer.
+analytics::ParamMap LevelParams(int level);
+
+/// An 8-bit RGB colour over 255 with alpha 1.
+inline platform::Color Rgb255(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, 1.f};
+}
+
+/// Shows or hides the object of a component; a null component is left alone.
+void SetShown(platform::Component* component, bool shown);
+void SetShown(platform::GameObject* object, bool shown);
+
+}  // namespace gamescreens
