@@ -239,7 +239,13 @@ platform::Task<void> ShopScreenPresenter::InitOrRefreshShop() {
         item->ItemBlueprintRecord ? item->ItemBlueprintRecord->ImageAddress : std::string()));
   std::vector<std::shared_ptr<ShopItemModel>> models;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    std::shared_ptr<platform::Sprite> sprite = co_await loads[i];
+    std::shared_ptr<platform::Sprite> sprite;
+    try {
+      sprite = co_await loads[i];
+    } catch (const std::exception& e) {
+      // One missing picture leaves its cell without art; the rest of the shop still opens.
+      Logger->Error("ShopScreen: no picture for item " + items[i]->Id() + ": " + e.what());
+    }
     models.push_back(std::make_shared<ShopItemModel>(
         ShopItemModel{items[i], inventoryDataController, gameAssets, std::move(sprite), refresh, false, false}));
   }

@@ -406,6 +406,16 @@ def main():
             json.dump(t, fh, indent=1, ensure_ascii=False)
             fh.write("\n")
         entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
+    # The shop shows each brush by its item picture: the brush's base art under the item table's address.
+    sprites = os.path.join(OUT, "..", "Content", "Sprites")
+    os.makedirs(os.path.join(OUT, "Shop"), exist_ok=True)
+    for n in range(1, 100):
+        src = os.path.join(sprites, "Icon_Brush_%d.base.png" % n)
+        if not os.path.exists(src):
+            break
+        with open(src, "rb") as a, open(os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n), "wb") as b:
+            b.write(a.read())
+        entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})
     with open(os.path.join(OUT, "catalog.json"), "w") as fh:
