@@ -5,6 +5,7 @@
 #include "ads/contracts/AdSignals.h"
 #include "ads/native/NativeAdsView.h"
 #include "ads/networks/AdNetworks.h"
+#include "ads/permissions/PermissionServices.h"
 #include "ads/preload/PreloadAdService.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "platform/all/ComponentModule.h"
@@ -61,6 +62,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Register<ToastController>();
   r.Register<AppTrackingController>();
   r.Register<BreakAdsPopupView>();
+  RegisterPermissionTypes(r);
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {

@@ -13,6 +13,7 @@
 #include "ads/config/AdConfig.h"
 #include "ads/contracts/AdServices.h"
 #include "ads/contracts/AdSignals.h"
+#include "ads/permissions/PermissionSignals.h"
 #include "foundation/di/Lifecycle.h"
 #include "foundation/log/LogService.h"
 #include "foundation/installers/FoundationInstallers.h"
@@ -34,8 +35,6 @@ struct AdServiceOrder {
 };
 
 /// A system dialog for a runtime permission opened or closed; fired by the permission service.
-struct OnRequestPermissionStartSignal {};
-struct OnRequestPermissionCompleteSignal {};
 
 class ScaffaAdServiceWrapper : public foundation::IInitializable, public foundation::ITickable {
  public:

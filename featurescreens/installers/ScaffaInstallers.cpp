@@ -2,10 +2,16 @@
 
 #include <stdexcept>
 
+#include "ads/installer/AdServiceInstaller.h"
+#include "ads/permissions/PermissionServices.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
@@ -45,12 +51,19 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics layer's installers are on hand; the other slots wait for their layers.
+  // The analytics, ad, permission, notification, store-rating and deep-link installers are on hand; the
+  // other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
     s.RegisterAnalyticService = &analytics::AnalyticServiceInstaller::RegisterAnalyticService;
     s.RegisterRemoteConfig = &analytics::RemoteConfigInstaller::RegisterRemoteConfig;
+    s.RegisterAdService = &ads::AdServiceInstaller::RegisterAdService;
+    s.RegisterAdServiceWrapper = &ads::ScaffaAdsInstaller::RegisterAdServiceWrapper;
+    s.RegisterNotificationService = &featureservices::NotificationServiceInstaller::RegisterNotificationService;
+    s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
+    s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
+    s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
     return s;
   }();
   return slots;
@@ -85,6 +98,8 @@ void ScaffaAdsInstaller::RegisterScaffaAdsService(platform::ContainerBuilder& bu
   Run(slots.RegisterAdServiceWrapper, "ScaffaAdServiceWrapper", builder);
   // The feature screens' clicks and timings go to the analytics services through this.
   builder.Register<AnalyticsFeatureTracking>(platform::Lifetime::Singleton).As<IFeatureAnalytics>();
+  // The loading screen reads the wrapper through this.
+  builder.Register<WrapperLoadingAds>(platform::Lifetime::Singleton).As<ILoadingAdService>();
 }
 
 void ScaffaThirdPartyInstaller::RegisterScaffaThirdPartyServices(platform::ContainerBuilder& builder) {

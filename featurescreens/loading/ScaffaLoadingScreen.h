@@ -147,8 +147,8 @@ void ScaffaLoadingScreenPresenter::TrackProgress() {
   auto tracker = std::make_shared<Tracker>();
   std::weak_ptr<foundation::SignalBus> weakBus = SignalBus;
   // Table reading reports from worker threads, one at a time; the step's share is applied under the lock.
-  // A full report ends the tracker; its subscription is removed on Dispose, since removing it from inside its
-  // own delivery on a worker thread would wait for that very delivery.
+  // A full report ends the tracker; its subscription is removed on Dispose rather than from inside a delivery
+  // that may be running on a worker thread.
   tracker->token = SignalBus->template Subscribe<TSignal>([this, tracker](const TSignal& s) {
     if (tracker->done) return;
     float percent = s.Percent();

@@ -4,9 +4,13 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaWidgets.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
 #include "playerdata/module/PlayerDataModule.h"
 
@@ -17,6 +21,7 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     r.Register<IFeatureAnalytics>().AsInterface();
     r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
+    r.Register<WrapperLoadingAds>().Interface<ILoadingAdService>().Constructor<ads::ScaffaAdServiceWrapper>();
     r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
     GameFeaturesSetting::Register(r);
     ScaffaFeatureConfig::Register(r);
@@ -35,11 +40,16 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                           [](platform::ComponentRegistry& r) {
                                                             ScaffaLoadingScreenView::Register(r);
                                                             ScaffaCurrencyView::Register(r);
+                                                            ScaffaAdsButton::Register(r);
+                                                            ScaffaBlendButton::Register(r);
+                                                            ScaffaLuckyBarView::Register(r);
+                                                            ScaffaOnOffButton::Register(r);
+                                                            ScaffaStarRateView::Register(r);
                                                           });
 }
 
 void UseFeatureScreens() {
-  playerdata::UsePlayerData();
+  featureservices::UseFeatureServices();
   analytics::RegisterAnalyticsModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleTypes(platform::TypeRegistry::Instance());
   RegisterFeatureScreensModuleComponents(platform::ComponentRegistry::Instance());

@@ -4,8 +4,9 @@
 
 #include "foundation/di/DIExtensions.h"
 #include "foundation/signals/SignalBus.h"
-#include "platform/engine/GameObject.h"
+#include "platform/core/Console.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/GameObject.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
@@ -14,57 +15,57 @@
 namespace featurescreens {
 
 platform::Transform* ScaffaCurrencyView::TargetFlyingAnimation() const {
-  if (!cachedTarget_) cachedTarget_ = targetFlyingAnimation ? targetFlyingAnimation : platform::Ref<platform::Transform>(transform());
-  return cachedTarget_.get();
+  if (!cachedTarget_) cachedTarget_ = targetFlyingAnimation ? targetFlyingAnimation.get() : transform();
+  return cachedTarget_;
 }
 
 platform::RectTransform* ScaffaCurrencyView::CurrencyIcon() const {
-  if (currencyIconObject) return currencyIconObject->GetComponent<platform::RectTransform>();
-  return GetComponent<platform::RectTransform>();
+  return currencyIcon ? currencyIcon->GetComponent<platform::RectTransform>() : nullptr;
 }
 
-void ScaffaCurrencyView::Start() {
-  if (inventory_) return;  // injected already
+void ScaffaCurrencyView::Awake() {
+  std::shared_ptr<foundation::IDependencyContainer> container;
   try {
-    auto container = foundation::DIExtensions::GetCurrentContainer();
-    Inject(container->Resolve<foundation::SignalBus>(), container->Resolve<playerdata::ScaffaInventoryDataController>());
+    container = foundation::DIExtensions::GetCurrentContainer();
   } catch (const std::exception&) {
-    // Outside a scene with an inventory (a bare view) the counter shows its template text.
+    return;  // no scene scope: a preview keeps whatever the template wrote
   }
+  std::shared_ptr<foundation::SignalBus> bus;
+  std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory;
+  if (!container || !container->TryResolve(bus) || !container->TryResolve(inventory)) return;
+  Construct(std::move(bus), std::move(inventory));
 }
 
-void ScaffaCurrencyView::Inject(std::shared_ptr<foundation::SignalBus> signalBus,
-                                std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory) {
-  if (subscribed_ && signalBus_) signalBus_->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
-  subscribed_ = false;
-  signalBus_ = std::move(signalBus);
-  inventory_ = std::move(inventory);
+void ScaffaCurrencyView::Construct(std::shared_ptr<foundation::SignalBus> bus,
+                                   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory) {
+  if (signalBus) signalBus->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(
+      this, &ScaffaCurrencyView::OnUpdateCurrency);
+  signalBus = std::move(bus);
+  inventoryDataController = std::move(inventory);
   Initialize();
   ResetState();
 }
 
 void ScaffaCurrencyView::Initialize() {
-  if (signalBus_) {
-    signalBus_->Subscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
-    subscribed_ = true;
-  }
-  if (inventory_) UpdateData(inventory_->GetCurrencyValue(currencyId));
+  if (signalBus)
+    signalBus->Subscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
+  if (inventoryDataController) UpdateData(inventoryDataController->GetCurrencyValue(currencyId));
   if (currencyValueText) defaultColor = currencyValueText->color;
 }
 
 void ScaffaCurrencyView::UpdateData(int value) {
-  if (currencyValueText) currencyValueText->text = std::to_string(value);
-}
-
-void ScaffaCurrencyView::ShowCurrentValue() {
-  if (updateCurrencyTween) updateCurrencyTween->Kill();
-  updateCurrencyTween.reset();
-  if (inventory_) UpdateData(inventory_->GetCurrencyValue(currencyId));
-  ResetState();
+  // A view template without its text is a broken template: say so instead of crashing on every change.
+  if (!currencyValueText) {
+    if (missingTextLogged_) return;
+    missingTextLogged_ = true;
+    platform::Console::LogError("ScaffaCurrencyView.UpdateData: no currencyValueText on '" + gameObject()->name() + "'");
+    return;
+  }
+  currencyValueText->text = std::to_string(value);
 }
 
 void ScaffaCurrencyView::ResetState() {
-  if (auto* icon = CurrencyIcon(); icon && currencyIconObject) icon->transform()->setLocalScale({1, 1, 1});
+  if (currencyIcon) currencyIcon->transform()->setLocalScale({1, 1, 1});
   if (updateCurrencyTween) updateCurrencyTween->Kill();
   updateCurrencyTween.reset();
   if (currencyValueText) currencyValueText->color = defaultColor;
@@ -72,37 +73,31 @@ void ScaffaCurrencyView::ResetState() {
 
 void ScaffaCurrencyView::OnUpdateCurrency(const playerdata::OnFinishCurrencyAnimationSignal& signal) {
   if (signal.Id != currencyId) return;
-  if (currencyIconObject) {
-    auto punch = platform::Tweens::Scale(currencyIconObject->transform(), 1.2f, animDuration * 0.25f);
+  if (currencyIcon) {
+    auto punch = platform::Tweens::Scale(currencyIcon->transform(), 1.2f, animDuration * 0.25f);
     punch->SetLoops(4, platform::LoopType::Yoyo).SetUpdate(true);
   }
   if (updateCurrencyTween) updateCurrencyTween->Kill();
   if (currencyValueText)
     currencyValueText->color = signal.Amount < 0 ? platform::Color{1, 0, 0, 1} : platform::Color{0, 1, 0, 1};
+
   const int finalValue = signal.FinalValue;
-  platform::Ref<ScaffaCurrencyView> self(this);
-  auto count = platform::Tweens::Virtual(static_cast<float>(finalValue - signal.Amount), static_cast<float>(finalValue),
-                                         animDuration, [self](float v) {
-                                           if (self) self->UpdateData(static_cast<int>(std::lround(v)));
-                                         });
-  count->SetUpdate(true).OnComplete([self, finalValue] {
-    if (!self) return;
-    self->UpdateData(finalValue);
-    self->updateCurrencyTween.reset();
-    self->ResetState();
+  const int startValue = finalValue - signal.Amount;
+  auto count = platform::Tweens::Virtual(static_cast<float>(startValue), static_cast<float>(finalValue), animDuration,
+                                 [this](float v) { UpdateData(static_cast<int>(std::lround(v))); });
+  count->SetUpdate(true).SetTarget(this, [ref = platform::Ref<ScaffaCurrencyView>(this)] { return bool(ref); });
+  count->OnComplete([this, finalValue] {
+    UpdateData(finalValue);
+    ResetState();
   });
   updateCurrencyTween = count;
 }
 
 void ScaffaCurrencyView::OnDestroy() {
   if (updateCurrencyTween) updateCurrencyTween->Kill();
-  if (subscribed_ && signalBus_) {
-    try {
-      signalBus_->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
-    } catch (const std::exception&) {
-    }
-  }
-  subscribed_ = false;
+  updateCurrencyTween.reset();
+  if (signalBus)
+    signalBus->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
 }
 
 void ScaffaCurrencyView::Register(platform::ComponentRegistry& registry) {
@@ -111,7 +106,7 @@ void ScaffaCurrencyView::Register(platform::ComponentRegistry& registry) {
       .Field("currencyValueText", &ScaffaCurrencyView::currencyValueText)
       .Field("currencyId", &ScaffaCurrencyView::currencyId)
       .Field("animDuration", &ScaffaCurrencyView::animDuration)
-      .Field("CurrencyIcon", &ScaffaCurrencyView::currencyIconObject);
+      .Field("CurrencyIcon", &ScaffaCurrencyView::currencyIcon);
 }
 
 }  // namespace featurescreens

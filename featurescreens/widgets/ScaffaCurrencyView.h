@@ -1,6 +1,6 @@
 #pragma once
-/// The counter of one currency: shows its amount, punches its icon and counts to the new amount when a
-/// currency animation finishes; the flying reward items aim at it.
+/// A currency counter on a screen: shows one currency's value, punches its icon and counts to the new value
+/// when flying reward items arrive (or a change is announced without a flight).
 
 #include <memory>
 #include <string>
@@ -11,6 +11,9 @@
 #include "platform/ui/Graphic.h"
 #include "playerdata/flying/ScaffaFlyingAnimationView.h"
 
+namespace platform {
+class ComponentRegistry;
+}
 namespace foundation {
 class SignalBus;
 }
@@ -23,42 +26,48 @@ namespace featurescreens {
 
 class ScaffaCurrencyView : public playerdata::ScaffaFlyingAnimationView, public playerdata::IScaffaCurrencyCounter {
  public:
-  /// Template values.
+  /// Editor-set: where flying items aim; empty means the view itself.
   platform::Ref<platform::Transform> targetFlyingAnimation;
   platform::Ref<platform::Text> currencyValueText;
   std::string currencyId = "Coin";
   float animDuration = 1.5f;
-  platform::Ref<platform::GameObject> currencyIconObject;
+  /// Template field "CurrencyIcon" (the C++ name differs only because the counter interface's accessor
+  /// takes that name).
+  platform::Ref<platform::GameObject> currencyIcon;
 
-  platform::Transform* TargetFlyingAnimation() const override;
-  const std::string& CurrencyKey() const override { return currencyId; }
-  platform::RectTransform* CurrencyIcon() const override;
+  [[nodiscard]] platform::Transform* TargetFlyingAnimation() const override;
+  [[nodiscard]] const std::string& CurrencyKey() const override { return currencyId; }
+  /// The icon's rectangle, where flown items land; null when the icon has none.
+  [[nodiscard]] platform::RectTransform* CurrencyIcon() const override;
 
-  /// Services from the current scene's container (or those given), then the shown value.
-  void Inject(std::shared_ptr<foundation::SignalBus> signalBus,
-              std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory);
+  /// Takes the bus and inventory from the current scene's container; a view outside any scene scope
+  /// (a preview, a tool) stays a plain label until `Construct` is called.
+  void Awake() override;
+  void OnDestroy() override;
+  /// Wires the view to its services and shows the current value. Calling it again rewires.
+  virtual void Construct(std::shared_ptr<foundation::SignalBus> bus,
+                         std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory);
+
   void UpdateData(int value);
-  /// Shows the stored amount now, stopping a running count.
-  void ShowCurrentValue();
   void ResetState();
   void OnUpdateCurrency(const playerdata::OnFinishCurrencyAnimationSignal& signal);
-  bool IsCounting() const { return updateCurrencyTween && !updateCurrencyTween->IsComplete(); }
+
+  /// The running count, or null.
+  [[nodiscard]] const platform::TweenPtr& CountTween() const { return updateCurrencyTween; }
 
   static void Register(platform::ComponentRegistry& registry);
 
  protected:
-  void Start() override;
-  void OnDestroy() override;
-
- private:
   void Initialize();
 
-  std::shared_ptr<foundation::SignalBus> signalBus_;
-  std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory_;
+  std::shared_ptr<foundation::SignalBus> signalBus;
+  std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
   platform::TweenPtr updateCurrencyTween;
   platform::Color defaultColor = platform::Color::white();
-  bool subscribed_ = false;
-  mutable platform::Ref<platform::Transform> cachedTarget_;
+
+ private:
+  mutable platform::Transform* cachedTarget_ = nullptr;
+  bool missingTextLogged_ = false;
 };
 
 }  // namespace featurescreens

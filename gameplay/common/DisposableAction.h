@@ -4,15 +4,17 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/Disposable.h"
+
 namespace gameplay {
 
-class DisposableAction {
+class DisposableAction : public platform::IDisposable {
  public:
   DisposableAction() = default;
   explicit DisposableAction(std::function<void()> action) : Action(std::move(action)) {}
 
   /// Runs the action when set, then forgets it, so a second call does nothing.
-  void Dispose() {
+  void Dispose() override {
     auto action = std::move(Action);
     Action = nullptr;
     if (action) action();

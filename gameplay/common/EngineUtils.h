@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/RectTransform.h"
 
 namespace gameplay {
 
@@ -34,6 +35,14 @@ struct EngineUtils {
     return field;
   }
 
+  /// The component's transform as a rect transform; null for a plain transform.
+  static platform::RectTransform* RectTransform(const platform::Component& c) {
+    return c.GetComponent<platform::RectTransform>();
+  }
+  /// Places the rect transform and its whole subtree at once, without waiting for the next read.
+  static void ForceRebuildLayoutImmediate(platform::RectTransform* rect) {
+    platform::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+  }
   /// The parent of the component's transform.
   static platform::Transform* Parent(const platform::Component& c) { return c.transform()->parent(); }
   /// Calls `action` with every direct child transform, in child order.

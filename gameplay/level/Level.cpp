@@ -38,6 +38,7 @@ void LevelPart::Awake() {
     if (auto config = GameGlobalConfiguration::Instance()) CorrectLine->setMaterial(config->LineMaterial);
     CorrectLine->MarkDirty();
   }
+  if (CorrectLine && CorrectLine->MeshRenderer()) CorrectLine->MeshRenderer()->setSortingOrder(kLineSortingOrder);
   CreateWrongLine();
   InitExtra();
   HideExtraLine();
@@ -62,6 +63,7 @@ void LevelPart::CreateWrongLine() {
   WrongLine->setPercent(1);
   WrongLine->setWidth(std::max(0.f, CorrectLine->Width()));
   WrongLine->setMaterial(CorrectLine->Material());
+  if (auto* r = WrongLine->MeshRenderer()) r->setSortingOrder(kLineSortingOrder);
   WrongLine->MarkDirty(true);
 }
 

@@ -30,6 +30,8 @@ class LevelPart : public platform::Behaviour {
   static constexpr float kStrikeDistanceSq = 0.1f;
   /// Address of the material a special level's finished parts take.
   static constexpr const char* kSpecialMaterial = "maskSptire";
+  /// Sorting order of the part's strokes: above every painting region of a level, below shown extras.
+  static constexpr int kLineSortingOrder = 500;
 
   static void AddRequiredComponents(platform::GameObject& obj);
 

@@ -1,11 +1,11 @@
 #pragma once
-/// What every game screen shares: custom-event tracking, the haptic presets, small view helpers, and the
-/// grid of cells the gallery and the shop show.
+/// What every game screen shares: custom-event tracking and small view helpers.
 
 #include <memory>
 #include <string>
 
 #include "analytics/core/AnalyticValue.h"
+#include "featureservices/feedback/Feedback.h"
 #include "platform/core/Math.h"
 
 namespace analytics {
@@ -18,27 +18,8 @@ class GameObject;
 
 namespace gamescreens {
 
-/// The haptic patterns the screens ask for.
-enum class VibrationPresetType { Selection = 0, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact,
-                                 RigidImpact, SoftImpact };
-
-/// The device's haptics as the screens see them.
-class IScreenHaptics {
- public:
-  virtual ~IScreenHaptics() = default;
-  virtual void PlayPresetType(VibrationPresetType preset) = 0;
-};
-
-/// Desktops have no vibration motor: the presets are counted and nothing else happens.
-class DesktopHaptics : public IScreenHaptics {
- public:
-  void PlayPresetType(VibrationPresetType preset) override {
-    ++played;
-    last = preset;
-  }
-  int played = 0;
-  VibrationPresetType last = VibrationPresetType::Selection;
-};
+using featureservices::IVibrationService;
+using featureservices::VibrationPresetType;
 
 /// A `CustomEvent` named `name` through the handler.
 void TrackCustom(analytics::ScaffaAnalyticHandler& handler, std::string name, analytics::ParamMap properties);

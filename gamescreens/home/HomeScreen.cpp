@@ -52,7 +52,7 @@ HomeScreenPresenter::HomeScreenPresenter(std::shared_ptr<foundation::SignalBus> 
                                          std::shared_ptr<foundation::ILogService> logger,
                                          std::shared_ptr<screenflow::IScreenManager> screenManager_,
                                          std::shared_ptr<foundation::IAudioService> audioService_,
-                                         std::shared_ptr<IScreenHaptics> vibrationService_,
+                                         std::shared_ptr<IVibrationService> vibrationService_,
                                          std::shared_ptr<foundation::IGameAssets> gameAssets_,
                                          std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint_,
                                          std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
@@ -282,7 +282,7 @@ platform::Task<bool> HomeScreenPresenter::ShowAskForCompletePaintingAsync(platfo
 void HomeScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<HomeScreenPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, screenflow::IScreenManager, foundation::IAudioService,
-                   IScreenHaptics, foundation::IGameAssets, playerdata::ScaffaLevelBlueprint,
+                   IVibrationService, foundation::IGameAssets, playerdata::ScaffaLevelBlueprint,
                    ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler,
                    playerdata::ScaffaLevelDataController, gameplay::GameManager>()
       .Attribute(screenflow::ScreenInfoAttribute("HomeScreenView"));

@@ -90,7 +90,7 @@ class HomeScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Hom
   HomeScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
                       std::shared_ptr<screenflow::IScreenManager> screenManager,
                       std::shared_ptr<foundation::IAudioService> audioService,
-                      std::shared_ptr<IScreenHaptics> vibrationService,
+                      std::shared_ptr<IVibrationService> vibrationService,
                       std::shared_ptr<foundation::IGameAssets> gameAssets,
                       std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint,
                       std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
@@ -134,7 +134,7 @@ class HomeScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Hom
 
   std::shared_ptr<screenflow::IScreenManager> screenManager;
   std::shared_ptr<foundation::IAudioService> audioService;
-  std::shared_ptr<IScreenHaptics> vibrationService;
+  std::shared_ptr<IVibrationService> vibrationService;
   std::shared_ptr<foundation::IGameAssets> gameAssets;
   std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint;
   std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;

@@ -2,6 +2,7 @@
 
 #include "ads/module/AdsModule.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "gamescreens/common/DesignScaler.h"
@@ -22,8 +23,6 @@ namespace {
 struct GameScreensModule {};
 
 void RegisterTypes(platform::TypeRegistry& r) {
-  r.Register<IScreenHaptics>().AsInterface();
-  r.Register<DesktopHaptics>().Interface<IScreenHaptics>();
   HomeScreenPresenter::Register(r);
   GameplayScreens::Register(r);
   LevelCompleteScreenPresenter::Register(r);
@@ -73,6 +72,7 @@ void RegisterGameScreensModuleComponents(platform::ComponentRegistry& registry) 
 
 void UseGameScreens() {
   gameplay::UseGameplay();
+  featureservices::UseFeatureServices();
   featurescreens::UseFeatureScreens();
   ads::UseAds();
   RegisterGameScreensModuleTypes(platform::TypeRegistry::Instance());

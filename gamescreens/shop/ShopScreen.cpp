@@ -199,7 +199,7 @@ void ShopScreenPresenter::OnViewReady() {
       if (weak.lock()) OnBtnBackClicked();
     });
   }
-  if (v->currencyView) v->currencyView->Inject(SignalBus, inventoryDataController);
+  if (v->currencyView) v->currencyView->Construct(SignalBus, inventoryDataController);
 }
 
 platform::Task<void> ShopScreenPresenter::BindData() {
@@ -214,8 +214,7 @@ void ShopScreenPresenter::RefreshShop() {
   ShopScreenView* v = View();
   if (!v) return;
   if (v->shopAdapter) v->shopAdapter->Refresh();
-  // A purchase sets the balance without the flying animation: the counter shows what is left at once.
-  if (v->currencyView) v->currencyView->ShowCurrentValue();
+  ShowBalance();
 }
 
 platform::Task<void> ShopScreenPresenter::InitOrRefreshShop() {
@@ -252,7 +251,15 @@ platform::Task<void> ShopScreenPresenter::InitOrRefreshShop() {
   if (!grid) co_return;
   platform::Task<void> init = grid->InitItemAdapter(SetNativeAdsInShop(models));
   co_await init;
-  if (v->currencyView) v->currencyView->ShowCurrentValue();
+  ShowBalance();
+}
+
+void ShopScreenPresenter::ShowBalance() {
+  ShopScreenView* v = View();
+  if (!v || !v->currencyView) return;
+  // A purchase sets the balance without the flying animation: the counter shows what is left at once.
+  v->currencyView->ResetState();
+  v->currencyView->UpdateData(inventoryDataController->GetCurrencyValue(v->currencyView->currencyId));
 }
 
 std::vector<std::shared_ptr<ShopItemModel>> ShopScreenPresenter::SetNativeAdsInShop(

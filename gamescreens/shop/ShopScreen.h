@@ -129,6 +129,7 @@ class ShopScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Sho
  private:
   /// The grid and the coin counter show the stored data again.
   void RefreshShop();
+  void ShowBalance();
 
   std::shared_ptr<foundation::IDependencyContainer> container;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;

@@ -19,6 +19,7 @@ enum class FramePoint : std::uint8_t {
   Update,          ///< after components' Update: per-frame entry points, then task continuations
   PreLateUpdate,   ///< before components' LateUpdate
   PostLateUpdate,  ///< after components' LateUpdate: late entry points, then task continuations
+  LastPostLateUpdate,  ///< after every PostLateUpdate hook: the very end of the frame's late updates
   Render,          ///< render hook
   EndOfFrame,      ///< after rendering, before deferred destroys
   Count

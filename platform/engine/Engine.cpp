@@ -281,6 +281,7 @@ void Engine::Step(float dt) {
   RunHooks(FramePoint::PreLateUpdate);
   EngineAccess::RunUpdate(2);
   RunHooks(FramePoint::PostLateUpdate);
+  RunHooks(FramePoint::LastPostLateUpdate);
   RunHooks(FramePoint::Render);
   renderBackend().RenderFrame();
   RunHooks(FramePoint::EndOfFrame);

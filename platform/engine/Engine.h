@@ -41,7 +41,7 @@ class NullRenderBackend final : public IRenderBackend {
 /// One frame: AdvanceFrameTime, Initialization hooks, scene loads due, input delivery, EarlyUpdate hooks,
 /// fixed steps (FixedUpdate then FixedUpdate hooks, as many as scaled time needs, capped), Start of new
 /// behaviours, PreUpdate hooks, Update, Update hooks, PreLateUpdate hooks, LateUpdate, PostLateUpdate
-/// hooks, Render hooks, the render backend, EndOfFrame hooks, deferred destroys.
+/// hooks, LastPostLateUpdate hooks, Render hooks, the render backend, EndOfFrame hooks, deferred destroys.
 class Engine {
  public:
   /// One frame of `dt` real seconds.

@@ -254,8 +254,8 @@ class BasePopupPresenter<TView, void> : public BaseScreenPresenter<TView, void>,
     this->status_ = ScreenStatus::Opened;
     this->SignalBus->Fire(ScreenShowSignal{self});
     this->SignalBus->Fire(PopupShowedSignal{self});
-    // The intro starts after the frame's late updates.
-    auto afterLateUpdates = platform::Yield(platform::FramePoint::PostLateUpdate);
+    // The intro starts after the frame's late updates, late hooks included.
+    auto afterLateUpdates = platform::Yield(platform::FramePoint::LastPostLateUpdate);
     co_await afterLateUpdates;
     platform::Task<void> opening = this->RequireView()->Open();
     co_await opening;

@@ -300,6 +300,8 @@ TEST(ScaffaInstallerSlotsTest, TheAnalyticsInstallersAreHandedInByDefault) {
   EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticHandler));
   EXPECT_TRUE(static_cast<bool>(fresh.RegisterAnalyticService));
   EXPECT_TRUE(static_cast<bool>(fresh.RegisterRemoteConfig));
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAdService));
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterAdServiceWrapper));
 }
 }  // namespace
 }  // namespace featurescreens::testing

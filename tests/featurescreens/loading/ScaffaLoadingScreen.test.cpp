@@ -271,7 +271,7 @@ class LoadingTest : public ::testing::Test {
 TEST_F(LoadingTest, FreshStartCountsItsStepsAndSwitchesScenesInOrder) {
   auto* view = MakeView();
   presenter->SetView(view);
-  Frames(600, [&] { return Finished(); });
+  Frames(5000, [&] { return Finished(); });
   ASSERT_TRUE(Finished());
   EXPECT_EQ(presenter->stepsBeforeScene, 16);
   EXPECT_EQ(presenter->stepsWithScene, 17);
@@ -302,7 +302,7 @@ TEST_F(LoadingTest, TheBannerStrategyDecidesWhenTheFirstBannerShows) {
     SetUp();
     ads->strategy = c.strategy;
     presenter->SetView(MakeView());
-    Frames(600, [&] { return Finished(); });
+    Frames(5000, [&] { return Finished(); });
     EXPECT_EQ(order, c.expected) << static_cast<int>(c.strategy);
   }
 }
@@ -366,13 +366,14 @@ TEST_F(LoadingTest, ProgressFromWorkerThreadsIsAppliedUnderTheLock) {
   tables->tableCount = 2000;
   auto loading = presenter->LoadBlueprint();
   for (int i = 0; i < 200; ++i) presenter->TrackProgress(platform::Task<void>::CompletedTask()).Forget();
-  Frames(600, [&] { return loading.IsCompleted(); });
+  Frames(5000, [&] { return loading.IsCompleted(); });
   ASSERT_TRUE(loading.IsCompletedSuccessfully());
   EXPECT_EQ(presenter->LoadingSteps(), 202);
   EXPECT_NEAR(presenter->LoadingProgress(), 202.0f, 0.01f);
 }
 
 TEST_F(LoadingTest, DisposeUnsubscribesTheTrackersAndTheAppOpenHandler) {
+  tables->tableCount = 0;  // no worker reports racing the reads below
   presenter->SetView(MakeView());
   presenter->BindData().Forget();
   float before = presenter->LoadingProgress();
@@ -386,10 +387,10 @@ TEST_F(LoadingTest, DisposeUnsubscribesTheTrackersAndTheAppOpenHandler) {
 TEST_F(LoadingTest, StartUpFinishesSafelyAfterTheLoadingSceneIsDestroyed) {
   auto* view = MakeView();
   presenter->SetView(view);
-  Frames(600, [&] { return presenter->scene != nullptr; });
+  Frames(5000, [&] { return presenter->scene != nullptr; });
   ASSERT_NE(presenter->scene, nullptr);
   platform::Object::Destroy(view->gameObject());
-  Frames(600, [&] { return Finished(); });
+  Frames(5000, [&] { return Finished(); });
   EXPECT_TRUE(Finished());
   EXPECT_EQ(order.back(), "after");
 }

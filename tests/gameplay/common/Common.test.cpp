@@ -104,6 +104,14 @@ TEST(DisposableAction, RunsItsActionOnceEvenWhenTheActionDisposesAgain) {
   EXPECT_EQ(runs, 1);
   DisposableAction empty;
   EXPECT_NO_THROW(empty.Dispose());
+  // Handed out as a disposable: a group disposes it with the rest.
+  int stops = 0;
+  {
+    platform::CompositeDisposable group;
+    platform::DisposablePtr handle = std::make_shared<DisposableAction>([&] { ++stops; });
+    group.Add(handle);
+  }
+  EXPECT_EQ(stops, 1);
 }
 
 TEST(GameSignals, CarryTheirValues) {

@@ -75,6 +75,27 @@ TEST_F(EngineUtilsTest, ClearChildrenDestroysDirectChildrenAtTheEndOfTheFrame) {
   EXPECT_EQ(EngineUtils::Parent(*c->transform()), root->transform());
 }
 
+TEST_F(EngineUtilsTest, RectTransformIsFoundAndItsSubtreePlacedAtOnce) {
+  auto* plain = platform::GameObject::Create("Plain");
+  EXPECT_EQ(EngineUtils::RectTransform(*plain->transform()), nullptr);
+  EXPECT_NO_THROW(EngineUtils::ForceRebuildLayoutImmediate(nullptr));
+
+  auto* panel = platform::GameObject::Create("Panel");
+  auto* panelRect = panel->AddComponent<platform::RectTransform>();
+  EXPECT_EQ(EngineUtils::RectTransform(*panel->transform()), panelRect);
+  panelRect->setSizeDelta({200, 100});
+  auto* corner = platform::GameObject::Create("Corner", panel->transform());
+  auto* cornerRect = corner->AddComponent<platform::RectTransform>();
+  cornerRect->setAnchorMin({1, 1});
+  cornerRect->setAnchorMax({1, 1});
+  cornerRect->setAnchoredPosition({-10, -5});
+  // The panel grows: the corner's transform follows only once the layout is rebuilt.
+  panelRect->setSizeDelta({400, 300});
+  EngineUtils::ForceRebuildLayoutImmediate(EngineUtils::RectTransform(*panel->transform()));
+  EXPECT_FLOAT_EQ(corner->transform()->localPosition().x, 190.f);
+  EXPECT_FLOAT_EQ(corner->transform()->localPosition().y, 145.f);
+}
+
 class GlobalConfigurationTest : public ::testing::Test {
  protected:
   void SetUp() override { GameGlobalConfiguration::ResetInstance(); }

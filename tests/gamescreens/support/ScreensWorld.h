@@ -137,6 +137,16 @@ class FakeInternet : public gameplay::IInternetService {
   std::atomic<bool> online{false};
 };
 
+class RecordingHaptics : public featureservices::IVibrationService {
+ public:
+  void PlayPresetType(featureservices::VibrationPresetType preset) override {
+    ++played;
+    last = preset;
+  }
+  int played = 0;
+  featureservices::VibrationPresetType last = featureservices::VibrationPresetType::None;
+};
+
 class CountingNativeAds : public ads::INativeAdsService {
  public:
   void DrawNativeAds(ads::NativeAdsView&) override { ++draws; }
@@ -260,7 +270,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
         Lifetime::Singleton);
     screenflow::ScreenManagerInstaller::RegisterScreenManager(b);
     b.RegisterInstance<foundation::IAudioService>(audio);
-    b.RegisterInstance<IScreenHaptics>(haptics);
+    b.RegisterInstance<featureservices::IVibrationService>(haptics);
     b.RegisterInstance<gameplay::IInternetService>(internet);
     b.RegisterInstance<analytics::IAnalyticServices>(analyticsService);
     b.RegisterInstance<featurescreens::IFeatureAnalytics>(
@@ -357,7 +367,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   std::function<void(platform::ContainerBuilder&)> extra;
   std::shared_ptr<playerdata::testkit::RecordingLog> log = std::make_shared<playerdata::testkit::RecordingLog>();
   std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
-  std::shared_ptr<DesktopHaptics> haptics = std::make_shared<DesktopHaptics>();
+  std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
   std::shared_ptr<FakeInternet> internet = std::make_shared<FakeInternet>();
   std::shared_ptr<RecordingAnalytics> analyticsService = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<ScriptedAds> adsWrapper;

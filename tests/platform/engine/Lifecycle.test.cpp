@@ -235,6 +235,7 @@ TEST_F(LifecycleTest, OneFrameRunsItsPointsInOrder) {
   hooks.Add(FramePoint::PreUpdate, note("PreUpdate"));
   hooks.Add(FramePoint::Update, note("UpdateHook"));
   hooks.Add(FramePoint::PreLateUpdate, note("PreLateUpdate"));
+  hooks.Add(FramePoint::LastPostLateUpdate, note("LastPostLateUpdate"));
   hooks.Add(FramePoint::PostLateUpdate, note("PostLateUpdate"));
   hooks.Add(FramePoint::Render, note("Render"));
   hooks.Add(FramePoint::EndOfFrame, note("EndOfFrame"));
@@ -243,7 +244,8 @@ TEST_F(LifecycleTest, OneFrameRunsItsPointsInOrder) {
   Engine::Step(0.02f);
   EXPECT_EQ(TakeJournal(),
             (Lines{"Initialization", "Input", "EarlyUpdate", "FixedUpdate O", "FixedHook", "PreUpdate", "Update O",
-                   "UpdateHook", "PreLateUpdate", "LateUpdate O", "PostLateUpdate", "Render", "EndOfFrame"}));
+                   "UpdateHook", "PreLateUpdate", "LateUpdate O", "PostLateUpdate", "LastPostLateUpdate", "Render",
+                   "EndOfFrame"}));
   EXPECT_EQ(InputEvents::Instance().pending(), 0u);
 }
 

@@ -112,6 +112,23 @@ TEST_F(PresenterTest, PopupIntroStartsOnlyAfterTheFramesLateUpdates) {
   Await(opening);
 }
 
+TEST_F(PresenterTest, PopupIntroWaitsForTheLastLateHookOfTheFrame) {
+  auto popup = Await(manager->GetScreen<RewardPopupPresenter>());
+  auto* popupGroup = popup->View()->ViewRoot();
+  // A late hook ordered after the scheduler's own continuations at that point.
+  std::vector<float> seen;
+  auto hook = platform::FrameHooks::Instance().Add(
+      platform::FramePoint::PostLateUpdate, [&] { seen.push_back(popupGroup->alpha); },
+      platform::MainThreadScheduler::kHookOrder + 1);
+  auto popping = popup->OpenViewAsync();
+  Frames(1);
+  platform::FrameHooks::Instance().Remove(hook);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FLOAT_EQ(seen[0], 0.f);            // not begun at any late hook
+  EXPECT_FLOAT_EQ(popupGroup->alpha, 1.f);  // begun before the frame ends
+  Await(popping);
+}
+
 TEST_F(PresenterTest, BindErrorLeavesStatusAndFiresNothing) {
   auto p = Await(manager->GetScreen<HomeScreenPresenter>());
   p->record.failBind = true;

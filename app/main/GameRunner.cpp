@@ -1,0 +1,454 @@
+#include "app/main/GameRunner.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+
+#include "analytics/module/AnalyticsModule.h"
+#include "ads/module/AdsModule.h"
+#include "app/main/Profile.h"
+#include "featurescreens/module/FeatureScreensModule.h"
+#include "foundation/log/LogService.h"
+#include "foundation/signals/SignalBus.h"
+#include "gameplay/brush/Brush.h"
+#include "gameplay/module/GameplayModule.h"
+#include "gamescreens/loading/LoadingScreen.h"
+#include "platform/assets/AddressLoader.h"
+#include "platform/assets/AssetPaths.h"
+#include "platform/async/MainThreadScheduler.h"
+#include "platform/backends/sdl2/Sdl2Window.h"
+#include "platform/core/Console.h"
+#include "platform/core/Time.h"
+#include "platform/di/LifetimeScope.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/sdk/ads/AdCardPresenter.h"
+#include "platform/sdk/ads/AdSimulator.h"
+#include "platform/ui/PointerInput.h"
+#include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "playerdata/signals/ScaffaSignals.h"
+#include "screenflow/screens/ScreenPresenter.h"
+#include "screenflow/screens/ScreenSignals.h"
+
+namespace app {
+namespace {
+
+std::atomic<int> g_stopSignal{0};
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+AutoPlayerFactory& AutoFactory() {
+  static AutoPlayerFactory factory;
+  return factory;
+}
+
+constexpr const char* kLoadingScene = "0.LoadingScene";
+constexpr const char* kMainScene = "1.MainScene";
+constexpr float kFrame = 1.0f / 60.0f;
+/// Headless runs give up when nothing moves on for this much game time.
+constexpr double kStartUpLimit = 120.0;
+constexpr double kLevelLimit = 900.0;
+
+/// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
+/// tree inside the repository), so the game starts from any working folder.
+void FindAssets(platform::ConsoleLevel& level, std::string& said) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("TINTORA_ASSETS"); env && *env) return;
+  std::error_code ec;
+  if (fs::is_directory(fs::current_path(ec) / "assets" / "Resources", ec)) return;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe.clear();
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    std::error_code probe;
+    if (fs::is_directory(dir / "assets" / "Resources", probe)) {
+      platform::SetAssetsRoot(dir / "assets");
+      said = "Assets: " + (dir / "assets").string();
+      return;
+    }
+  }
+  level = platform::ConsoleLevel::Error;
+  said = "No assets folder found: set TINTORA_ASSETS to the game's assets folder";
+}
+
+std::string FileSafe(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  return name;
+}
+
+}  // namespace
+
+std::string FormatLevelLine(const LevelReport& r) {
+  std::ostringstream line;
+  line << "level " << r.level << " complete in " << std::fixed << std::setprecision(1) << r.gameSeconds
+       << " s of game time, coins " << r.coins << ", brush " << (r.brush.empty() ? "None" : r.brush);
+  return line.str();
+}
+
+void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoFactory() = std::move(factory); }
+
+struct GameRunner::State {
+  AppOptions options;
+  std::ostream& out;
+  std::filesystem::path profile;
+  std::shared_ptr<foundation::LogService> log;
+  int logSink = -1;
+  std::ofstream logFile;
+  std::mutex logMutex;
+
+  std::shared_ptr<platform::IRenderBackend> backend;
+  bool windowed = false;
+  bool canScreenshot = false;
+  int screenshots = 0;
+
+  platform::GameObject* root = nullptr;
+  std::weak_ptr<foundation::SignalBus> mainBus;
+  bool mainSceneReady = false;
+  bool homeShown = false;
+  double homeShownRealtime = 0;
+  bool autoStarted = false;
+  int levelsDone = 0;
+  double levelStartTime = 0;
+  double lastProgressTime = 0;
+  bool failed = false;
+  std::string failure;
+
+  /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
+  /// home screen's first frame.
+  std::string exitAt;
+  bool exitNextFrame = false;
+  std::int64_t homeFrame = -1;
+  int framesAfterHome = 0;
+
+  State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {
+    if (const char* at = std::getenv("TINTORA_EXIT_AT")) exitAt = at;
+  }
+
+  void Fail(const std::string& why) {
+    if (failed) return;
+    failed = true;
+    failure = why;
+    log->Error("Run failed: " + why);
+    platform::Application::Quit();
+  }
+
+  void Screenshot(const std::string& name) {
+    if (!options.screenshotDir || !canScreenshot) return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++screenshots);
+    platform::render::ScreenCapture::CaptureScreenshot(*options.screenshotDir / (number + FileSafe(name) + ".png"));
+  }
+
+  int Coins() const {
+    auto* scope = FindScope(kMainScene);
+    if (!scope) return 0;
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory;
+    try {
+      if (scope->GetContainer()->TryResolve(inventory) && inventory) return inventory->GetCurrencyValue();
+    } catch (const std::exception&) {
+    }
+    return 0;
+  }
+
+  static std::string BrushName() {
+    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
+    if (!brush) return "None";
+    switch (brush->GetBrushType()) {
+      case gameplay::BrushType::Soft: return "Soft";
+      case gameplay::BrushType::Hard: return "Hard";
+      default: return "None";
+    }
+  }
+
+  static platform::LifetimeScope* FindScope(const std::string& sceneName) {
+    for (auto* scope : platform::Object::FindObjectsOfType<platform::LifetimeScope>()) {
+      if (scope->gameObject()->scene().name() == sceneName && scope->IsBuilt()) return scope;
+    }
+    return nullptr;
+  }
+
+  void OnScreenShow(const screenflow::ScreenShowSignal& s) {
+    if (!s.ScreenPresenter) return;
+    std::string name = screenflow::RuntimeTypeName(*s.ScreenPresenter);
+    log->Log("Screen shown: " + name);
+    if (!homeShown && name == "HomeScreenPresenter") {
+      homeShown = true;
+      homeShownRealtime = platform::Time::realtimeAsDouble();
+      log->Log("Home screen ready after " + std::to_string(static_cast<long>(homeShownRealtime * 1000)) + " ms");
+      if (exitAt == "home") exitNextFrame = true;
+      if (exitAt.rfind("home+", 0) == 0) {
+        homeFrame = platform::Time::frameCount();
+        framesAfterHome = std::atoi(exitAt.c_str() + 5);
+      }
+    }
+    Screenshot(name);
+  }
+
+  void OnLevelStarted(const playerdata::LevelStartedSignal&) {
+    levelStartTime = platform::Time::timeAsDouble();
+    lastProgressTime = levelStartTime;
+  }
+
+  void OnLevelEnded(const playerdata::LevelEndedSignal& s) {
+    if (!s.IsWin) return;
+    ++levelsDone;
+    lastProgressTime = platform::Time::timeAsDouble();
+    LevelReport r{s.Level, platform::Time::timeAsDouble() - levelStartTime, Coins(), BrushName()};
+    std::string line = FormatLevelLine(r);
+    log->Log(line);
+    if (!windowed) out << line << std::endl;
+    Screenshot("level-" + std::to_string(s.Level));
+    if (options.levels > 0 && levelsDone >= options.levels) {
+      // The save happens on the pause the quit path sends; the next frames let the screenshot be written.
+      log->Log("Finished the " + std::to_string(levelsDone) + " levels asked for");
+      platform::Application::Quit();
+    }
+  }
+
+  void OnSceneLoaded(platform::Scene scene) {
+    if (scene.name() != kMainScene) return;
+    auto* scope = FindScope(kMainScene);
+    std::shared_ptr<foundation::SignalBus> bus;
+    try {
+      if (scope) scope->GetContainer()->TryResolve(bus);
+    } catch (const std::exception& e) {
+      log->Error(std::string("The main scene's scope failed: ") + e.what());
+    }
+    if (!bus) {
+      Fail("the main scene has no scope with a signal bus (is MainSceneScope registered?)");
+      return;
+    }
+    mainBus = bus;
+    mainSceneReady = true;
+    lastProgressTime = platform::Time::timeAsDouble();
+    Subscribe(*bus);
+    if (options.autoPlay && !autoStarted) {
+      autoStarted = true;
+      if (AutoFactory()) {
+        AutoFactory()(options.seed.value_or(1));
+      } else {
+        Fail("--auto: no scripted player is installed in this build");
+      }
+    }
+  }
+
+  void Subscribe(foundation::SignalBus& bus) {
+    auto guarded = [this](auto fn) {
+      return [this, fn](const auto& signal) {
+        try {
+          (this->*fn)(signal);
+        } catch (const std::exception& e) {
+          log->Error(std::string("Run report: ") + e.what());
+        }
+      };
+    };
+    try {
+      bus.Subscribe<screenflow::ScreenShowSignal>(guarded(&State::OnScreenShow));
+    } catch (const std::exception& e) {
+      log->Warning(std::string("No screen signals: ") + e.what());
+    }
+    try {
+      bus.Subscribe<playerdata::LevelStartedSignal>(guarded(&State::OnLevelStarted));
+      bus.Subscribe<playerdata::LevelEndedSignal>(guarded(&State::OnLevelEnded));
+    } catch (const std::exception& e) {
+      log->Warning(std::string("No level signals: ") + e.what());
+    }
+  }
+};
+
+GameRunner::GameRunner(AppOptions options, std::ostream& out) : s_(std::make_unique<State>(std::move(options), out)) {}
+GameRunner::~GameRunner() {
+  if (s_->logSink >= 0) platform::Console::RemoveSink(s_->logSink);
+}
+
+int GameRunner::Run() {
+  State& s = *s_;
+  const AppOptions& o = s.options;
+
+  // The profile first: every reader of the user data folder must see the chosen one.
+  s.profile = ResolveProfileFolder(o.profile);
+  std::string error;
+  if (!PrepareProfile(s.profile, o.resetProfile, &error)) {
+    std::fprintf(stderr, "tintora: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  UseProfileFolder(s.profile);
+
+  // Every line of the run goes to the profile's log; the terminal gets warnings and errors only when
+  // headless, so the progress lines stand out.
+  s.logFile.open(s.profile / "tintora.log", std::ios::out | std::ios::trunc);
+  const bool quietConsole = o.headless;
+  s.logSink = platform::Console::AddSink([&s, quietConsole](const platform::ConsoleLine& line) {
+    const char* prefix = line.level == platform::ConsoleLevel::Log       ? ""
+                         : line.level == platform::ConsoleLevel::Warning ? "Warning: "
+                         : line.level == platform::ConsoleLevel::Error   ? "Error: "
+                                                                         : "Exception: ";
+    // Flushed per line: a killed run keeps its log up to the last line.
+    if (s.logFile) s.logFile << prefix << line.text << std::endl;
+    if (quietConsole && line.level != platform::ConsoleLevel::Log)
+      std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
+  });
+  platform::Console::SetEcho(!quietConsole);
+  s.log = std::make_shared<foundation::LogService>();
+  s.log->Log("Profile: " + s.profile.string());
+  {
+    platform::ConsoleLevel level = platform::ConsoleLevel::Log;
+    std::string said;
+    FindAssets(level, said);
+    if (!said.empty()) platform::Console::Write(level, said);
+  }
+
+  // Layers, from the top one each part of the run uses.
+  gameplay::UseGameplay();
+  featurescreens::UseFeatureScreens();
+  ads::UseAds();
+  analytics::UseAnalytics();
+  gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
+  analytics::UseSdkFilesIn(s.profile);
+
+  // Simulated ad networks: the environment's settings, then the command line's.
+  auto adSettings = platform::sdk::AdSimSettings::FromEnvironment();
+  if (o.ads.fill) adSettings.fillRate = *o.ads.fill;
+  if (o.ads.latency) adSettings.loadLatency = *o.ads.latency;
+  if (o.seed) adSettings.seed = *o.seed;
+  auto simulator = platform::sdk::AdSimulator::Install(adSettings);
+
+  // The backend: a window where there is a display and it was not refused, else offscreen GL when frames must
+  // be kept, else no drawing at all (the fastest headless run).
+  platform::Screen::SetResolution(o.width, o.height);
+  if (!o.headless) {
+    platform::sdl2::WindowOptions window;
+    window.width = o.width;
+    window.height = o.height;
+    window.screenshotFolder = o.screenshotDir.value_or(s.profile / "screenshots");
+    std::string why;
+    if (auto w = platform::sdl2::Sdl2WindowBackend::Create(window, &why)) {
+      s.backend = w;
+      s.windowed = true;
+      s.canScreenshot = true;
+      platform::sdl2::UseSdl2Audio();
+      simulator->SetPresenter(std::make_shared<platform::sdk::AdCardPresenter>());
+    } else {
+      s.log->Warning("No window (" + why + "): running headless");
+    }
+  }
+  if (!s.backend) {
+    if (o.screenshotDir) {
+      s.backend = platform::render::CreateHeadlessOrNullBackend();
+      s.canScreenshot = std::dynamic_pointer_cast<platform::render::GlRenderBackend>(s.backend) != nullptr;
+      if (!s.canScreenshot) s.log->Warning("--screenshot: no offscreen GL here, so no screenshots are written");
+    } else {
+      s.backend = std::make_shared<platform::NullRenderBackend>();
+    }
+  }
+  if (o.screenshotDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*o.screenshotDir, ec);
+    if (ec) {
+      s.log->Error("--screenshot: cannot make " + o.screenshotDir->string() + ": " + ec.message());
+      s.canScreenshot = false;
+    }
+  }
+  platform::Engine::SetRenderBackend(s.backend);
+  platform::MainThreadScheduler::Install();
+  platform::PointerInput::Install();
+  if (o.deeplink) s.log->Log("Deep link: " + *o.deeplink);
+
+  if (s.exitAt == "engine") {
+    // The bare engine: registrations, backend and one empty frame, nothing of the game.
+    platform::Engine::Step(kFrame);
+    platform::Engine::Shutdown();
+    return kExitOk;
+  }
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  // The root scope lives for the whole run, then the loading scene starts the game.
+  platform::SceneManager::sceneLoaded().Add(
+      [&s](platform::Scene scene, platform::LoadSceneMode) { s.OnSceneLoaded(scene); });
+  try {
+    auto rootTemplate = platform::ObjectTemplate::FromJson(
+        nlohmann::json{{"name", "GameLifeTimeScope"}, {"components", {{{"type", "GameLifeTimeScope"}}}}},
+        "GameLifeTimeScope");
+    s.root = platform::Object::Instantiate(*rootTemplate);
+    if (s.root) {
+      s.root->setName("GameLifeTimeScope");
+      platform::Object::DontDestroyOnLoad(s.root);
+    }
+    auto* rootScope = s.root ? s.root->GetComponent<platform::LifetimeScope>() : nullptr;
+    if (!rootScope) {
+      s.log->Error("GameLifeTimeScope is not registered: the game's scopes are missing from this build");
+      return kExitFailed;
+    }
+    rootScope->Build();
+    platform::AddressLoader::Instance().LoadSceneAsync(kLoadingScene, platform::LoadSceneMode::Single, true, 0);
+  } catch (const std::exception& e) {
+    s.log->Error(std::string("Start-up failed: ") + e.what());
+    return kExitFailed;
+  }
+
+  auto stopRequested = [&s] {
+    if (s.exitNextFrame) {
+      s.exitNextFrame = false;
+      s.exitAt = "done";
+      platform::Application::Quit();
+    } else if (s.exitAt == "done") {
+      platform::Application::Quit();
+    } else if (s.homeFrame >= 0 && platform::Time::frameCount() - s.homeFrame >= s.framesAfterHome) {
+      s.log->Log("Frames after home: " + std::to_string(s.framesAfterHome));
+      s.exitAt = "done";
+      platform::Application::Quit();
+    }
+    if (int sig = g_stopSignal.exchange(0)) {
+      s.log->Log("Signal " + std::to_string(sig) + ": saving and quitting");
+      platform::Application::NotifyPause(true);
+      platform::Application::Quit();
+    }
+  };
+
+  if (s.windowed) {
+    platform::Application::setTargetFrameRate(60);
+    const double start = platform::Time::realtimeAsDouble();
+    const auto firstFrame = platform::Time::frameCount();
+    platform::Engine::Run([&] {
+      stopRequested();
+      return !s.failed;
+    });
+    const double seconds = platform::Time::realtimeAsDouble() - start;
+    const auto frames = platform::Time::frameCount() - firstFrame;
+    if (frames > 0 && seconds > 0) {
+      std::ostringstream stats;
+      stats << "Frames: " << frames << " in " << std::fixed << std::setprecision(2) << seconds << " s, "
+            << static_cast<double>(frames) / seconds << " per second";
+      s.log->Log(stats.str());
+    }
+  } else {
+    while (!platform::Application::isQuitRequested()) {
+      platform::Engine::Step(kFrame);
+      stopRequested();
+      const double now = platform::Time::timeAsDouble();
+      if (!s.mainSceneReady && now > kStartUpLimit) s.Fail("start-up did not reach the main scene");
+      if (o.autoPlay && s.mainSceneReady && now - s.lastProgressTime > kLevelLimit)
+        s.Fail("no level was finished in " + std::to_string(static_cast<int>(kLevelLimit)) + " s of game time");
+    }
+    // The quit path of a window: pause (which saves), then quit.
+    platform::Application::NotifyPause(true);
+    if (s.canScreenshot) platform::Engine::Step(kFrame);
+    platform::Engine::Shutdown();
+  }
+
+  if (s.failed) return kExitFailed;
+  if (o.levels > 0 && s.levelsDone < o.levels) {
+    s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "tests/app/game/GameProcess.h"
+
+namespace app::testing {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kLevelRunLimit = 300s;
+
+#define SKIP_UNLESS_COMPLETE(run)                                                              \
+  if (!GameIsComplete(run)) GTEST_SKIP() << "this build has no game scopes or scripted player: " \
+                                         << (run).log.substr(0, 400)
+
+std::vector<std::string> Headless(const fs::path& profile, std::vector<std::string> more) {
+  std::vector<std::string> args{"--headless", "--auto", "--profile", profile.string(), "--seed", "7"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(GameCommandLineTest, HelpAndBadLines) {
+  auto help = GameProcess({"--help"}).Wait(20s);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--reset-profile"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {{{"--levels", "x"}, "--levels needs a count"},
+               {{"--what"}, "unknown option"},
+               {{"--headless", "--levels", "2"}, "--levels without --auto"}};
+  for (const auto& c : cases) {
+    auto run = GameProcess(c.args).Wait(20s);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+TEST(GameCommandLineTest, AProfileThatCannotBeMadeStopsBeforeTheGame) {
+  TempFolder tmp("badprofile");
+  { std::ofstream(tmp.path / "file") << "x"; }
+  auto run = GameProcess({"--headless", "--profile", (tmp.path / "file" / "p").string()}).Wait(20s);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("cannot use profile folder"), std::string::npos) << run.err;
+}
+
+TEST(GameEndToEndTest, ThreeLevelsFromAFreshProfileThenARelaunchResumes) {
+  TempFolder profile("e2e");
+  auto run = GameProcess(Headless(profile.path, {"--levels", "3", "--reset-profile"})).Wait(kLevelRunLimit);
+  SKIP_UNLESS_COMPLETE(run);
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+  auto levels = run.Levels();
+  ASSERT_EQ(levels.size(), 3u) << run.out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(levels[i].level, i + 1);
+    EXPECT_GT(levels[i].seconds, 0);
+  }
+  EXPECT_GE(levels[2].coins, levels[0].coins);
+  // The start-up reached the home screen through the loading scene, and the services wrote their journals.
+  EXPECT_NE(run.log.find("Screen shown: HomeScreenPresenter"), std::string::npos);
+  EXPECT_TRUE(fs::exists(profile.path / "preferences.sqlite"));
+  EXPECT_TRUE(fs::exists(profile.path / "analytics_firebase.jsonl"));
+
+  auto again = GameProcess(Headless(profile.path, {"--levels", "1"})).Wait(kLevelRunLimit);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  auto next = again.Levels();
+  ASSERT_EQ(next.size(), 1u) << again.out;
+  EXPECT_EQ(next[0].level, 4);
+  EXPECT_EQ(next[0].brush, levels[2].brush);
+  EXPECT_GE(next[0].coins, levels[2].coins);
+}
+
+TEST(GameEndToEndTest, TwentyKillsAtRandomMomentsNeverLoseMoreThanTheLevelInPlay) {
+  TempFolder profile("kill");
+  std::mt19937 random(20);
+  std::uniform_int_distribution<int> wait(300, 3000);
+  int lastDone = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    GameProcess game(Headless(profile.path, {}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait(random));
+    while (std::chrono::steady_clock::now() < until) {
+      game.OutSoFar();
+      std::this_thread::sleep_for(10ms);
+    }
+    auto killed = game.Kill(SIGKILL);
+    if (kill == 0) SKIP_UNLESS_COMPLETE(killed);
+    for (const auto& l : killed.Levels()) lastDone = std::max(lastDone, l.level);
+  }
+  auto resumed = GameProcess(Headless(profile.path, {"--levels", "1"})).Wait(kLevelRunLimit);
+  ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+  auto levels = resumed.Levels();
+  ASSERT_EQ(levels.size(), 1u);
+  // The level finished next is the one after the last finished (saved) level, or that level again at worst.
+  EXPECT_GE(levels[0].level, lastDone);
+  EXPECT_LE(levels[0].level, lastDone + 1);
+  EXPECT_GE(levels[0].coins, 0);
+}
+
+TEST(GameBadInputTest, ADamagedSaveIsLoggedAndTheGamePlays) {
+  TempFolder profile("damaged");
+  { std::ofstream(profile.path / "preferences.sqlite", std::ios::binary) << std::string(4096, '\x5a'); }
+  auto run = GameProcess(Headless(profile.path, {"--levels", "1"})).Wait(kLevelRunLimit);
+  SKIP_UNLESS_COMPLETE(run);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.Levels().size(), 1u);
+}
+
+/// A copy of the shipped content with one change, for the bad-content runs.
+struct ContentCopy {
+  TempFolder folder{"assets"};
+  ContentCopy() { fs::copy(fs::path(TINTORA_ASSETS_DIR), folder.path / "assets", fs::copy_options::recursive); }
+  fs::path root() const { return folder.path / "assets"; }
+};
+
+TEST(GameBadInputTest, AMissingTemplateOrPictureIsLoggedAndTheRestPlays) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"a level row naming a missing picture",
+       [](const fs::path& root) {
+         auto csv = root / "Resources" / "BlueprintData" / "ScaffaLevel.csv";
+         std::string text = ReadFile(csv);
+         auto at = text.find("2,Level_2,");
+         ASSERT_NE(at, std::string::npos);
+         text.replace(at, 10, "2,Level_404,");
+         std::ofstream(csv, std::ios::binary) << text;
+       }},
+      {"a missing view template",
+       [](const fs::path& root) {
+         for (const auto& e : fs::recursive_directory_iterator(root))
+           if (e.path().filename() == "LevelCompleteScreenView.json") fs::remove(e.path());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentCopy content;
+    c.damage(content.root());
+    TempFolder profile("badcontent");
+    auto run = GameProcess(Headless(profile.path, {"--levels", "2"}), {{"TINTORA_ASSETS", content.root().string()}})
+                   .Wait(kLevelRunLimit);
+    SKIP_UNLESS_COMPLETE(run);
+    EXPECT_NE(run.signal, SIGSEGV);
+    EXPECT_NE(run.signal, SIGABRT);
+    EXPECT_NE(run.log.find("Error: "), std::string::npos);
+    EXPECT_TRUE(fs::exists(profile.path / "preferences.sqlite"));
+  }
+}
+
+}  // namespace
+}  // namespace app::testing
