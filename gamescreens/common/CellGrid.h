@@ -13,6 +13,7 @@
 
 #include "foundation/assets/IGameAssets.h"
 #include "foundation/di/DIExtensions.h"
+#include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Task.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Component.h"
@@ -81,6 +82,7 @@ class CellGrid : public platform::Behaviour {
     const float rowWidth = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
     for (std::size_t i = 0; i < models_.size(); ++i) {
       platform::GameObject* cell = platform::Object::Instantiate(*tpl, parent->transform());
+      ResolveImageSprites(cell);
       auto* view = cell->GetComponent<TView>();
       if (!view) throw std::runtime_error(name() + ": cell template \"" + cellTemplate + "\" has no cell view");
       if (auto* rect = cell->GetComponent<platform::RectTransform>()) {

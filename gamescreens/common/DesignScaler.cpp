@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamescreens/common/GameScreenKit.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Screen.h"
@@ -23,6 +24,12 @@ void DesignScaler::Fit() {
   if (rect->anchoredPosition() != platform::Vector2{0, 0}) rect->setAnchoredPosition({0, 0});
   const platform::Vector3 s{scale, scale, 1};
   if (rect->transform()->localScale() != s) rect->transform()->setLocalScale(s);
+}
+
+void DesignScaler::Awake() {
+  Fit();
+  // The view's images name their sprites by address in the template.
+  if (auto* parent = transform()->parent()) ResolveImageSprites(parent->gameObject());
 }
 
 void DesignScaler::Register(platform::ComponentRegistry& registry) {

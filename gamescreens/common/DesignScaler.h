@@ -23,7 +23,7 @@ class DesignScaler : public platform::Behaviour {
   static void Register(platform::ComponentRegistry& registry);
 
  protected:
-  void Awake() override { Fit(); }
+  void Awake() override;
   void LateUpdate() override { Fit(); }
 };
 

@@ -156,7 +156,7 @@ def home():
             button("BtnReplay", f + "TopBar/BtnReplay", rect((1, 0.5), None, (150, 130), (-105, 0)), "\u21b6", GREY, 80),
         ]),
         node("Requirement", rect((0.5, 1), None, (1000, 150), (0, -290)),
-             [{"type": "HorizontalLayoutGroup", "fields": {"spacing": 20}}], [
+             [image([0.13, 0.14, 0.26, 0.72], None, False), {"type": "HorizontalLayoutGroup", "fields": {"spacing": 20}}], [
                  node("TxtDescription", rect((0.5, 0.5), None, (620, 130)), [text("", 54, WHITE)]),
                  node("ImgIcon", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
                  node("ImgEmoji", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
@@ -310,7 +310,7 @@ def shop_cell():
                          [image(WHITE, None, False, preserveAspect=True)]),
                     node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
                         node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(GOLD, "UI_Circle", False)]),
-                        node("Price", rect((0, 0), (1, 1), (-60, 0), (24, 0)), [text("GET", 50, WHITE)]),
+                        node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
                         badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),

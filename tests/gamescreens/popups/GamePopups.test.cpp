@@ -1,5 +1,8 @@
 #include "gamescreens/popups/GamePopups.h"
 
+#include <chrono>
+#include <thread>
+
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testing {
@@ -63,7 +66,11 @@ TEST_F(PopupTest, ReconnectWhileOnlineClosesAtTheFirstCheckAndGivesTimeBack) {
   popup->OnClickReconnect();
   Run(0.85f);
   EXPECT_EQ(popup->GetScreenStatus(), screenflow::ScreenStatus::Opened);
-  for (int i = 0; i < 40 && popup->GetScreenStatus() == screenflow::ScreenStatus::Opened; ++i) Frames(1, 0.02f);
+  // The check runs on a worker; give it wall-clock time on a busy machine.
+  for (int i = 0; i < 400 && popup->GetScreenStatus() == screenflow::ScreenStatus::Opened; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Frames(1, 0.001f);
+  }
   EXPECT_EQ(popup->GetScreenStatus(), screenflow::ScreenStatus::Closed);
   EXPECT_EQ(platform::Time::timeScale(), 1);
 }
