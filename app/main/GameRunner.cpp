@@ -12,8 +12,10 @@
 
 #include "analytics/module/AnalyticsModule.h"
 #include "ads/module/AdsModule.h"
+#include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/brush/Brush.h"
@@ -30,6 +32,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/sdk/ads/AdCardPresenter.h"
 #include "platform/sdk/ads/AdSimulator.h"
+#include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/ui/PointerInput.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
@@ -41,11 +44,6 @@ namespace {
 
 std::atomic<int> g_stopSignal{0};
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
-
-AutoPlayerFactory& AutoFactory() {
-  static AutoPlayerFactory factory;
-  return factory;
-}
 
 constexpr const char* kLoadingScene = "0.LoadingScene";
 constexpr const char* kMainScene = "1.MainScene";
@@ -90,8 +88,6 @@ std::string FormatLevelLine(const LevelReport& r) {
   return line.str();
 }
 
-void SetAutoPlayerFactory(AutoPlayerFactory factory) { AutoFactory() = std::move(factory); }
-
 struct GameRunner::State {
   AppOptions options;
   std::ostream& out;
@@ -111,7 +107,7 @@ struct GameRunner::State {
   bool mainSceneReady = false;
   bool homeShown = false;
   double homeShownRealtime = 0;
-  bool autoStarted = false;
+  std::unique_ptr<AutoPlayer> autoPlayer;
   int levelsDone = 0;
   double levelStartTime = 0;
   double lastProgressTime = 0;
@@ -212,6 +208,7 @@ struct GameRunner::State {
 
   void OnSceneLoaded(platform::Scene scene) {
     if (scene.name() != kMainScene) return;
+    autoPlayer.reset();
     auto* scope = FindScope(kMainScene);
     std::shared_ptr<foundation::SignalBus> bus;
     try {
@@ -227,13 +224,10 @@ struct GameRunner::State {
     mainSceneReady = true;
     lastProgressTime = platform::Time::timeAsDouble();
     Subscribe(*bus);
-    if (options.autoPlay && !autoStarted) {
-      autoStarted = true;
-      if (AutoFactory()) {
-        AutoFactory()(options.seed.value_or(1));
-      } else {
-        Fail("--auto: no scripted player is installed in this build");
-      }
+    if (options.autoPlay) {
+      std::string why;
+      autoPlayer = StartAutoPlayer(*scope->GetContainer(), options.seed.value_or(1), &why);
+      if (!autoPlayer) Fail("--auto: " + why);
     }
   }
 
@@ -309,7 +303,14 @@ int GameRunner::Run() {
   ads::UseAds();
   analytics::UseAnalytics();
   gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
+  featureservices::UseFeatureServices();
   analytics::UseSdkFilesIn(s.profile);
+  auto& deepLinks = platform::sdk::DeepLinkSimulator::Current();
+  deepLinks.GetJournal().WriteTo(s.profile / "deeplinks.jsonl");
+  if (o.deeplink) {
+    deepLinks.SetStartUrl(*o.deeplink);
+    s.log->Log("Started by the link " + *o.deeplink);
+  }
 
   // Simulated ad networks: the environment's settings, then the command line's.
   auto adSettings = platform::sdk::AdSimSettings::FromEnvironment();
@@ -357,7 +358,6 @@ int GameRunner::Run() {
   platform::Engine::SetRenderBackend(s.backend);
   platform::MainThreadScheduler::Install();
   platform::PointerInput::Install();
-  if (o.deeplink) s.log->Log("Deep link: " + *o.deeplink);
 
   if (s.exitAt == "engine") {
     // The bare engine: registrations, backend and one empty frame, nothing of the game.
@@ -372,6 +372,13 @@ int GameRunner::Run() {
   // The root scope lives for the whole run, then the loading scene starts the game.
   platform::SceneManager::sceneLoaded().Add(
       [&s](platform::Scene scene, platform::LoadSceneMode) { s.OnSceneLoaded(scene); });
+  // The player goes with the main scene: it must never look at a scene that is gone.
+  platform::SceneManager::sceneUnloaded().Add([&s](platform::Scene scene) {
+    if (scene.name() == kMainScene && s.autoPlayer) {
+      s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+      s.autoPlayer.reset();
+    }
+  });
   try {
     auto rootTemplate = platform::ObjectTemplate::FromJson(
         nlohmann::json{{"name", "GameLifeTimeScope"}, {"components", {{{"type", "GameLifeTimeScope"}}}}},
@@ -443,6 +450,10 @@ int GameRunner::Run() {
     platform::Engine::Shutdown();
   }
 
+  if (s.autoPlayer) {
+    s.log->Log("Scripted player: " + s.autoPlayer->Summary());
+    s.autoPlayer.reset();
+  }
   if (s.failed) return kExitFailed;
   if (o.levels > 0 && s.levelsDone < o.levels) {
     s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");

@@ -23,10 +23,6 @@ struct LevelReport {
 };
 std::string FormatLevelLine(const LevelReport& report);
 
-/// The scripted player, started once the main scene is in place (`--auto`). The scopes' layer installs it.
-using AutoPlayerFactory = std::function<void(std::uint32_t seed)>;
-void SetAutoPlayerFactory(AutoPlayerFactory factory);
-
 class GameRunner {
  public:
   GameRunner(AppOptions options, std::ostream& out);

@@ -14,6 +14,7 @@
 
 #include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/contracts/FeatureContracts.h"
+#include "featureservices/feedback/VibrationPresetType.h"
 #include "foundation/di/Lifecycle.h"
 
 namespace platform {
@@ -53,18 +54,7 @@ class SerializableDictionary {
 class IntToBooleanSerializable : public SerializableDictionary<std::int32_t, bool> {};
 class StringToIntDictionary : public SerializableDictionary<std::string, std::int32_t> {};
 
-enum class VibrationPresetType : std::int32_t {
-  None = -1,
-  Selection = 0,
-  Success = 1,
-  Warning = 2,
-  Failure = 3,
-  LightImpact = 4,
-  MediumImpact = 5,
-  HeavyImpact = 6,
-  RigidImpact = 7,
-  SoftImpact = 8,
-};
+using VibrationPresetType = featureservices::VibrationPresetType;
 
 enum class OrlaviCheatActiveType : std::int32_t { TripleTap = 0, DrawTripleCircle = 1 };
 enum class PreReceiveDailyRewardStrategy : std::int32_t { None = 0, NextDay = 1, Custom = 2 };

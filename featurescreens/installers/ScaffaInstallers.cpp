@@ -9,6 +9,7 @@
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
 #include "featureservices/deeplinks/DeepLinkService.h"
 #include "featureservices/notifications/NotificationServices.h"
 #include "featureservices/storerating/StoreRating.h"
@@ -51,8 +52,8 @@ void RegisterSetting(platform::ContainerBuilder& builder) {
 }  // namespace
 
 ScaffaInstallerSlots& ScaffaInstaller::Slots() {
-  // The analytics, ad, permission, notification, store-rating and deep-link installers are on hand; the
-  // other slots wait for their layers.
+  // The analytics, ad, permission, notification, store-rating, deep-link and feedback installers are on
+  // hand; the other slots wait for their layers.
   static ScaffaInstallerSlots slots = [] {
     ScaffaInstallerSlots s;
     s.RegisterAnalyticHandler = &analytics::AnalyticTrackersInstaller::RegisterAnalyticHandler;
@@ -64,6 +65,13 @@ ScaffaInstallerSlots& ScaffaInstaller::Slots() {
     s.RegisterStoreRatingService = &featureservices::StoreRatingServiceInstaller::RegisterStoreRatingService;
     s.RegisterPermissionService = &ads::PermissionServiceInstaller::RegisterPermissionService;
     s.RegisterDeepLinkService = &featureservices::DeepLinkServiceInstaller::RegisterDeepLinkService;
+    s.RegisterAnimationHelper = &FeatureServiceRegistrations::RegisterAnimationHelper;
+    s.RegisterSoundServices = &FeatureServiceRegistrations::RegisterSoundServices;
+    s.RegisterVibrationService = &FeatureServiceRegistrations::RegisterVibrationService;
+    s.RegisterVFXSpawnService = &FeatureServiceRegistrations::RegisterVFXSpawnService;
+    s.RegisterButtonExperienceHelper = &FeatureServiceRegistrations::RegisterButtonExperienceHelper;
+    // The cheat installer registers nothing: the creative and cheat tools never ship in the game.
+    s.RegisterCheatView = [](platform::ContainerBuilder&) {};
     return s;
   }();
   return slots;

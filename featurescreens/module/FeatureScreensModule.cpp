@@ -1,14 +1,20 @@
 #include "featurescreens/module/FeatureScreensModule.h"
 
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/module/AnalyticsModule.h"
+#include "featurescreens/badges/ScaffaBadges.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
-#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "featurescreens/layout/ScaffaLayoutHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
 #include "featurescreens/loading/ScaffaLoadingScreen.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featurescreens/stock/ScaffaStockPopups.h"
+#include "featurescreens/stock/ScaffaStockScreens.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "featurescreens/widgets/ScaffaSettingButtonView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
 #include "featureservices/module/FeatureServicesModule.h"
 #include "platform/all/ComponentModule.h"
@@ -28,6 +34,10 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
     ScaffaLoadingScreenPresenter::Register(r);
+    RegisterFeatureServiceTypes(r);
+    RegisterStockPopupTypes(r);
+    RegisterStockScreenTypes(r);
+    ScaffaBadgeNotifySystem::Register(r);
   });
 }
 
@@ -45,6 +55,12 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             ScaffaLuckyBarView::Register(r);
                                                             ScaffaOnOffButton::Register(r);
                                                             ScaffaStarRateView::Register(r);
+                                                            ScaffaSettingButtonView::Register(r);
+                                                            RegisterStockPopupComponents(r);
+                                                            RegisterStockScreenComponents(r);
+                                                            ScaffaBadgeNotifyView::Register(r);
+                                                            ResponsiveCamera::Register(r);
+                                                            AdjustSizeBoxCollider3DWithRectTransform::Register(r);
                                                           });
 }
 

@@ -47,8 +47,15 @@ void ScaffaCurrencyView::Construct(std::shared_ptr<foundation::SignalBus> bus,
 }
 
 void ScaffaCurrencyView::Initialize() {
-  if (signalBus)
-    signalBus->Subscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
+  if (signalBus) {
+    try {
+      signalBus->Subscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
+    } catch (const std::exception& e) {
+      // A scope that never declared the currency signals: the counter shows its value and stays still.
+      platform::Console::LogError(std::string("ScaffaCurrencyView.Initialize: ") + e.what());
+      signalBus.reset();
+    }
+  }
   if (inventoryDataController) UpdateData(inventoryDataController->GetCurrencyValue(currencyId));
   if (currencyValueText) defaultColor = currencyValueText->color;
 }

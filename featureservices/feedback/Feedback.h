@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "featureservices/feedback/VibrationPresetType.h"
 #include "foundation/assets/IGameAssets.h"
 #include "foundation/signals/SignalBus.h"
 #include "platform/async/Cancellation.h"
@@ -23,19 +24,6 @@ class GameObject;
 }
 
 namespace featureservices {
-
-enum class VibrationPresetType : std::int32_t {
-  None = -1,
-  Selection = 0,
-  Success = 1,
-  Warning = 2,
-  Failure = 3,
-  LightImpact = 4,
-  MediumImpact = 5,
-  HeavyImpact = 6,
-  RigidImpact = 7,
-  SoftImpact = 8,
-};
 
 /// The framework's win, lose and click sounds by key; a subclass changes a sound by overriding its key.
 class ScaffaSoundServices {

@@ -1,7 +1,6 @@
 #include "featureservices/notifications/NotificationServices.h"
 
 #include <cstdio>
-#include <regex>
 #include <vector>
 
 #include "analytics/core/Event.h"
@@ -35,10 +34,17 @@ std::string FormatLocalTime(DateTime time) {
 platform::Task<std::string> NotificationMappingHelper::GetFormatString(std::string input) {
   // The notification texts are not localised: the key is the text.
   std::string result = std::move(input);
-  static const std::regex placeholder("\\{.*?\\}");
+  // Placeholders are "{...}" up to the first closing brace on the same line.
   std::vector<std::string> matches;
-  for (auto it = std::sregex_iterator(result.begin(), result.end(), placeholder); it != std::sregex_iterator(); ++it)
-    matches.push_back(it->str());
+  for (std::size_t open = result.find('{'); open != std::string::npos;) {
+    const std::size_t close = result.find_first_of("}\n", open + 1);
+    if (close != std::string::npos && result[close] == '}') {
+      matches.push_back(result.substr(open, close - open + 1));
+      open = result.find('{', close + 1);
+    } else {
+      open = result.find('{', open + 1);
+    }
+  }
   for (const std::string& match : matches) {
     const std::string replacement = GetReplacement(match);
     for (std::size_t at = result.find(match); at != std::string::npos; at = result.find(match, at + replacement.size()))

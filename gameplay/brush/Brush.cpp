@@ -164,6 +164,8 @@ platform::Task<void> Brush::Press(std::vector<platform::RaycastResult> hits) {
 }
 
 void Brush::OnWorldPointerDown(const platform::WorldPointerEventData& data) {
+  PointerScreenPosition = data.screenPosition;
+  PointerWorldPosition = data.worldPosition;
   auto hits = GetMouseRaycastResults(data.screenPosition);
   HandlePress(std::move(hits));
 }
@@ -173,11 +175,15 @@ void Brush::HandlePress(std::vector<platform::RaycastResult> hits) {
   Press(std::move(hits)).Forget();
 }
 
-void Brush::OnWorldPointerDrag(const platform::WorldPointerEventData&) {
+void Brush::OnWorldPointerDrag(const platform::WorldPointerEventData& data) {
+  PointerScreenPosition = data.screenPosition;
+  PointerWorldPosition = data.worldPosition;
   if (IsValidToUse() && OnDrag) OnDrag();
 }
 
-void Brush::OnWorldPointerUp(const platform::WorldPointerEventData&) {
+void Brush::OnWorldPointerUp(const platform::WorldPointerEventData& data) {
+  PointerScreenPosition = data.screenPosition;
+  PointerWorldPosition = data.worldPosition;
   if (IsValidToUse() && OnUp) OnUp();
 }
 

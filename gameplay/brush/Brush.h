@@ -46,6 +46,9 @@ class Brush : public platform::Behaviour, public platform::IWorldPointerHandler 
   platform::Ref<platform::SpriteRenderer> baseRenderer;
   platform::Ref<platform::SpriteRenderer> coloredRenderer;
   std::function<void()> OnDrag, OnDown, OnUp;
+  /// Where the pointer holding the brush is, in screen pixels and in world space (set before each handler).
+  platform::Vector2 PointerScreenPosition{};
+  platform::Vector3 PointerWorldPosition{};
 
   std::shared_ptr<playerdata::ScaffaItemBlueprint> ItemBlueprint;
   std::shared_ptr<foundation::IGameAssets> GameAssets;

@@ -9,8 +9,10 @@
 #include "gameplay/level/LevelComponents.h"
 #include "gameplay/manager/GameManager.h"
 #include "gameplay/screens/ScreenHandler.h"
+#include "gameplay/states/GameStates.h"
 #include "platform/all/ComponentModule.h"
-#include "playerdata/module/PlayerDataModule.h"
+#include "analytics/module/AnalyticsModule.h"
+#include "featurescreens/module/FeatureScreensModule.h"
 
 namespace gameplay {
 
@@ -26,6 +28,7 @@ void RegisterTypes(platform::TypeRegistry& registry) {
   registry.Register<highlight::HighlightController>().Constructor<foundation::IGameAssets>();
   registry.Register<MarkManager>().Constructor<foundation::IGameAssets>();
   registry.Register<VFXManager>().Constructor<foundation::IGameAssets>();
+  RegisterGameStateTypes(registry);
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
@@ -52,7 +55,9 @@ void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
 }
 
 void UseGameplay() {
-  playerdata::UsePlayerData();
+  // The feature screens' entry brings the player data and the analytics types the game states take.
+  featurescreens::UseFeatureScreens();
+  analytics::UseAnalytics();
   RegisterGameplayModuleTypes(platform::TypeRegistry::Instance());
   RegisterGameplayModuleComponents(platform::ComponentRegistry::Instance());
 }

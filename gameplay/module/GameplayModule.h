@@ -12,8 +12,8 @@ namespace gameplay {
 using GameplaySignals = foundation::SignalList<ChangeBrushSignal, TapToStartSignal, ChangeStatusColorPickerSignal,
                                                EnterVoidStateSignal, GalleryStartedSignal, UndoSignal>;
 
-/// The gameplay layer's one start-up call: the layer below (`playerdata::UsePlayerData()` until the layers
-/// between exist), then the gameplay's types and component types in the global registries. Idempotent.
+/// The gameplay layer's one start-up call: the layers below (`featurescreens::UseFeatureScreens()`, which
+/// brings the player data, and the analytics layer), then the gameplay's types and component types in the global registries. Idempotent.
 void UseGameplay();
 
 /// Registers every gameplay type, module "gameplay". Call after the layers below. Runs once.

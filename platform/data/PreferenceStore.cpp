@@ -229,6 +229,8 @@ std::filesystem::path DefaultPreferenceStorePath() {
   std::filesystem::path folder;
   if (const char* own = std::getenv("TINTORA_DATA_HOME"); own && *own) {
     folder = own;
+  } else if (const char* engine = std::getenv("TINTORA_DATA_DIR"); engine && *engine) {
+    folder = engine;  // the engine's name for the same folder
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
     folder = std::filesystem::path(xdg) / "tintora";
   } else if (const char* home = std::getenv("HOME"); home && *home) {

@@ -81,7 +81,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   std::string lastError_;
 };
 
-/// Where the player's store lives: $TINTORA_DATA_HOME when set, else $XDG_DATA_HOME/tintora,
+/// Where the player's store lives: $TINTORA_DATA_HOME when set, else $TINTORA_DATA_DIR, else $XDG_DATA_HOME/tintora,
 /// else ~/.local/share/tintora; the file is "preferences.sqlite" in that folder.
 std::filesystem::path DefaultPreferenceStorePath();
 

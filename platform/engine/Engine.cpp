@@ -394,6 +394,8 @@ void Application::setVersion(std::string version) { State().version = std::move(
 
 std::string Application::persistentDataPath() {
   if (const char* d = std::getenv("TINTORA_DATA_DIR"); d && *d) return d;
+  // The preference store's own variable names the same folder.
+  if (const char* d = std::getenv("TINTORA_DATA_HOME"); d && *d) return d;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tintora";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tintora";
   return ".tintora";

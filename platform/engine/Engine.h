@@ -86,7 +86,8 @@ class Application {
   static void setTargetFrameRate(int fps);
   static const std::string& version();
   static void setVersion(std::string version);
-  /// The user's data folder: $TINTORA_DATA_DIR, else $XDG_DATA_HOME/tintora, else ~/.local/share/tintora.
+  /// The user's data folder: $TINTORA_DATA_DIR, else $TINTORA_DATA_HOME, else $XDG_DATA_HOME/tintora, else
+  /// ~/.local/share/tintora (the preference store's folder reads the same two variables).
   static std::string persistentDataPath();
 
   /// Backend side: the app went to the background (true) or came back (false). Behaviours' OnApplicationPause

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Transform.h"
+#include "platform/graphics/BoxCollider.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderers.h"
 
@@ -265,6 +266,10 @@ void WorldPointer::DeliverDrags() {
 
 void RegisterColliderComponents(ComponentRegistry& registry) {
   Camera::Register(registry);
+  registry.Register<BoxCollider>()
+      .Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size)
+      .Field("isTrigger", &BoxCollider::isTrigger);
   registry.Register<BoxCollider2D>()
       .Field("offset", &BoxCollider2D::offset)
       .Field("isTrigger", &BoxCollider2D::isTrigger)

@@ -35,10 +35,22 @@ TEST_F(ProfileTest, AChosenFolderIsMadeAndBecomesTheOneFolderOfEveryReader) {
   EXPECT_EQ(ResolveProfileFolder(fs::path("rel/dir")), (fs::current_path() / "rel/dir").lexically_normal());
 }
 
+TEST_F(ProfileTest, EitherVariableAloneNamesOneFolderForBothReaders) {
+  for (const char* name : {"TINTORA_DATA_DIR", "TINTORA_DATA_HOME"}) {
+    unsetenv("TINTORA_DATA_DIR");
+    unsetenv("TINTORA_DATA_HOME");
+    setenv(name, folder.c_str(), 1);
+    EXPECT_EQ(fs::path(platform::Application::persistentDataPath()), folder) << name;
+    EXPECT_EQ(platform::DefaultPreferenceStorePath(), folder / "preferences.sqlite") << name;
+  }
+  unsetenv("TINTORA_DATA_DIR");
+  unsetenv("TINTORA_DATA_HOME");
+}
+
 TEST_F(ProfileTest, ResetDeletesOnlyWhatTheGameWrote) {
   fs::create_directories(folder);
   for (const char* f : {"preferences.sqlite", "preferences.sqlite-wal", "analytics_firebase.jsonl",
-                        "remote_config.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
+                        "remote_config.jsonl", "deeplinks.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
     Touch(f);
   std::string error;
   ASSERT_TRUE(PrepareProfile(folder, true, &error)) << error;

@@ -1,0 +1,10 @@
+#include "app/main/AutoPlayer.h"
+
+namespace app {
+
+std::unique_ptr<AutoPlayer> StartAutoPlayer(platform::Container&, std::uint32_t, std::string* error) {
+  if (error) *error = "no scripted player is installed in this build";
+  return nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,211 @@
+#include <algorithm>
+
+#include "gameplay/brush/Brush.h"
+#include "gameplay/camera/CameraManager.h"
+#include "gameplay/effects/Effects.h"
+#include "gameplay/gallery/Gallery.h"
+#include "gameplay/manager/GameManager.h"
+#include "gameplay/screens/IGameplayScreens.h"
+#include "gameplay/states/GameStates.h"
+#include "platform/core/Time.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Transform.h"
+#include "platform/graphics/Camera.h"
+#include "playerdata/controllers/ScaffaSmallControllers.h"
+
+namespace gameplay {
+
+GameGalleryModeState::GameGalleryModeState(
+    std::shared_ptr<gameplay::GameManager> gameManager, std::shared_ptr<gameplay::Brush> brush,
+    std::shared_ptr<gameplay::CameraManager> cameraManager,
+    std::shared_ptr<highlight::HighlightController> highlightController,
+    std::shared_ptr<gameplay::UserLocalData> userLocalData, std::shared_ptr<IGameFlowScreens> flowScreens,
+    std::shared_ptr<IInternetService> internetService, std::shared_ptr<IGameplayScreens> screens,
+    std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController)
+    : HighlightController(std::move(highlightController)),
+      UserLocalData(std::move(userLocalData)),
+      FlowScreens(std::move(flowScreens)),
+      internetService(std::move(internetService)),
+      screens(std::move(screens)),
+      settingDataController(std::move(settingDataController)) {
+  services_.GameManager = platform::Ref<gameplay::GameManager>(gameManager.get());
+  services_.Brush = platform::Ref<gameplay::Brush>(brush.get());
+  services_.CameraManager = platform::Ref<gameplay::CameraManager>(cameraManager.get());
+}
+
+gameplay::Gallery* GameGalleryModeState::Gallery() const {
+  auto* manager = services_.GameManager.get();
+  return manager ? manager->CurrentGallery.get() : nullptr;
+}
+
+GalleryPart* GameGalleryModeState::CurrentPart() const {
+  auto* gallery = Gallery();
+  if (!gallery) return nullptr;
+  const auto& parts = gallery->GalleryParts();
+  if (currentPartIdx < 0 || currentPartIdx >= static_cast<int>(parts.size())) return nullptr;
+  return parts[static_cast<std::size_t>(currentPartIdx)].get();
+}
+
+int GameGalleryModeState::GalleryID() const {
+  auto* gallery = Gallery();
+  if (!gallery) throw std::runtime_error("GameGalleryModeState: no gallery on the board");
+  return gallery->Id();
+}
+
+void GameGalleryModeState::CancelAsk() {
+  if (!askForCompleteCts) return;
+  askForCompleteCts->Cancel();
+  askForCompleteCts.reset();
+}
+
+void GameGalleryModeState::Enter() {
+  if (auto* brush = services_.Brush.get()) {
+    brush->SetBrushType(BrushType::Soft);
+    brush->OnDown = [this] { OnBrushDown(); };
+    brush->OnDrag = [this] { OnBrushDrag(); };
+    brush->OnUp = [this] { OnBrushUp(); };
+    brush->IsIdle = true;
+  }
+  isDragging = false;
+  auto* manager = services_.GameManager.get();
+  if (manager && manager->BgmAudioSource) manager->BgmAudioSource->Stop();
+  if (manager && manager->BGMGalleryAudioSource && settingDataController && settingDataController->IsMusicOn())
+    manager->BGMGalleryAudioSource->Play();
+  const int id = GalleryID();
+  auto found = UserLocalData->GalleryProgress.find(id);
+  currentPartIdx = found == UserLocalData->GalleryProgress.end() ? 0 : found->second;
+  const auto& parts = Gallery()->GalleryParts();
+  // A saved step past the parts (a stale save) resumes at the last part rather than indexing past the end.
+  const int count = static_cast<int>(parts.size());
+  currentPartIdx = std::clamp(currentPartIdx, 0, std::max(count - 1, 0));
+  for (int i = 0; i < currentPartIdx; ++i)
+    if (auto& p = parts[static_cast<std::size_t>(i)]) p->CompletePainting();
+  CancelAsk();
+  ++generation_;
+  OpenScreenThenPaint(generation_).Forget();
+  CheckInternetStatus().Forget();
+}
+
+platform::Task<void> GameGalleryModeState::OpenScreenThenPaint(int generation) {
+  std::weak_ptr<GameStateBase> alive = weak_from_this();
+  if (FlowScreens) {
+    auto flow = FlowScreens;
+    std::function<void()> onClosed = [flow] { flow->OpenGallerySelectScreen().Forget(); };
+    platform::Task<void> opening = FlowScreens->OpenGalleryScreen(std::move(onClosed));
+    co_await opening;
+  }
+  if (alive.expired() || generation != generation_) co_return;
+  StartPainting();
+}
+
+platform::Task<void> GameGalleryModeState::CheckInternetStatus() {
+  if (!internetService || internetService->IsInternetAvailable() || !screens) co_return;
+  auto opening = screens->OpenNoInternetPopup();
+  co_await opening;
+}
+
+void GameGalleryModeState::StartPainting() {
+  auto* part = CurrentPart();
+  if (!part) return;
+  if (services_.CameraManager && part->SpriteRenderer()) services_.CameraManager->Focus({part->SpriteRenderer()}, 0.1f);
+  UserLocalData->GalleryProgress[GalleryID()] = currentPartIdx;
+  if (HighlightController && part->SpriteRenderer())
+    HighlightController->EnableHighlightAsync({part->SpriteRenderer()}).Forget();
+  if (auto* brush = services_.Brush.get()) brush->SetBrushColor(part->Color);
+}
+
+void GameGalleryModeState::Tick() {
+  auto* part = CurrentPart();
+  auto* brush = services_.Brush.get();
+  if (!part || !brush) return;
+  const platform::Vector3 tip = brush->DrawPosition();
+  part->Paint({tip.x, tip.y});
+}
+
+void GameGalleryModeState::OnBrushDown() {
+  if (auto* part = CurrentPart(); part && part->PaintingPoint) part->PaintingPoint->setEnableEmitter(true);
+  if (auto* brush = services_.Brush.get()) {
+    const platform::Vector3 pointer = brush->PointerWorldPosition, tip = brush->DrawPosition();
+    dragOffset = {pointer.x - tip.x, pointer.y - tip.y, 0};
+    brush->IsIdle = false;
+  }
+  isDragging = true;
+}
+
+void GameGalleryModeState::OnBrushDrag() {
+  if (!isDragging) return;
+  auto* brush = services_.Brush.get();
+  if (!brush) return;
+  const float t = std::clamp(10 * platform::Time::deltaTime(), 0.f, 1.f);
+  const platform::Vector3 tip = brush->DrawPosition();
+  const platform::Vector3 pointer = brush->PointerWorldPosition;
+  float x = tip.x + (pointer.x - dragOffset.x - tip.x) * t;
+  float y = tip.y + (pointer.y - dragOffset.y - tip.y) * t;
+  if (auto* cam = platform::Camera::main()) {
+    const platform::Vector3 c = cam->transform()->position();
+    const float s = cam->orthographicSize;
+    const float h = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) * s;
+    x = c.x + std::clamp(x - c.x, -h, h);
+    y = c.y + std::clamp(y - c.y, -s, s);
+  }
+  brush->SetDrawPosition({x, y, tip.z});
+}
+
+void GameGalleryModeState::OnBrushUp() {
+  auto* part = CurrentPart();
+  if (part && part->PaintingPoint) part->PaintingPoint->setEnableEmitter(false);
+  if (auto* brush = services_.Brush.get()) brush->IsIdle = true;
+  dragOffset = {};
+  isDragging = false;
+  if (!part || part->FillRate() < 0.7) return;
+  if (!askForCompleteCts) askForCompleteCts = std::make_unique<platform::CancellationTokenSource>();
+  AskComplete(generation_).Forget();
+}
+
+platform::Task<void> GameGalleryModeState::AskComplete(int generation) {
+  auto* manager = services_.GameManager.get();
+  auto* part = CurrentPart();
+  if (!manager || !part || !askForCompleteCts) co_return;
+  std::weak_ptr<GameStateBase> alive = weak_from_this();
+  platform::Task<bool> asking = manager->AskForCompletePaintingGalleryAsync(part->Index(), askForCompleteCts->Token());
+  const bool confirmed = co_await asking;
+  if (!confirmed || alive.expired() || generation != generation_) co_return;
+  CancelAsk();
+  auto* now = CurrentPart();
+  if (!now) co_return;
+  now->CompletePainting();
+  ++currentPartIdx;
+  if (currentPartIdx < static_cast<int>(Gallery()->GalleryParts().size()))
+    StartPainting();
+  else
+    LevelEnded();
+}
+
+void GameGalleryModeState::LevelEnded() {
+  ++generation_;
+  auto* gallery = Gallery();
+  if (!gallery) return;
+  if (services_.CameraManager) services_.CameraManager->Review(gallery->AllRenderers(), 0);
+  UserLocalData->GalleryProgress[GalleryID()] = static_cast<int>(gallery->GalleryParts().size());
+  if (StateMachine()) StateMachine()->TransitionTo<GameGalleryCompletedState>();
+}
+
+void GameGalleryModeState::Exit() {
+  ++generation_;
+  CancelAsk();
+  if (auto* brush = services_.Brush.get()) {
+    brush->SetBrushType(BrushType::None);
+    brush->OnDrag = nullptr;
+    brush->OnDown = nullptr;
+    brush->OnUp = nullptr;
+    brush->IsIdle = true;
+  }
+  if (auto* manager = services_.GameManager.get()) {
+    if (manager->BGMGalleryAudioSource) manager->BGMGalleryAudioSource->Stop();
+    if (manager->BgmAudioSource) manager->BgmAudioSource->Play();
+  }
+  if (HighlightController) HighlightController->DisableHighlightAsync().Forget();
+}
+
+}  // namespace gameplay

@@ -1,0 +1,84 @@
+#include "featurescreens/layout/ScaffaLayoutHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/graphics/BoxCollider.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Collider2D.h"
+#include "platform/ui/RectTransform.h"
+
+namespace featurescreens::testing {
+namespace {
+
+class Layout : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::Engine::Reset(); }
+  void TearDown() override { platform::Engine::Reset(); }
+  static platform::Camera* CameraOfSize(float size, bool edges = false) {
+    auto* go = platform::GameObject::Create("Main Camera");
+    go->SetActive(false);
+    auto* cam = go->AddComponent<platform::Camera>();
+    cam->orthographicSize = size;
+    if (edges) go->AddComponent<platform::EdgeCollider2D>();
+    go->AddComponent<ResponsiveCamera>()->_autoAddCameraEdgeCollider = edges;
+    go->SetActive(true);
+    return cam;
+  }
+};
+
+TEST_F(Layout, CameraFitsNarrowScreensFromTheDesignSize) {
+  struct Case {
+    int w, h;
+    float size;
+  };
+  for (Case c : {Case{1080, 2400, 12.5f}, Case{1440, 1920, 10.f}, Case{1080, 1920, 10.f}}) {
+    platform::Engine::Reset();
+    platform::Screen::SetResolution(c.w, c.h);
+    EXPECT_NEAR(CameraOfSize(10)->orthographicSize, c.size, 1e-4f) << c.w << "x" << c.h;
+  }
+  // Back and forth between two narrow screens: the size follows the screen and does not grow.
+  platform::Screen::SetResolution(1080, 2400);
+  auto* cam = CameraOfSize(10);
+  for (int i = 0; i < 3; ++i) {
+    platform::Screen::SetResolution(900, 2000);
+    platform::Engine::Step(0.02f);
+    EXPECT_NEAR(cam->orthographicSize, 0.5625f / 0.45f * 10, 1e-4f);
+    platform::Screen::SetResolution(1080, 2400);
+    platform::Engine::Step(0.02f);
+    EXPECT_NEAR(cam->orthographicSize, 12.5f, 1e-4f);
+  }
+}
+
+TEST_F(Layout, EdgeColliderRunsAlongTheScreenBorder) {
+  platform::Screen::SetResolution(1080, 1920);
+  auto* cam = CameraOfSize(8, true);
+  auto* edge = cam->GetComponent<platform::EdgeCollider2D>();
+  ASSERT_EQ(edge->points.size(), 5u);
+  EXPECT_EQ(edge->points.front(), edge->points.back());
+  EXPECT_NEAR(edge->points[2].y - edge->points[0].y, 16.f, 1e-3f);
+  EXPECT_NEAR(edge->points[2].x - edge->points[0].x, 16.f * 1080 / 1920, 1e-3f);
+}
+
+TEST_F(Layout, BoxColliderFollowsItsRectangle) {
+  auto* go = platform::GameObject::Create("Target");
+  go->SetActive(false);
+  auto* rect = go->AddComponent<platform::RectTransform>();
+  rect->setSizeDelta({200, 100});
+  rect->setPivot({0, 0});
+  auto* box = go->AddComponent<platform::BoxCollider>();
+  go->AddComponent<AdjustSizeBoxCollider3DWithRectTransform>();
+  go->SetActive(true);
+  EXPECT_EQ(box->size, (platform::Vector3{200, 100, 1}));
+  EXPECT_EQ(box->center, (platform::Vector3{100, 50, 0}));
+  rect->setSizeDelta({50, 40});
+  rect->setPivot({0.5f, 0.5f});
+  platform::Engine::Step(0.02f);
+  EXPECT_EQ(box->size, (platform::Vector3{50, 40, 1}));
+  EXPECT_EQ(box->center, (platform::Vector3{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace featurescreens::testing

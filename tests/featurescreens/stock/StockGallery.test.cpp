@@ -1,0 +1,105 @@
+// Draws every stock view headless, as a game developer sees it in docs/gallery/, and checks that the
+// shared look came through: the dimmed backdrop around a popup's cream card, or a screen's background.
+// TINTORA_GALLERY_DIR=<folder> writes the PNGs there (scripts: docs/gallery/README.md).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/RenderBackend.h"
+#include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "tests/featurescreens/support/StockWorld.h"
+
+namespace featurescreens::testing {
+namespace {
+
+platform::render::HeadlessRenderBackend* Backend() {
+  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
+    std::string error;
+    auto b = platform::render::HeadlessRenderBackend::Create(&error);
+    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
+    return b;
+  }();
+  return backend.get();
+}
+
+class StockGallery : public StockWorld {
+ protected:
+  void SetUp() override {
+    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; the gallery is not drawn";
+    StockWorld::SetUp();
+    platform::Engine::SetRenderBackend(std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+    data->Inventory()->UpdateCurrency(1250, "Coin");
+  }
+  void TearDown() override {
+    platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
+    StockWorld::TearDown();
+  }
+
+  /// Lets the intro finish, draws, writes the PNG when asked and returns the frame.
+  std::shared_ptr<platform::Texture2D> Shoot(const std::string& name) {
+    Seconds(0.6f);
+    auto frame = Backend()->ReadFrame();
+    const char* dir = std::getenv("TINTORA_GALLERY_DIR");
+    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(Backend()->SaveScreenshot(folder / (name + ".png")));
+    return frame;
+  }
+  static void ExpectNear(platform::Color32 got, platform::Color want, const char* where) {
+    auto near = [](std::uint8_t g, float w) { return std::abs(static_cast<float>(g) - w * 255.f) < 12.f; };
+    EXPECT_TRUE(near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b))
+        << where << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  }
+  static void ExpectPopupLook(const platform::Texture2D& frame, int cardY) {
+    // The card's middle left edge (inside) and the backdrop at the corner.
+    ExpectNear(frame.GetPixel(60, cardY), {1.0f, 0.97f, 0.91f, 1}, "card");
+    const platform::Color dimOverWhite{0.05f * 0.62f, 0.07f * 0.62f, 0.12f * 0.62f, 1};
+    platform::Color32 corner = frame.GetPixel(5, 5);
+    EXPECT_LT(corner.r, 80) << "backdrop";
+    (void)dimOverWhite;
+  }
+};
+
+TEST_F(StockGallery, Popups) {
+  Open<ScaffaSettingPopupPresenter>();
+  ExpectPopupLook(*Shoot("ScaffaSettingPopupView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  Open<ScaffaBlendButtonSettingPopupPresenter>();
+  ExpectPopupLook(*Shoot("ScaffaBlendButtonSettingPopupView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  Open<ScaffaConnectErrorPresenter>();
+  ExpectPopupLook(*Shoot("ScaffaConnectErrorPopupView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  adsService->ready["unlock"] = true;
+  Open<ScaffaItemUnlockPopupPresenter>(std::make_shared<ScaffaItemUnlockPopupModel>(
+      ScaffaItemUnlockPopupModel{tables.items->Values().front()->Id}));
+  ExpectPopupLook(*Shoot("ScaffaItemUnlockPopupView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  auto rate = Open<ScaffaRateGamePopupPresenter>();
+  rate->OnClickStar(4);
+  ExpectPopupLook(*Shoot("ScaffaRateGamePopupView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  Open<ScaffaSuggestPopupPresenter>(
+      std::make_shared<ScaffaSuggestPopupModel>(ScaffaSuggestPopupModel{"None_Texture", "Rainbow brush"}));
+  ExpectPopupLook(*Shoot("ScaffaSuggestPopupView"), 480);
+}
+
+TEST_F(StockGallery, HomeScreen) {
+  Open<ScaffaHomeSimpleScreenPresenter>();
+  auto frame = Shoot("ScaffaHomeSimpleScreenView");
+  ExpectNear(frame->GetPixel(5, 5), {0.98f, 0.90f, 0.80f, 1}, "background");
+}
+
+}  // namespace
+}  // namespace featurescreens::testing
