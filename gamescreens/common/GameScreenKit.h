@@ -1,0 +1,42 @@
+#pragma once
+/// What every game screen shares: custom-event tracking and small view helpers.
+
+#include <memory>
+#include <string>
+
+#include "analytics/core/AnalyticValue.h"
+#include "featureservices/feedback/Feedback.h"
+#include "platform/core/Math.h"
+
+namespace analytics {
+class ScaffaAnalyticHandler;
+}
+namespace platform {
+class Component;
+class GameObject;
+}  // namespace platform
+
+namespace gamescreens {
+
+using featureservices::IVibrationService;
+using featureservices::VibrationPresetType;
+
+/// A `CustomEvent` named `name` through the handler.
+void TrackCustom(analytics::ScaffaAnalyticHandler& handler, std::string name, analytics::ParamMap properties);
+/// {"level": level} as a 32-bit integer.
+analytics::ParamMap LevelParams(int level);
+
+/// An 8-bit RGB colour over 255 with alpha 1.
+inline platform::Color Rgb255(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, 1.f};
+}
+
+/// Gives every image under `root` that names a sprite address in its template, and has no sprite yet, the
+/// sprite at that address from the current scene's asset library; an unknown address is one error line.
+void ResolveImageSprites(platform::GameObject* root);
+
+/// Shows or hides the object of a component; a null component is left alone.
+void SetShown(platform::Component* component, bool shown);
+void SetShown(platform::GameObject* object, bool shown);
+
+}  // namespace gamescreens

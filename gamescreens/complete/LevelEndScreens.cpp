@@ -1,0 +1,217 @@
+#include "gamescreens/complete/LevelEndScreens.h"
+
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "analytics/handler/ScaffaAnalyticHandler.h"
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/audio/AudioService.h"
+#include "gameplay/common/GameSignals.h"
+#include "gameplay/common/Strings.h"
+#include "gamescreens/common/GameScreenKit.h"
+#include "platform/async/Awaiters.h"
+#include "platform/graphics/Sprite.h"
+#include "platform/tween/TweenTargets.h"
+#include "playerdata/blueprints/ScaffaBlueprints.h"
+#include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "playerdata/controllers/ScaffaLevelDataController.h"
+#include "screenflow/screens/ScreenAttributes.h"
+
+namespace gamescreens {
+
+namespace {
+template <class P>
+void BindClick(P* presenter, platform::Ref<platform::Button>& button, void (P::*handler)()) {
+  if (!button) return;
+  std::weak_ptr<screenflow::IScreenPresenter> weak = presenter->weak_from_this();
+  button->onClick().Add([presenter, weak, handler] {
+    if (weak.lock()) (presenter->*handler)();
+  });
+}
+}  // namespace
+
+// Level complete.
+
+void LevelCompleteScreenView::Register(platform::ComponentRegistry& registry) {
+  screenflow::RegisterViewType<LevelCompleteScreenView>(registry)
+      .Field("btnNextLevel", &LevelCompleteScreenView::btnNextLevel)
+      .Field("btnReplayLevel", &LevelCompleteScreenView::btnReplayLevel)
+      .Field("sldProgress", &LevelCompleteScreenView::sldProgress)
+      .Field("vfxFireworks", &LevelCompleteScreenView::vfxFireworks);
+}
+
+LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<foundation::IAudioService> audioService_, std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
+    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_)
+    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+      audioService(std::move(audioService_)),
+      adServiceWrapper(std::move(adServiceWrapper_)),
+      analyticHandler(std::move(analyticHandler_)),
+      levelDataController(std::move(levelDataController_)) {}
+
+void LevelCompleteScreenPresenter::OnViewReady() {
+  ScaffaBaseScreenPresenter::OnViewReady();
+  LevelCompleteScreenView* v = View();
+  BindClick(this, v->btnNextLevel, &LevelCompleteScreenPresenter::OnClickNextLevel);
+  BindClick(this, v->btnReplayLevel, &LevelCompleteScreenPresenter::OnClickReplayLevel);
+  RequestCompletedInterstitial().Forget();
+}
+
+platform::Task<void> LevelCompleteScreenPresenter::RequestCompletedInterstitial() {
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  auto ads = adServiceWrapper;
+  auto wait = platform::Delay(2.0f, platform::DelayType::Unscaled);
+  co_await wait;
+  if (!weak.lock()) co_return;
+  ads->ShowInterstitialAd("lv_completed", [](bool) {}, false);
+}
+
+platform::Task<void> LevelCompleteScreenPresenter::BindData(std::shared_ptr<LevelCompleteScreenModel> model) {
+  adServiceWrapper->ShowBannerAd(320, 50, true);
+  audioService->PlaySound("lvl_won");
+  LevelCompleteScreenView* v = View();
+  if (v && v->sldProgress) {
+    if (progressTween_) progressTween_->Kill();
+    v->sldProgress->setValue(0);
+    progressTween_ = platform::Tweens::SliderValue(v->sldProgress.get(), model ? model->Progress : 0.f, 0.5f);
+  }
+  if (v && v->vfxFireworks) {
+    v->vfxFireworks->Stop();
+    v->vfxFireworks->Clear();
+    v->vfxFireworks->Play();
+  }
+  co_return;
+}
+
+void LevelCompleteScreenPresenter::OnClickNextLevel() {
+  TrackCustom(*analyticHandler, "next", LevelParams(levelDataController->CurrentLevel()));
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  auto model = Model;
+  auto audio = audioService;
+  adServiceWrapper->ShowInterstitialAd(
+      "next_lvl",
+      [this, weak, model, audio](bool) {
+        if (model && model->OnNextLevel) model->OnNextLevel();
+        audio->PlaySound("lvl_next");
+        if (weak.lock()) CloseView();
+      },
+      false);
+}
+
+void LevelCompleteScreenPresenter::OnClickReplayLevel() {
+  TrackCustom(*analyticHandler, "replay", LevelParams(levelDataController->CurrentLevel()));
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  auto model = Model;
+  // The ad wrapper may call back twice for one request (a close and a failure); replay acts once.
+  auto done = std::make_shared<bool>(false);
+  adServiceWrapper->ShowInterstitialAd(
+      "replay_lvl",
+      [this, weak, model, done](bool) {
+        if (*done) return;
+        *done = true;
+        if (model && model->OnReplayLevel) model->OnReplayLevel();
+        if (weak.lock()) CloseView();
+      },
+      false);
+}
+
+void LevelCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
+  registry.Register<LevelCompleteScreenPresenter>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService, ads::ScaffaAdServiceWrapper,
+                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController>()
+      .Attribute(screenflow::ScreenInfoAttribute("LevelCompleteScreenView"));
+}
+
+// Reward brush.
+
+void ProgressScreenView::Register(platform::ComponentRegistry& registry) {
+  screenflow::RegisterViewType<ProgressScreenView>(registry)
+      .Field("progressImage", &ProgressScreenView::progressImage)
+      .Field("baseImage", &ProgressScreenView::baseImage)
+      .Field("btnEarn", &ProgressScreenView::btnEarn)
+      .Field("btnClose", &ProgressScreenView::btnClose);
+}
+
+ProgressScreenPresenter::ProgressScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<foundation::IGameAssets> gameAssets_, std::shared_ptr<playerdata::ScaffaItemBlueprint> itemBlueprint_,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_,
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
+    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_)
+    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+      gameAssets(std::move(gameAssets_)),
+      itemBlueprint(std::move(itemBlueprint_)),
+      adServiceWrapper(std::move(adServiceWrapper_)),
+      inventoryDataController(std::move(inventoryDataController_)),
+      analyticHandler(std::move(analyticHandler_)),
+      levelDataController(std::move(levelDataController_)) {}
+
+void ProgressScreenPresenter::OnViewReady() {
+  // The screen kit's step only, skipping the feature base's button binding.
+  screenflow::BaseScreenPresenter<ProgressScreenView, ProgressScreenModel>::OnViewReady();
+  ProgressScreenView* v = View();
+  BindClick(this, v->btnClose, &ProgressScreenPresenter::OnClickClose);
+  BindClick(this, v->btnEarn, &ProgressScreenPresenter::EarnReward);
+}
+
+platform::Task<void> ProgressScreenPresenter::BindData(std::shared_ptr<ProgressScreenModel> model) {
+  auto self = shared_from_this();
+  adServiceWrapper->ShowBannerAd(320, 50, true);
+  const auto& record = itemBlueprint->GetDataById(model->BrushID);
+  auto coloredLoading = gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToColoredBrushAddress(record.ImageAddress));
+  std::shared_ptr<platform::Sprite> colored = co_await coloredLoading;
+  ProgressScreenView* v = View();
+  if (v && v->progressImage) v->progressImage->sprite = colored;
+  auto baseLoading = gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToBaseBrushAddress(record.ImageAddress));
+  std::shared_ptr<platform::Sprite> base = co_await baseLoading;
+  v = View();
+  if (v && v->baseImage) v->baseImage->sprite = base;
+  if (v && v->progressImage) {
+    if (fillTween_) fillTween_->Kill();
+    v->progressImage->setFillAmount(0);
+    auto fill = platform::Tweens::FillAmount(v->progressImage.get(), 1.f, 2.f);
+    fill->SetEase(platform::Ease::Linear).SetDelay(1.5f).SetUpdate(true);
+    fillTween_ = fill;
+  }
+}
+
+void ProgressScreenPresenter::EarnReward() {
+  TrackCustom(*analyticHandler, "claim_brush", LevelParams(levelDataController->CurrentLevel()));
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  auto model = Model;
+  auto inventory = inventoryDataController;
+  auto bus = SignalBus;
+  adServiceWrapper->ShowRewardedAd(
+      "progress",
+      [this, weak, model, inventory, bus] {
+        if (!model) return;
+        std::shared_ptr<playerdata::ScaffaItemData> item;
+        if (!inventory->TryGetItemData(model->BrushID, item) || !item) return;
+        inventory->SetOwnedItemData(item, true);
+        bus->Fire(gameplay::ChangeBrushSignal{item->Id()});
+        if (weak.lock()) CloseView();
+      },
+      nullptr);
+}
+
+void ProgressScreenPresenter::OnClickClose() {
+  CloseView();
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  adServiceWrapper->ShowInterstitialAd(
+      "no_thanks",
+      [this, weak](bool) {
+        if (weak.lock()) CloseView();
+      },
+      false);
+}
+
+void ProgressScreenPresenter::Register(platform::TypeRegistry& registry) {
+  registry.Register<ProgressScreenPresenter>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets, playerdata::ScaffaItemBlueprint,
+                   ads::ScaffaAdServiceWrapper, playerdata::ScaffaInventoryDataController,
+                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController>()
+      .Attribute(screenflow::ScreenInfoAttribute("ProgressScreenView"));
+}
+
+}  // namespace gamescreens

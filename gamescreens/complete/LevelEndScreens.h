@@ -1,0 +1,123 @@
+#pragma once
+/// The screens after a finished level: the level-complete screen with its progress bar towards the next
+/// reward brush, and the reward-brush screen that offers a brush for a rewarded ad.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "platform/graphics/ParticleSystem.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "screenflow/screens/BaseView.h"
+
+namespace ads {
+class ScaffaAdServiceWrapper;
+}
+namespace analytics {
+class ScaffaAnalyticHandler;
+}
+namespace foundation {
+class IAudioService;
+class IGameAssets;
+}  // namespace foundation
+namespace playerdata {
+class ScaffaItemBlueprint;
+class ScaffaInventoryDataController;
+class ScaffaLevelDataController;
+}  // namespace playerdata
+
+namespace gamescreens {
+
+struct LevelCompleteScreenModel {
+  std::function<void()> OnNextLevel;
+  std::function<void()> OnReplayLevel;
+  float Progress = 0;
+};
+
+class LevelCompleteScreenView : public screenflow::BaseView {
+ public:
+  platform::Ref<platform::Button> btnNextLevel;
+  platform::Ref<platform::Button> btnReplayLevel;
+  platform::Ref<platform::Slider> sldProgress;
+  platform::Ref<platform::ParticleSystem> vfxFireworks;
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+class LevelCompleteScreenPresenter
+    : public featurescreens::ScaffaBaseScreenPresenter<LevelCompleteScreenView, LevelCompleteScreenModel> {
+ public:
+  LevelCompleteScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                               std::shared_ptr<foundation::ILogService> logger,
+                               std::shared_ptr<foundation::IAudioService> audioService,
+                               std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
+                               std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
+                               std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController);
+
+  platform::Task<void> BindData(std::shared_ptr<LevelCompleteScreenModel> model) override;
+  void OnClickNextLevel();
+  void OnClickReplayLevel();
+
+  static void Register(platform::TypeRegistry& registry);
+
+ protected:
+  void OnViewReady() override;
+
+ private:
+  platform::Task<void> RequestCompletedInterstitial();
+
+  std::shared_ptr<foundation::IAudioService> audioService;
+  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
+  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
+  std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
+  platform::TweenPtr progressTween_;
+};
+
+struct ProgressScreenModel {
+  std::string BrushID;
+};
+
+class ProgressScreenView : public screenflow::BaseView {
+ public:
+  platform::Ref<platform::Image> progressImage;
+  platform::Ref<platform::Image> baseImage;
+  platform::Ref<platform::Button> btnEarn;
+  platform::Ref<platform::Button> btnClose;
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+class ProgressScreenPresenter
+    : public featurescreens::ScaffaBaseScreenPresenter<ProgressScreenView, ProgressScreenModel> {
+ public:
+  ProgressScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                          std::shared_ptr<foundation::ILogService> logger,
+                          std::shared_ptr<foundation::IGameAssets> gameAssets,
+                          std::shared_ptr<playerdata::ScaffaItemBlueprint> itemBlueprint,
+                          std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
+                          std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
+                          std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
+                          std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController);
+
+  platform::Task<void> BindData(std::shared_ptr<ProgressScreenModel> model) override;
+  void EarnReward();
+  void OnClickClose();
+
+  static void Register(platform::TypeRegistry& registry);
+
+ protected:
+  /// Only the screen kit's step: this screen's buttons get no click sound or `ButtonClick` from the base.
+  void OnViewReady() override;
+
+ private:
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+  std::shared_ptr<playerdata::ScaffaItemBlueprint> itemBlueprint;
+  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
+  std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
+  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
+  std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
+  platform::TweenPtr fillTween_;
+};
+
+}  // namespace gamescreens

@@ -1,0 +1,157 @@
+#include "gamescreens/gallery/GalleryScreens.h"
+
+#include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "analytics/handler/ScaffaAnalyticHandler.h"
+#include "foundation/audio/AudioService.h"
+#include "gamescreens/common/GameScreenKit.h"
+#include "platform/async/Awaiters.h"
+#include "platform/core/Format.h"
+#include "screenflow/screens/ScreenAttributes.h"
+
+namespace gamescreens {
+
+void GalleryScreenView::Register(platform::ComponentRegistry& registry) {
+  screenflow::RegisterViewType<GalleryScreenView>(registry)
+      .Field("btnBack", &GalleryScreenView::btnBack)
+      .Field("btnComplete", &GalleryScreenView::btnComplete);
+}
+
+GalleryScreenPresenter::GalleryScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                                               std::shared_ptr<foundation::ILogService> logger,
+                                               std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
+                                               std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_)
+    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+      analyticHandler(std::move(analyticHandler_)),
+      adServiceWrapper(std::move(adServiceWrapper_)) {}
+
+void GalleryScreenPresenter::OnViewReady() {
+  ScaffaBaseScreenPresenter::OnViewReady();
+  if (auto& back = View()->btnBack) {
+    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
+    back->onClick().Add([this, weak] {
+      if (weak.lock()) OnBtnBackClicked();
+    });
+  }
+}
+
+platform::Task<void> GalleryScreenPresenter::BindData() {
+  adServiceWrapper->ShowBannerAd(320, 50, true);
+  co_return;
+}
+
+namespace {
+platform::Task<void> CloseThen(std::shared_ptr<screenflow::IScreenPresenter> presenter, std::function<void()> after) {
+  platform::Task<void> closing = presenter->CloseViewAsync();
+  co_await closing;
+  if (after) after();
+}
+}  // namespace
+
+void GalleryScreenPresenter::OnBtnBackClicked() {
+  std::weak_ptr<IScreenPresenter> weak = weak_from_this();
+  adServiceWrapper->ShowInterstitialAd(
+      "quit_gallery",
+      [this, weak](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        CloseThen(self, [this, weak] {
+          if (weak.lock() && OnScreenClosed) OnScreenClosed();
+        }).Forget();
+      },
+      false);
+}
+
+platform::Task<bool> GalleryScreenPresenter::ShowAskForCompleteGalleryAsync(int galleryId,
+                                                                           platform::CancellationToken cancellationToken,
+                                                                           int index) {
+  auto self = shared_from_this();
+  Logger->Log(platform::Format("Check gallery/special complete: {0}", index + 1));
+  analytics::ParamMap p;
+  p.Add("gallery_id", galleryId);
+  p.Add("step", index + 1);
+  p.Add("correct", true);
+  TrackCustom(*analyticHandler, "gallery_step", std::move(p));
+  auto result = std::make_shared<bool>(false);
+  GalleryScreenView* v = View();
+  if (!v || !v->btnComplete) co_return false;
+  platform::Ref<platform::Button> button = v->btnComplete;
+  SetShown(button.get(), true);
+  auto ads = adServiceWrapper;
+  auto confirm = [result](bool) { *result = true; };
+  button->onClick().Add([ads, confirm] { ads->ShowInterstitialAd("done_gallery", confirm, false); });
+  try {
+    std::function<bool()> confirmed = [result] { return *result; };
+    auto waiting = platform::WaitUntil(confirmed, cancellationToken);
+    co_await waiting;
+  } catch (const platform::OperationCanceledException&) {
+  }
+  if (button) {
+    SetShown(button.get(), false);
+    button->onClick().Clear();
+  }
+  co_return *result;
+}
+
+void GalleryScreenPresenter::Register(platform::TypeRegistry& registry) {
+  registry.Register<GalleryScreenPresenter>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, analytics::ScaffaAnalyticHandler,
+                   ads::ScaffaAdServiceWrapper>()
+      .Attribute(screenflow::ScreenInfoAttribute("GalleryScreenView"));
+}
+
+void GalleryCompleteScreenView::Register(platform::ComponentRegistry& registry) {
+  screenflow::RegisterViewType<GalleryCompleteScreenView>(registry).Field("btnNextLevel",
+                                                                          &GalleryCompleteScreenView::btnNextLevel);
+}
+
+GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<foundation::IAudioService> audioService_, std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
+    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+      audioService(std::move(audioService_)),
+      adServiceWrapper(std::move(adServiceWrapper_)),
+      analyticHandler(std::move(analyticHandler_)) {}
+
+void GalleryCompleteScreenPresenter::OnViewReady() {
+  ScaffaBaseScreenPresenter::OnViewReady();
+  if (auto& next = View()->btnNextLevel) {
+    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
+    next->onClick().Add([this, weak] {
+      if (weak.lock()) OnClickNextLevel();
+    });
+  }
+}
+
+platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<GalleryCompleteScreenModel> screenModel) {
+  adServiceWrapper->ShowBannerAd(320, 50, true);
+  analytics::ParamMap p;
+  p.Add("gallery_id", screenModel ? screenModel->GalleryId : 0);
+  TrackCustom(*analyticHandler, "gallery_complete", std::move(p));
+  auto audio = audioService;
+  adServiceWrapper->ShowInterstitialAd("gallery_passed", [audio](bool) { audio->PlaySound("lvl_won"); }, false);
+  co_return;
+}
+
+void GalleryCompleteScreenPresenter::OnClickNextLevel() {
+  std::weak_ptr<IScreenPresenter> weak = weak_from_this();
+  auto model = Model;
+  auto audio = audioService;
+  adServiceWrapper->ShowInterstitialAd(
+      "next_gallery",
+      [this, weak, model, audio](bool) {
+        if (model && model->OnNextLevel) model->OnNextLevel();
+        audio->PlaySound("lvl_next");
+        if (weak.lock()) CloseView();
+      },
+      false);
+}
+
+void GalleryCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
+  registry.Register<GalleryCompleteScreenPresenter>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService, ads::ScaffaAdServiceWrapper,
+                   analytics::ScaffaAnalyticHandler>()
+      .Attribute(screenflow::ScreenInfoAttribute("GalleryCompleteScreenView"));
+}
+
+}  // namespace gamescreens

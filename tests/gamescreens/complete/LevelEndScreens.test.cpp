@@ -1,0 +1,141 @@
+#include "gamescreens/complete/LevelEndScreens.h"
+
+#include "tests/gamescreens/support/ScreensWorld.h"
+
+namespace gamescreens::testing {
+namespace {
+
+class LevelCompleteTest : public ScreensWorld {
+ protected:
+  std::shared_ptr<LevelCompleteScreenModel> Model(float progress) {
+    auto m = std::make_shared<LevelCompleteScreenModel>();
+    m->Progress = progress;
+    m->OnNextLevel = [this] { ++nexts; };
+    m->OnReplayLevel = [this] { ++replays; };
+    return m;
+  }
+  int nexts = 0, replays = 0;
+};
+
+TEST_F(LevelCompleteTest, TheBarFillsToTheProgressInHalfASecondOfScaledTime) {
+  for (float progress : {1.0f, 0.25f}) {
+    SCOPED_TRACE(progress);
+    auto screen = Open<LevelCompleteScreenPresenter>(Model(progress));
+    platform::Slider* bar = screen->View()->sldProgress.get();
+    Await(screen->BindData(Model(progress)));  // the bar starts again from 0 at every bind
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    Run(0.25f);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), progress);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(bar->value(), progress);
+    Await(screen->CloseViewAsync());
+  }
+  EXPECT_EQ(std::count(audio->sounds.begin(), audio->sounds.end(), "lvl_won"), 4);
+}
+
+TEST_F(LevelCompleteTest, CompletedInterstitialIsAskedOnceASceneTwoSecondsAfterTheFirstOpen) {
+  auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+  Run(1.8f);
+  EXPECT_TRUE(adsWrapper->Places().empty());
+  Run(0.4f);
+  EXPECT_EQ(adsWrapper->Places(), std::vector<std::string>{"lv_completed"});
+  Await(screen->CloseViewAsync());
+  Open<LevelCompleteScreenPresenter>(Model(0.5f));
+  Run(3);
+  EXPECT_EQ(adsWrapper->Places(), std::vector<std::string>{"lv_completed"});
+}
+
+TEST_F(LevelCompleteTest, NextAndReplayTrackTheCurrentLevelAndActOnceInTheirCallback) {
+  data.levelData->CurrentLevel = 6;
+  auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+  screen->View()->btnReplayLevel->Press();
+  Frames(5);
+  EXPECT_EQ(replays, 1);
+  EXPECT_EQ(screen->GetScreenStatus(), screenflow::ScreenStatus::Closed);
+  auto replay = analyticsService->Custom("replay");
+  ASSERT_EQ(replay.size(), 1u);
+  EXPECT_EQ(IntOf(replay[0], "level"), 6);
+
+  Open<LevelCompleteScreenPresenter>(Model(1));
+  screen->View()->btnNextLevel->Press();
+  Frames(5);
+  EXPECT_EQ(nexts, 1);
+  EXPECT_EQ(audio->sounds.back(), "lvl_next");
+  EXPECT_EQ(adsWrapper->Places(), (std::vector<std::string>{"replay_lvl", "next_lvl"}));
+}
+
+TEST_F(LevelCompleteTest, AReplayCallbackThatComesTwiceReplaysOnce) {
+  adsWrapper->holdInterstitials = true;
+  auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+  screen->OnClickReplayLevel();
+  ASSERT_EQ(adsWrapper->held.size(), 1u);
+  auto callback = adsWrapper->held[0];
+  callback(false);
+  callback(true);
+  EXPECT_EQ(replays, 1);
+}
+
+class ProgressScreenTest : public ScreensWorld {
+ protected:
+  std::shared_ptr<ProgressScreenModel> Brush(const std::string& id) {
+    auto m = std::make_shared<ProgressScreenModel>();
+    m->BrushID = id;
+    return m;
+  }
+};
+
+TEST_F(ProgressScreenTest, TheColouredBrushFillsFromOneAndAHalfToThreeAndAHalfSecondsOfRealTime) {
+  platform::Time::setTimeScale(0);
+  auto screen = Open<ProgressScreenPresenter>(Brush("Brush_2"));
+  platform::Image* fill = screen->View()->progressImage.get();
+  ASSERT_TRUE(fill->sprite);
+  ASSERT_TRUE(screen->View()->baseImage->sprite);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  Run(1.5f);
+  EXPECT_NEAR(fill->fillAmount(), 0, 0.03);
+  Run(1.0f);
+  EXPECT_NEAR(fill->fillAmount(), 0.5, 0.03);
+  Run(1.0f);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+}
+
+TEST_F(ProgressScreenTest, ACompletedRewardedAdGivesAndSelectsTheBrush) {
+  inventory->GetItemData("Brush_2");
+  std::vector<std::string> brushes;
+  bus->Subscribe<gameplay::ChangeBrushSignal>([&](const gameplay::ChangeBrushSignal& s) { brushes.push_back(s.BrushID); });
+  auto screen = Open<ProgressScreenPresenter>(Brush("Brush_2"));
+  screen->View()->btnEarn->Press();
+  Frames(5);
+  EXPECT_EQ(adsWrapper->Places("rewarded"), std::vector<std::string>{"progress"});
+  std::shared_ptr<playerdata::ScaffaItemData> item;
+  ASSERT_TRUE(inventory->TryGetItemData("Brush_2", item));
+  EXPECT_EQ(item->CurrentStatus, playerdata::ScaffaItemStatus::Owned);
+  EXPECT_EQ(inventory->GetCurrentItemSelected("Brush"), std::optional<std::string>("Brush_2"));
+  EXPECT_EQ(brushes, std::vector<std::string>{"Brush_2"});
+  EXPECT_EQ(screen->GetScreenStatus(), screenflow::ScreenStatus::Closed);
+  EXPECT_EQ(analyticsService->Custom("claim_brush").size(), 1u);
+}
+
+TEST_F(ProgressScreenTest, ASkippedAdGivesNothingAndCloseClosesWithoutAnAd) {
+  adsWrapper->rewardedCompletes = false;
+  auto screen = Open<ProgressScreenPresenter>(Brush("Brush_2"));
+  screen->View()->btnEarn->Press();
+  Frames(3);
+  EXPECT_EQ(screen->GetScreenStatus(), screenflow::ScreenStatus::Opened);
+  screen->View()->btnClose->Press();
+  Frames(10);
+  EXPECT_EQ(screen->GetScreenStatus(), screenflow::ScreenStatus::Closed);
+  EXPECT_EQ(adsWrapper->Places(), std::vector<std::string>{"no_thanks"});
+  EXPECT_EQ(clickSounds->clicks, 0) << "this screen's buttons get no click sound from the base";
+}
+
+TEST_F(ProgressScreenTest, ABrushMissingFromTheItemTableKeepsTheScreenClosed) {
+  auto opening = manager->OpenScreen<ProgressScreenPresenter, ProgressScreenModel>(Brush("No_Such_Brush"));
+  Frames(10);
+  ASSERT_TRUE(opening.IsCompleted());
+  EXPECT_ANY_THROW(opening.Result());
+}
+
+}  // namespace
+}  // namespace gamescreens::testing

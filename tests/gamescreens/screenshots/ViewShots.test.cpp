@@ -1,0 +1,152 @@
+// Draws every game screen headless at 540 x 960 and writes it to docs/screenshots (TINTORA_SCREENSHOT_DIR
+// overrides the folder): the pictures a person looks at, and a check that each view draws what it names.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "gamescreens/complete/LevelEndScreens.h"
+#include "gamescreens/gallery/GalleryScreens.h"
+#include "gamescreens/gallery/GallerySelectScreen.h"
+#include "gamescreens/home/HomeScreen.h"
+#include "gamescreens/popups/GamePopups.h"
+#include "gamescreens/shop/ShopScreen.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/render/RenderBackend.h"
+#include "playerdata/signals/ScaffaSignals.h"
+#include "tests/gamescreens/support/ScreensWorld.h"
+
+namespace gamescreens::testing {
+namespace {
+
+platform::render::HeadlessRenderBackend* Backend() {
+  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
+    std::string error;
+    auto b = platform::render::HeadlessRenderBackend::Create(&error);
+    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
+    return b;
+  }();
+  return backend.get();
+}
+
+std::filesystem::path ShotDir() {
+  const char* env = std::getenv("TINTORA_SCREENSHOT_DIR");
+  return env && *env ? std::filesystem::path(env) : std::filesystem::path(TINTORA_SCREENSHOT_DIR);
+}
+
+class ViewShots : public ScreensWorld {
+ protected:
+  void SetUp() override {
+    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; screenshots skipped";
+    ScreensWorld::SetUp();
+    platform::Engine::SetRenderBackend(
+        std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+    auto* cam = platform::GameObject::Create("Main Camera")->AddComponent<platform::Camera>();
+    cam->gameObject()->setTag("MainCamera");
+    cam->transform()->setPosition({0, 0, -10});
+    cam->backgroundColor = {0.93f, 0.91f, 0.86f, 1};
+  }
+  void TearDown() override {
+    if (!Backend()) return;
+    ScreensWorld::TearDown();
+    platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
+  }
+  /// Draws a few frames, writes `<name>.png` and returns the frame.
+  std::shared_ptr<platform::Texture2D> Shoot(const std::string& name) {
+    Run(0.6f);
+    std::filesystem::create_directories(ShotDir());
+    auto file = ShotDir() / (name + ".png");
+    platform::render::ScreenCapture::CaptureScreenshot(file);
+    Frames(2);
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    auto frame = Backend()->ReadFrame();
+    // Something besides the background is drawn.
+    std::size_t differing = 0;
+    const auto px = frame->GetPixelData();
+    for (const auto& p : px)
+      if (std::abs(int(p.r) - 237) > 12 || std::abs(int(p.g) - 232) > 12 || std::abs(int(p.b) - 219) > 12) ++differing;
+    EXPECT_GT(differing, px.size() / 50) << name << " draws almost nothing";
+    return frame;
+  }
+};
+
+TEST_F(ViewShots, EveryScreenAndPopup) {
+  auto home = Get<HomeScreenPresenter>();
+  Frames(2);
+  bus->Fire(playerdata::LevelStartedSignal(1));
+  Frames(3);
+  Shoot("home");
+  auto pick = home->OpenColorPickerAsync({{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.75f, 0.4f, 1}, {0.3f, 0.5f, 0.95f, 1}}, 1, {});
+  home->View()->btnTapToStart->Press();
+  Shoot("home_color_picker");
+  home->BtnColors()[1]->Button->Press();
+  Frames(2);
+
+  auto complete = std::make_shared<LevelCompleteScreenModel>();
+  complete->Progress = 0.6f;
+  auto levelComplete = Open<LevelCompleteScreenPresenter>(complete);
+  Shoot("level_complete");
+  Await(levelComplete->CloseViewAsync());
+
+  auto brush = std::make_shared<ProgressScreenModel>();
+  brush->BrushID = "Brush_2";
+  auto progress = Open<ProgressScreenPresenter>(brush);
+  Run(2.5f);
+  Shoot("reward_brush");
+  Await(progress->CloseViewAsync());
+
+  inventory->UpdateCurrency(340, "Coin");
+  for (const auto* record : data.items->Values()) inventory->GetItemData(record->Id);
+  inventory->SetOwnedItemData(inventory->GetItemData("Brush_1"), true);
+  auto shop = Open<ShopScreenPresenter>();
+  Shoot("shop");
+  Await(shop->CloseViewAsync());
+
+  data.levelData->CurrentLevel = 4;
+  data.localData->IdToStatus[2] = gameplay::UserLocalData::GalleryStatusTypes::Done;
+  data.localData->GalleryProgress[1] = 3;
+  auto galleries = Open<GallerySelectScreenPresenter>();
+  Shoot("gallery_select");
+  Await(galleries->CloseViewAsync());
+
+  auto gallery = Open<GalleryScreenPresenter>();
+  auto ask = gallery->ShowAskForCompleteGalleryAsync(1, {}, 0);
+  Shoot("gallery_painting");
+  gallery->View()->btnComplete->Press();
+  Frames(2);
+  Await(gallery->CloseViewAsync());
+
+  auto doneModel = std::make_shared<GalleryCompleteScreenModel>();
+  doneModel->GalleryId = 1;
+  auto galleryDone = Open<GalleryCompleteScreenPresenter>(doneModel);
+  Shoot("gallery_complete");
+  Await(galleryDone->CloseViewAsync());
+
+  auto settingsPopup = Open<SettingsPopupPresenter>();
+  settingsPopup->View()->tglSound->setIsOn(false);
+  Shoot("settings");
+  Await(settingsPopup->CloseViewAsync());
+
+  auto special = Open<SpecialLevelPopupPresenter>();
+  Shoot("special_level");
+  Await(special->CloseViewAsync());
+
+  auto creative = Open<CreativeScreenPresenter>();
+  Shoot("creative");
+  Await(creative->CloseViewAsync());
+
+  auto offline = Open<NoInternetPopupPresenter>();
+  Shoot("no_internet");
+  Await(offline->CloseViewAsync());
+}
+
+TEST_F(ViewShots, TheHomeScreenHoldsAtAWideAspect) {
+  platform::Screen::SetResolution(960, 720);
+  Get<HomeScreenPresenter>();
+  Frames(2);
+  bus->Fire(playerdata::LevelStartedSignal(2));
+  Shoot("home_landscape");
+}
+
+}  // namespace
+}  // namespace gamescreens::testing

@@ -1,0 +1,162 @@
+#include "gamescreens/shop/ShopScreen.h"
+
+#include "tests/gamescreens/support/ScreensWorld.h"
+
+namespace gamescreens::testing {
+namespace {
+
+std::string Layout(int items) {
+  std::vector<std::shared_ptr<ShopItemModel>> in;
+  for (int i = 0; i < items; ++i) in.push_back(std::make_shared<ShopItemModel>());
+  std::string out;
+  int n = 0;
+  for (const auto& m : ShopScreenPresenter::SetNativeAdsInShop(in)) {
+    if (!out.empty()) out += ",";
+    out += m->isNativeAds ? "ad" : "i" + std::to_string(++n);
+  }
+  return out;
+}
+
+TEST(ShopLayout, AnAdCellFollowsEveryThirdItemWithNoFinalCell) {
+  EXPECT_EQ(Layout(0), "");
+  EXPECT_EQ(Layout(6), "i1,i2,i3,ad,i4,i5,i6,ad");
+}
+
+/// Brushes priced for the tests: a coin brush at 100, an ad brush, one with both flags, and the default.
+class ShopTest : public ScreensWorld {
+ protected:
+  void Configure() override {
+    data.items = std::make_shared<playerdata::ScaffaItemBlueprint>();
+    data.items->DeserializeFromCsv(
+        "Id,Name,Description,ImageAddress,Category,IsDefaultItem\n"
+        "Brush_1,Classic,,Icon_Brush_1,Brush,true\n"
+        "Brush_2,Coin,,Icon_Brush_2,Brush,false\n"
+        "Brush_3,Ad,,Icon_Brush_3,Brush,false\n"
+        "Brush_4,Both,,Icon_Brush_1,Brush,false\n");
+    data.shop = std::make_shared<playerdata::ScaffaShopBlueprint>();
+    data.shop->DeserializeFromCsv(
+        "Id,UnlockType,CurrencyID,Price\n"
+        "Brush_1,SoftCurrency,Coin,0\n"
+        "Brush_2,SoftCurrency,Coin,100\n"
+        "Brush_3,Ads,Coin,1\n"
+        "Brush_4,\"SoftCurrency,Ads\",Coin,50\n");
+  }
+  std::shared_ptr<ShopScreenPresenter> OpenShop(int coins) {
+    for (const char* id : {"Brush_1", "Brush_2", "Brush_3", "Brush_4"}) inventory->GetItemData(id);
+    auto first = inventory->GetItemData("Brush_1");
+    inventory->SetOwnedItemData(first, true);
+    inventory->UpdateCurrency(coins, "Coin");
+    bus->Subscribe<gameplay::ChangeBrushSignal>(
+        [this](const gameplay::ChangeBrushSignal& s) { brushes.push_back(s.BrushID); });
+    auto shop = Open<ShopScreenPresenter>();
+    Frames(2);
+    return shop;
+  }
+  /// The cell presenter showing item `id`.
+  std::shared_ptr<ShopItemPresenter> CellOf(const std::shared_ptr<ShopScreenPresenter>& shop, const std::string& id) {
+    ShopAdapter* grid = shop->View()->shopAdapter.get();
+    for (std::size_t i = 0; i < grid->Count(); ++i) {
+      const auto& m = grid->Models()[i];
+      if (m->ItemData && m->ItemData->Id() == id) return grid->GetPresenterAtIndex(static_cast<int>(i));
+    }
+    return nullptr;
+  }
+  static bool Shown(platform::Component* c) { return c->gameObject()->activeSelf(); }
+  static bool Shown(platform::GameObject* o) { return o->activeSelf(); }
+  std::vector<std::string> brushes;
+};
+
+struct DisplayCase {
+  const char* id;
+  const char* info;
+  bool coin, ad, infoGroup;
+};
+
+TEST_F(ShopTest, CellsShowPriceOrGetWithTheirMarks) {
+  auto shop = OpenShop(10);
+  inventory->GetItemData("Brush_3")->CurrentStatus = playerdata::ScaffaItemStatus::Locked;
+  const DisplayCase cases[] = {
+      {"Brush_2", "100", true, false, true},
+      {"Brush_3", "GET", false, true, true},
+      {"Brush_4", "50", false, false, true},
+      {"Brush_1", "0", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto cell = CellOf(shop, c.id);
+    ASSERT_TRUE(cell);
+    ShopItemView* v = cell->View();
+    EXPECT_EQ(v->textInfo->text, c.info);
+    EXPECT_EQ(Shown(v->imageCoin.get()), c.coin);
+    EXPECT_EQ(Shown(v->imageAds.get()), c.ad);
+    EXPECT_EQ(Shown(v->infoGroup.get()), c.infoGroup);
+    EXPECT_TRUE(v->imageItem->sprite);
+  }
+  EXPECT_EQ(CellOf(shop, "Brush_1")->View()->frame->color, Rgb255(20, 255, 0));
+  EXPECT_EQ(CellOf(shop, "Brush_2")->View()->frame->color, Rgb255(63, 155, 200));
+  // An owned ad brush shows "GET" with the info group hidden.
+  inventory->GetItemData("Brush_3")->CurrentStatus = playerdata::ScaffaItemStatus::Owned;
+  shop->View()->shopAdapter->Refresh();
+  EXPECT_EQ(CellOf(shop, "Brush_3")->View()->textInfo->text, "GET");
+  EXPECT_FALSE(Shown(CellOf(shop, "Brush_3")->View()->infoGroup.get()));
+  EXPECT_EQ(CellOf(shop, "Brush_3")->View()->frame->color, Rgb255(218, 218, 218));
+  EXPECT_EQ(analyticsService->Custom("shop_entry").size(), 1u);
+}
+
+struct PurchaseCase {
+  int coins;
+  bool bought;
+  int left;
+};
+
+TEST_F(ShopTest, CoinsBuyABrushOnlyWhenTheyCoverItsPriceAndTheCounterShowsWhatIsLeft) {
+  const PurchaseCase cases[] = {{100, true, 0}, {99, false, 99}, {250, true, 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins);
+    TearDown();
+    data = WorldData{};
+    brushes.clear();
+    SetUp();
+    auto shop = OpenShop(c.coins);
+    CellOf(shop, "Brush_2")->View()->button->Press();
+    Frames(2);
+    EXPECT_EQ(inventory->GetCurrencyValue("Coin"), c.left);
+    EXPECT_EQ(inventory->GetItemData("Brush_2")->CurrentStatus == playerdata::ScaffaItemStatus::Owned, c.bought);
+    EXPECT_EQ(shop->View()->currencyView->currencyValueText->text, std::to_string(c.left));
+    if (c.bought) {
+      EXPECT_EQ(inventory->GetCurrentItemSelected("Brush"), std::optional<std::string>("Brush_2"));
+      EXPECT_EQ(brushes, std::vector<std::string>{"Brush_2"});
+      EXPECT_EQ(CellOf(shop, "Brush_2")->View()->frame->color, Rgb255(20, 255, 0));
+    } else {
+      EXPECT_TRUE(brushes.empty());
+    }
+  }
+}
+
+TEST_F(ShopTest, AdBrushesUnlockOnOneAdAndOwnedOnesSwitchTheBrush) {
+  auto shop = OpenShop(0);
+  CellOf(shop, "Brush_3")->View()->button->Press();
+  EXPECT_EQ(adsWrapper->Places("rewarded"), std::vector<std::string>{"shop"});
+  EXPECT_EQ(analyticsService->Custom("shop_brush_claim").size(), 1u);
+  EXPECT_EQ(inventory->GetItemData("Brush_3")->CurrentStatus, playerdata::ScaffaItemStatus::Owned);
+  // Tapping the chosen brush tracks nothing; another owned one switches.
+  CellOf(shop, "Brush_3")->View()->button->Press();
+  EXPECT_TRUE(analyticsService->Custom("shop_brush_select").empty());
+  CellOf(shop, "Brush_1")->View()->button->Press();
+  EXPECT_EQ(analyticsService->Custom("shop_brush_select").size(), 1u);
+  EXPECT_EQ(brushes, (std::vector<std::string>{"Brush_3", "Brush_1"}));
+  // Both flags: a tap only refreshes.
+  CellOf(shop, "Brush_4")->View()->button->Press();
+  EXPECT_NE(inventory->GetItemData("Brush_4")->CurrentStatus, playerdata::ScaffaItemStatus::Owned);
+}
+
+TEST_F(ShopTest, BackClosesEvenWithoutAnAd) {
+  auto shop = OpenShop(0);
+  shop->View()->btnBack->Press();
+  Frames(10);
+  EXPECT_EQ(shop->GetScreenStatus(), screenflow::ScreenStatus::Closed);
+  EXPECT_EQ(adsWrapper->Places(), std::vector<std::string>{"quit_shop"});
+}
+
+}  // namespace
+}  // namespace gamescreens::testing

@@ -1,0 +1,427 @@
+#!/usr/bin/env python3
+"""Writes the game screens' view and cell templates, their catalogue and the two UI sprites into
+assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
+after changing a layout here (the JSON files are generated, not edited by hand)."""
+import json
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
+
+# Palette (0..1 RGBA).
+INK = [0.13, 0.14, 0.26, 1]          # panels and bars
+PANEL = [0.18, 0.20, 0.36, 0.97]
+DIM = [0.03, 0.03, 0.08, 0.62]       # behind popups and end screens
+WHITE = [1, 1, 1, 1]
+SOFT = [0.86, 0.88, 0.97, 1]
+CORAL = [0.98, 0.45, 0.38, 1]
+GREEN = [0.27, 0.76, 0.45, 1]
+BLUE = [0.27, 0.52, 0.95, 1]
+GOLD = [1.0, 0.80, 0.20, 1]
+GREY = [0.42, 0.45, 0.58, 1]
+CLEAR = [0, 0, 0, 0]
+MIDDLE, UPPER, LOWER = 4, 1, 7  # text anchors
+
+
+def rect(amin=(0.5, 0.5), amax=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax or amin),
+                                                 "pivot": list(pivot), "sizeDelta": list(size),
+                                                 "anchoredPosition": list(pos)}}
+
+
+def node(name, rt, comps=(), children=(), active=True):
+    n = {"name": name, "components": [rt] + list(comps)}
+    if children:
+        n["children"] = list(children)
+    if not active:
+        n["active"] = False
+    return n
+
+
+def image(color, sprite=None, raycast=True, **extra):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=56, color=WHITE, anchor=MIDDLE):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": anchor,
+                                        "raycastTarget": False}}
+
+
+def stretch():
+    return rect((0, 0), (1, 1), (0, 0))
+
+
+def label(name, value, size=56, color=WHITE, anchor=MIDDLE, rt=None):
+    return node(name, rt or stretch(), [text(value, size, color, anchor)])
+
+
+def button(name, path, rt, caption, color=BLUE, size=60, children=(), active=True, sprite=None):
+    """A flat coloured button; `path` is its path from the template root (for the target graphic)."""
+    kids = [label("Label", caption, size)] if caption else []
+    return node(name, rt, [image(color, sprite), {"type": "Button", "fields": {
+        "targetGraphic": {"$ref": path, "component": "Image"}}}], kids + list(children), active)
+
+
+def view(name, view_type, fields, frame_children, extra_root=()):
+    """A view: the root with its canvas group and view component, and the design frame under it."""
+    root = node(name, rect((0.5, 0.5), None, (1080, 1920)),
+                [{"type": "CanvasGroup", "fields": {"alpha": 0, "blocksRaycasts": False}}]
+                + list(extra_root) + [{"type": "UIScreenTransition"}]
+                + [{"type": view_type, "fields": dict(fields, viewRoot={"$ref": "", "component": "CanvasGroup"})}],
+                [node("Frame", rect((0.5, 0.5), None, (1080, 1920)), [{"type": "DesignScaler"}], frame_children)])
+    return root
+
+
+def ref(path, component=None):
+    r = {"$ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def top_bar(title, back_path=None, extra=()):
+    kids = [label("Title", title, 64)]
+    if back_path:
+        kids.append(button("BtnBack", back_path, rect((0, 0.5), None, (220, 120), (140, 0)), "Back", GREY, 48))
+    kids += list(extra)
+    return node("TopBar", rect((0, 1), (1, 1), (0, 200), (0, -100)), [image(INK)], kids)
+
+
+def dim():
+    return node("Dim", stretch(), [image(DIM)])
+
+
+def panel(size, kids, pos=(0, 0)):
+    return node("Panel", rect((0.5, 0.5), None, size, pos), [image(PANEL)], kids)
+
+
+def toggle_row(name, caption, y, base):
+    tpath = base + "/" + name + "/Toggle"
+    return node(name, rect((0.5, 0.5), None, (760, 150), (0, y)), [], [
+        label("Caption", caption, 58, WHITE, 3, rect((0, 0), (0.6, 1), (0, 0))),
+        node("Toggle", rect((1, 0.5), None, (220, 110), (-120, 0)),
+             [image(GREY), {"type": "Toggle", "fields": {"targetGraphic": ref(tpath, "Image")}},
+              {"type": "ToggleSwitchLook", "fields": {"toggle": ref(tpath, "Toggle"),
+                                                      "onObject": ref(tpath + "/On"),
+                                                      "offObject": ref(tpath + "/Off")}}],
+             [node("On", stretch(), [image(GREEN)], [
+                  node("Knob", rect((1, 0.5), None, (90, 90), (-55, 0)), [image(WHITE, "UI_Circle", False)]),
+                  label("Text", "ON", 40, WHITE, MIDDLE, rect((0, 0), (0.6, 1), (0, 0)))]),
+              node("Off", stretch(), [image(GREY)], [
+                  node("Knob", rect((0, 0.5), None, (90, 90), (55, 0)), [image(SOFT, "UI_Circle", False)]),
+                  label("Text", "OFF", 40, SOFT, MIDDLE, rect((0.4, 0), (1, 1), (0, 0)))], active=False)])])
+
+
+def home():
+    f = "Frame/"
+    colors = []
+    for i in range(3):
+        n = "BtnColor%d" % (i + 1)
+        p = f + "ColorPicker/" + n
+        colors.append(node(n, rect((0.5, 0.5), None, (210, 210), ((i - 1) * 260, 0)),
+                           [image(WHITE, "UI_Circle"), {"type": "Button", "fields": {"targetGraphic": ref(p, "Image")}},
+                            {"type": "ButtonColor", "fields": {"Button": ref(p, "Button"), "Image": ref(p, "Image"),
+                                                               "handHint": ref(p + "/HandHint")}}],
+                           [node("HandHint", rect((0.5, 0), None, (160, 160), (60, -60)),
+                                 [{"type": "PlayableDirector"}], [label("Hand", "\u261d", 120, WHITE)], active=False)],
+                           active=False))
+    fields = {
+        "txtLevel": ref(f + "TopBar/TxtLevel", "Text"),
+        "imgEmojiLevel": ref(f + "Requirement/ImgEmoji", "Image"),
+        "txtDescriptionLevel": ref(f + "Requirement/TxtDescription", "Text"),
+        "imgDescriptionLevel": ref(f + "Requirement/ImgIcon", "Image"),
+        "requirementLayoutGroup": ref(f + "Requirement", "HorizontalLayoutGroup"),
+        "btnTapToStart": ref(f + "BtnTapToStart", "Button"),
+        "btnSetting": ref(f + "TopBar/BtnSetting", "Button"),
+        "btnShop": ref(f + "BottomBar/BtnShop", "Button"),
+        "btnGallery": ref(f + "BottomBar/BtnGallery", "Button"),
+        "btnReplay": ref(f + "TopBar/BtnReplay", "Button"),
+        "btnComplete": ref(f + "BtnComplete", "Button"),
+        "btnCreative": ref(f + "BottomBar/BtnCreative", "Button"),
+        "btnColor1": ref(f + "ColorPicker/BtnColor1", "ButtonColor"),
+        "btnColor2": ref(f + "ColorPicker/BtnColor2", "ButtonColor"),
+        "btnColor3": ref(f + "ColorPicker/BtnColor3", "ButtonColor"),
+        "creativeUIs": [ref(f + "TopBar"), ref(f + "BottomBar"), ref(f + "Requirement")],
+    }
+    frame = [
+        node("TopBar", rect((0, 1), (1, 1), (0, 190), (0, -95)), [image([0.13, 0.14, 0.26, 0.88])], [
+            button("BtnSetting", f + "TopBar/BtnSetting", rect((0, 0.5), None, (150, 130), (105, 0)), "\u2699", GREY, 80),
+            node("TxtLevel", rect((0.5, 0.5), None, (600, 130)), [text("Level 1", 76)]),
+            button("BtnReplay", f + "TopBar/BtnReplay", rect((1, 0.5), None, (150, 130), (-105, 0)), "\u21b6", GREY, 80),
+        ]),
+        node("Requirement", rect((0.5, 1), None, (1000, 150), (0, -290)),
+             [image([0.13, 0.14, 0.26, 0.72], None, False), {"type": "HorizontalLayoutGroup", "fields": {"spacing": 20}}], [
+                 node("TxtDescription", rect((0.5, 0.5), None, (620, 130)), [text("", 54, WHITE)]),
+                 node("ImgIcon", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
+                 node("ImgEmoji", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
+             ]),
+        button("BtnTapToStart", f + "BtnTapToStart", rect((0.5, 0), None, (760, 170), (0, 520)), "TAP TO START",
+               CORAL, 70),
+        node("ColorPicker", rect((0.5, 0), None, (900, 240), (0, 500)), [], colors),
+        button("BtnComplete", f + "BtnComplete", rect((0.5, 0), None, (560, 160), (0, 760)), "\u2714 Done", GREEN, 68,
+               active=False),
+        node("BottomBar", rect((0, 0), (1, 0), (0, 200), (0, 260)), [], [
+            button("BtnShop", f + "BottomBar/BtnShop", rect((0.25, 0.5), None, (400, 150)), "Brushes", BLUE, 58),
+            button("BtnGallery", f + "BottomBar/BtnGallery", rect((0.75, 0.5), None, (400, 150)), "Galleries", BLUE, 58),
+            button("BtnCreative", f + "BottomBar/BtnCreative", rect((0.5, 0.5), None, (150, 150)), "\u2605", GREY, 60),
+        ]),
+    ]
+    return view("HomeScreenView", "HomeScreenView", fields, frame)
+
+
+def level_complete():
+    f = "Frame/Panel/"
+    fields = {"btnNextLevel": ref(f + "BtnNextLevel", "Button"), "btnReplayLevel": ref(f + "BtnReplayLevel", "Button"),
+              "sldProgress": ref(f + "Progress", "Slider"), "vfxFireworks": ref("Frame/Fireworks", "ParticleSystem")}
+    frame = [dim(), panel((900, 1180), [
+        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -140))),
+        label("Stars", "\u2605 \u2605 \u2605", 120, GOLD, MIDDLE, rect((0.5, 1), None, (700, 180), (0, -330))),
+        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, 60))),
+        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -30)),
+             [image(INK), {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
+                                                          "fillRect": ref(f + "Progress/Fill", "RectTransform")}}],
+             [node("Fill", rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), [image(GOLD, None, False)])]),
+        button("BtnNextLevel", f + "BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 330)), "Next", GREEN, 76),
+        button("BtnReplayLevel", f + "BtnReplayLevel", rect((0.5, 0), None, (420, 120), (0, 140)), "Replay", GREY, 54),
+    ]), node("Fireworks", rect((0.5, 0.5), None, (10, 10), (0, 600)), [{"type": "ParticleSystem"}])]
+    return view("LevelCompleteScreenView", "LevelCompleteScreenView", fields, frame)
+
+
+def progress():
+    f = "Frame/Panel/"
+    fields = {"progressImage": ref(f + "Brush/Colored", "Image"), "baseImage": ref(f + "Brush/Base", "Image"),
+              "btnEarn": ref(f + "BtnEarn", "Button"), "btnClose": ref(f + "BtnClose", "Button")}
+    frame = [dim(), panel((900, 1300), [
+        label("Title", "New brush!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -130))),
+        node("Brush", rect((0.5, 0.5), None, (560, 560), (0, 90)), [], [
+            node("Base", stretch(), [image(WHITE, None, False, preserveAspect=True)]),
+            node("Colored", stretch(), [image(WHITE, None, False, preserveAspect=True, type=3, fillMethod=1,
+                                              fillAmount=0)])]),
+        button("BtnEarn", f + "BtnEarn", rect((0.5, 0), None, (640, 170), (0, 300)), "\u25b6 Get it", GREEN, 72),
+        button("BtnClose", f + "BtnClose", rect((0.5, 0), None, (420, 110), (0, 130)), "No thanks", CLEAR, 50),
+    ])]
+    return view("ProgressScreenView", "ProgressScreenView", fields, frame)
+
+
+def grid(name, kind, cell, cell_size):
+    return node(name, rect((0, 0), (1, 1), (0, -360), (0, -10)),
+                [{"type": kind, "fields": {"cellTemplate": cell, "columns": 3, "cellSize": list(cell_size),
+                                           "spacing": [36, 36], "paddingTop": 40}}])
+
+
+def gallery_select():
+    fields = {"galleryAdapter": ref("Frame/Grid", "GalleryAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button")}
+    frame = [node("Background", stretch(), [image(INK)]), top_bar("Galleries", "Frame/TopBar/BtnBack"),
+             grid("Grid", "GalleryAdapter", "GalleryItemView", (300, 300))]
+    return view("GallerySelectScreenView", "GallerySelectScreenView", fields, frame)
+
+
+def ad_layout(prefix):
+    return node("Ads", stretch(), [], [
+        node("CircleNative", stretch(), [image(GREY), {"type": "NativeAdsView"}],
+             [label("Text", "Sponsored", 40, SOFT)]),
+        node("RectNative", stretch(), [image(GREY), {"type": "NativeAdsView"}],
+             [label("Text", "Sponsored", 40, SOFT)], active=False)], active=False)
+
+
+def badge(name, caption, color, rt, active=False):
+    return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
+
+
+def gallery_cell():
+    fields = {"frame": ref("", "Image"), "imageHolder": ref("Normal/Holder", "RectTransform"),
+              "icoDone": ref("Normal/IcoDone", "Image"), "icoLock": ref("Normal/IcoLock", "Image"),
+              "icoAds": ref("Normal/IcoAds", "Image"), "btn": ref("", "Button"), "normalView": ref("Normal"),
+              "IsAdsView": ref("Ads"), "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
+              "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
+              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+    corner = lambda: rect((1, 1), None, (90, 90), (-40, -40))
+    return node("GalleryItemView", rect((0.5, 0.5), None, (300, 300)),
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                 {"type": "GalleryItemView", "fields": fields}],
+                [node("Normal", stretch(), [], [
+                    node("Inner", rect((0, 0), (1, 1), (-24, -24)), [image(WHITE, None, False)]),
+                    node("Holder", rect((0.5, 0.5), None, (260, 260)), []),
+                    badge("IcoDone", "\u2714", GREEN, corner()),
+                    badge("IcoLock", "Lv", INK, corner()),
+                    badge("IcoAds", "AD", CORAL, corner())]),
+                 ad_layout("")])
+
+
+def gallery_screen():
+    fields = {"btnBack": ref("Frame/TopBar/BtnBack", "Button"), "btnComplete": ref("Frame/BtnComplete", "Button")}
+    frame = [node("TopBar", rect((0, 1), (1, 1), (0, 190), (0, -95)), [image([0.13, 0.14, 0.26, 0.88])], [
+                 label("Title", "Gallery", 64),
+                 button("BtnBack", "Frame/TopBar/BtnBack", rect((0, 0.5), None, (220, 120), (140, 0)), "Back", GREY, 48)]),
+             button("BtnComplete", "Frame/BtnComplete", rect((0.5, 0), None, (560, 160), (0, 520)), "\u2714 Done",
+                    GREEN, 68, active=False)]
+    return view("GalleryScreenView", "GalleryScreenView", fields, frame)
+
+
+def gallery_complete():
+    fields = {"btnNextLevel": ref("Frame/Panel/BtnNextLevel", "Button")}
+    frame = [dim(), panel((900, 900), [
+        label("Title", "Gallery complete!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -150))),
+        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 170), (0, 40))),
+        button("BtnNextLevel", "Frame/Panel/BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 140)), "Next",
+               GREEN, 76)])]
+    return view("GalleryCompleteScreenView", "GalleryCompleteScreenView", fields, frame)
+
+
+def shop():
+    fields = {"shopAdapter": ref("Frame/Grid", "ShopAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button"),
+              "currencyView": ref("Frame/TopBar/Coins", "ScaffaCurrencyView")}
+    coins = node("Coins", rect((1, 0.5), None, (260, 110), (-160, 0)),
+                 [image(INK, None, False),
+                  {"type": "ScaffaCurrencyView", "fields": {"currencyValueText": ref("Frame/TopBar/Coins/Value", "Text"),
+                                                            "currencyId": "Coin",
+                                                            "CurrencyIcon": ref("Frame/TopBar/Coins/Icon")}}],
+                 [node("Icon", rect((0, 0.5), None, (80, 80), (50, 0)), [image(GOLD, "UI_Circle", False)]),
+                  node("Value", rect((0, 0), (1, 1), (-100, 0), (50, 0)), [text("0", 56, GOLD, 3)])])
+    frame = [node("Background", stretch(), [image(INK)]), top_bar("Brushes", "Frame/TopBar/BtnBack", [coins]),
+             grid("Grid", "ShopAdapter", "ShopItemView", (300, 360))]
+    return view("ShopScreenView", "ShopScreenView", fields, frame)
+
+
+def shop_cell():
+    n = "Normal/"
+    fields = {"frame": ref("", "Image"), "frameProgress": ref(n + "FrameProgress", "Image"),
+              "maskDisabled": ref(n + "MaskDisabled", "Image"), "textDisabled": ref(n + "MaskDisabled/Text", "Text"),
+              "imageItem": ref(n + "Item", "Image"), "textInfo": ref(n + "Info/Price", "Text"),
+              "imageCoin": ref(n + "Info/Coin", "Image"), "imageAds": ref(n + "Info/Ad", "Image"),
+              "infoGroup": ref(n + "Info"), "button": ref("", "Button"), "normalView": ref("Normal"),
+              "IsAdsView": ref("Ads"), "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
+              "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
+              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+    return node("ShopItemView", rect((0.5, 0.5), None, (300, 360)),
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                 {"type": "ShopItemView", "fields": fields}],
+                [node("Normal", stretch(), [], [
+                    node("Inner", rect((0, 0), (1, 1), (-20, -20)), [image(PANEL, None, False)]),
+                    node("FrameProgress", rect((0, 0), (1, 1), (-20, -20)),
+                         [image([1, 1, 1, 0.25], None, False, type=3, fillMethod=1, fillAmount=0)]),
+                    node("Item", rect((0.5, 1), None, (220, 220), (0, -140)),
+                         [image(WHITE, None, False, preserveAspect=True)]),
+                    node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
+                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(GOLD, "UI_Circle", False)]),
+                        node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
+                        badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
+                    node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
+                         [label("Text", "", 40)], active=False)]),
+                 ad_layout("")])
+
+
+def settings():
+    base = "Frame/Panel"
+    fields = {"btnClose": ref(base + "/BtnClose", "Button"), "tglMusic": ref(base + "/Music/Toggle", "Toggle"),
+              "tglSound": ref(base + "/Sound/Toggle", "Toggle"), "tglHaptic": ref(base + "/Haptic/Toggle", "Toggle")}
+    frame = [dim(), panel((900, 1000), [
+        label("Title", "Settings", 88, WHITE, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
+        toggle_row("Music", "Music", 200, base), toggle_row("Sound", "Sound", 20, base),
+        toggle_row("Haptic", "Vibration", -160, base),
+        button("BtnClose", base + "/BtnClose", rect((0.5, 0), None, (420, 140), (0, 120)), "Close", CORAL, 60)])]
+    return view("SettingsPopupView", "SettingsPopupView", fields, frame)
+
+
+def special():
+    base = "Frame/Panel"
+    fields = {"BtnPlayNow": ref(base + "/BtnPlayNow", "Button"), "BtnNoThanks": ref(base + "/BtnNoThanks", "Button")}
+    frame = [dim(), panel((900, 860), [
+        label("Title", "Special level!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (820, 150), (0, -120))),
+        label("Body", "A bonus picture to colour, just for you.", 52, SOFT, MIDDLE,
+              rect((0.5, 0.5), None, (760, 200), (0, 60))),
+        button("BtnPlayNow", base + "/BtnPlayNow", rect((0.5, 0), None, (600, 160), (0, 270)), "Play now", GREEN, 70),
+        button("BtnNoThanks", base + "/BtnNoThanks", rect((0.5, 0), None, (420, 110), (0, 110)), "Later", CLEAR, 50)])]
+    return view("SpecialLevelPopupView", "SpecialLevelPopupView", fields, frame)
+
+
+def creative():
+    base = "Frame/Panel"
+    fields = {"btnPrev": ref(base + "/BtnPrev", "Button"), "btnNext": ref(base + "/BtnNext", "Button"),
+              "tglUI": ref(base + "/UI/Toggle", "Toggle"), "btnClose": ref(base + "/BtnClose", "Button")}
+    frame = [dim(), panel((900, 800), [
+        label("Title", "Creative", 84, WHITE, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
+        button("BtnPrev", base + "/BtnPrev", rect((0.5, 0.5), None, (220, 160), (-200, 90)), "\u2039", BLUE, 90),
+        button("BtnNext", base + "/BtnNext", rect((0.5, 0.5), None, (220, 160), (200, 90)), "\u203a", BLUE, 90),
+        toggle_row("UI", "Show UI", -90, base),
+        button("BtnClose", base + "/BtnClose", rect((0.5, 0), None, (420, 130), (0, 100)), "Close", CORAL, 58)])]
+    return view("CreativePopupView", "CreativePopupView", fields, frame)
+
+
+def no_internet():
+    base = "Frame/Panel"
+    fields = {"contentCanvasGroup": ref(base, "CanvasGroup"), "reconnect": ref(base + "/Reconnect", "Button"),
+              "buttonText": ref(base + "/Reconnect/Label", "Text"),
+              "connectErrorImage": ref(base + "/ErrorImage", "Image"),
+              "connectingImage": ref(base + "/ConnectingImage", "Image")}
+    frame = [dim(), node("Panel", rect((0.5, 0.5), None, (900, 1000)), [image(PANEL), {"type": "CanvasGroup"}], [
+        label("Title", "No internet", 88, WHITE, MIDDLE, rect((0.5, 1), None, (820, 150), (0, -120))),
+        label("Body", "Check your connection and try again.", 52, SOFT, MIDDLE,
+              rect((0.5, 1), None, (780, 160), (0, -260))),
+        badge("ErrorImage", "!", CORAL, rect((0.5, 0.5), None, (220, 220), (0, 20)), True),
+        badge("ConnectingImage", "\u2026", BLUE, rect((0.5, 0.5), None, (220, 220), (0, 20))),
+        button("Reconnect", base + "/Reconnect", rect((0.5, 0), None, (600, 160), (0, 140)), "Reconnect", GREEN, 64)])]
+    return view("NoInternetPopupView", "NoInternetPopupView", fields, frame)
+
+
+def png(path, size, pixel):
+    rows = []
+    for y in range(size):
+        row = bytearray([0])
+        for x in range(size):
+            row += bytes(pixel(x, y))
+        rows.append(bytes(row))
+    raw = zlib.compress(b"".join(rows), 9)
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as fh:
+        fh.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+                 + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+
+
+def circle(x, y, n=128):
+    r = n / 2
+    d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+    a = max(0.0, min(1.0, r - d))
+    return (255, 255, 255, int(round(a * 255)))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    templates = [home(), level_complete(), progress(), gallery_select(), gallery_cell(), gallery_screen(),
+                 gallery_complete(), shop(), shop_cell(), settings(), special(), creative(), no_internet()]
+    entries = []
+    for t in templates:
+        name = t["name"]
+        with open(os.path.join(OUT, name + ".json"), "w") as fh:
+            json.dump(t, fh, indent=1, ensure_ascii=False)
+            fh.write("\n")
+        entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
+    # The shop shows each brush by its item picture: the brush's base art under the item table's address.
+    sprites = os.path.join(OUT, "..", "Content", "Sprites")
+    os.makedirs(os.path.join(OUT, "Shop"), exist_ok=True)
+    for n in range(1, 100):
+        src = os.path.join(sprites, "Icon_Brush_%d.base.png" % n)
+        if not os.path.exists(src):
+            break
+        with open(src, "rb") as a, open(os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n), "wb") as b:
+            b.write(a.read())
+        entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
+    png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
+    entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})
+    with open(os.path.join(OUT, "catalog.json"), "w") as fh:
+        json.dump({"entries": entries}, fh, indent=1)
+        fh.write("\n")
+
+
+if __name__ == "__main__":
+    main()
