@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "analytics/connectivity/InternetService.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -16,7 +17,6 @@ class ScaffaAdServiceWrapper;
 }
 namespace gameplay {
 class GameManager;
-class IInternetService;
 }  // namespace gameplay
 namespace playerdata {
 class ScaffaSettingDataController;
@@ -165,7 +165,7 @@ class NoInternetPopupPresenter : public featurescreens::ScaffaBasePopupPresenter
   static constexpr const char* ReconnectingButtonMessage = "Reconnecting";
 
   NoInternetPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-                           std::shared_ptr<gameplay::IInternetService> internetService);
+                           std::shared_ptr<analytics::IInternetService> internetService);
 
   platform::Task<void> BindData() override;
   /// Every close (the button, CloseView, the screen manager) gives the game its time back.
@@ -185,7 +185,7 @@ class NoInternetPopupPresenter : public featurescreens::ScaffaBasePopupPresenter
  private:
   platform::Task<void> Reconnect();
 
-  std::shared_ptr<gameplay::IInternetService> internetService;
+  std::shared_ptr<analytics::IInternetService> internetService;
   std::atomic<int> checksStarted_{0};
 };
 
