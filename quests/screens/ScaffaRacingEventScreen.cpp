@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/di/DIExtensions.h"
+#include "platform/core/Console.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Sprite.h"
 #include "screenflow/screens/ScreenAttributes.h"
 #include "screenflow/widgets/FormatNumberHelper.h"
+#include "screenflow/widgets/ViewSprites.h"
 
 namespace quests {
 
@@ -29,6 +34,8 @@ void ScaffaRacingRowView::InitView(const ScaffaRacingPlayerData& racer, int inde
   }
   if (auto* chest = buttonChest.get()) {
     chest->setEnabled(IsPlayer);
+    // Only the player races for the chest: the others' rows do not show one.
+    chest->gameObject()->SetActive(IsPlayer);
     if (chestListener_) chest->onClick().Remove(chestListener_);
     chestListener_ = chest->onClick().Add(std::move(chestAction));
   }
@@ -54,6 +61,15 @@ void ScaffaRacingEventScreenPresenter::OnViewReady() {
   ScaffaBasePopupPresenter::OnViewReady();
   auto* view = View();
   if (!view) return;
+  // The template's pictures (the chest) are addresses until the scene's asset library loads them.
+  try {
+    std::shared_ptr<foundation::IGameAssets> assets;
+    foundation::DIExtensions::GetCurrentContainer()->TryResolve(assets);
+    if (assets) screenflow::ResolveImageSprites(view->gameObject(), *assets);
+  } catch (const std::exception& e) {
+    platform::Console::LogError(std::string("ScaffaRacingEventScreenView: no asset library to load its pictures: ") +
+                                e.what());
+  }
   if (auto* close = view->closeButton.get()) close->onClick().Add([this] { OnClickClose(); });
   if (timer) {
     platform::Ref<platform::Text> countdown = view->countDownText;
