@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "platform/graphics/Sprite.h"
 #include "quests/screens/ScaffaQuestNotificationView.h"
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "quests/screens/ScaffaRacingEventScreen.h"
@@ -169,6 +170,72 @@ TEST_F(QuestScreensTest, ToastQueuesThreeChangesFiveSecondsEachAndSkipsChestsAnd
   world.bus->Fire(QuestStatusChangedSignal{manager->GetController("a")});
   EXPECT_FALSE(toast->IsShowing());
   EXPECT_EQ(toast->PendingCount(), 0u);
+}
+
+TEST_F(QuestScreensTest, AChestAtSevenIsTheOnlyClickableOneItShakesAndShowsItsTickOnceCollected) {
+  QuestWorld world(QuestCsv({
+      R"(open|Daily;Chest|Currency:{"Id":"Coin","Value":5,"Image":"QuestReward_Chest"}|||ReachLevel:{"Level":1}|)",
+      R"(shut|Daily;Chest|Currency:{"Id":"Coin","Value":7,"Image":"QuestReward_Chest"}|||ReachLevel:{"Level":50}|)",
+  }));
+  world.Configure(R"({"questSystemConfig":{"questClaimSoundKey":"quest_claim"}})");
+  auto manager = world.StartQuests();
+  manager->Tick();
+  auto* view = Spawn<ScaffaQuestPopupView>(world, "ScaffaQuestPopupView");
+  ASSERT_NE(view, nullptr);
+  // A view built without a claim-all button still opens.
+  if (auto* claimAll = view->BtnClaimAll.get()) platform::Object::DestroyImmediate(claimAll->gameObject());
+  view->BtnClaimAll = {};
+  auto presenter = world.scope->Resolve<foundation::IDependencyContainer>()->Instantiate<ScaffaQuestPopupPresenter>();
+  presenter->SetView(view);
+  auto binding = presenter->BindData();
+  QuestWorld::Finish(binding);
+  Frames(0.1f);
+
+  auto* chest = view->ChestView.get();
+  EXPECT_TRUE(RowIds(*view->ListView).empty());  // every quest of the tab is a chest: an empty list, a full strip
+  ASSERT_EQ(chest->Items().size(), 2u);
+  auto* open = chest->Items()[0].get();
+  auto* shut = chest->Items()[1].get();
+  EXPECT_TRUE(open->btn->interactable());
+  EXPECT_FALSE(shut->btn->interactable());
+  EXPECT_FALSE(open->tick->activeSelf());
+  EXPECT_EQ(open->txt->text, "5");
+  EXPECT_EQ(open->img->sprite, world.scope->Resolve<foundation::IGameAssets>()->ForceLoadAsset<platform::Sprite>("QuestReward_Chest"));
+
+  open->btn->Press();
+  Frames(0.2f);
+  EXPECT_EQ(world.Inventory()->GetCurrencyValue("Coin"), 5);
+  EXPECT_TRUE(open->tick->activeSelf());
+  EXPECT_FALSE(open->btn->interactable());
+  EXPECT_EQ(manager->GetController("open")->Status(), QuestStatus::All);
+  presenter->Dispose();
+  EXPECT_TRUE(chest->Items().empty());
+}
+
+TEST_F(QuestScreensTest, AToastForAQuestReadyToCollectFillsItsBarThenShowsItDone) {
+  QuestWorld world(QuestCsv({
+      R"(done||Currency:{"Id":"Coin","Value":9,"Image":"QuestReward_Coin"}|||ReachLevel:{"Level":1}|)",
+  }));
+  world.Configure(R"({"questSystemConfig":{"questNotificationSoundKey":"quest_ready"}})");
+  auto manager = world.StartQuests();
+  auto* toast = Spawn<ScaffaQuestNotificationView>(world, "ScaffaQuestNotification");
+  ASSERT_NE(toast, nullptr);
+  toast->Construct(world.bus, nullptr, world.scope->Resolve<foundation::IGameAssets>(), world.audio, world.settings,
+                   world.scope->Resolve<playerdata::ScaffaGameSessionDataController>());
+  platform::Engine::Step(1.0f / 60);
+  manager->Tick();  // nothing to wait for: ready to collect at the first tick, one change
+  ASSERT_EQ(manager->GetController("done")->Status(), QuestStatus::NotCollected);
+  EXPECT_TRUE(toast->IsShowing());
+  EXPECT_EQ(toast->PendingCount(), 0u);
+  EXPECT_EQ(world.audio->played, std::vector<std::string>{"quest_ready"});
+  Frames(0.9f);  // the bar waits a second before it fills
+  EXPECT_FLOAT_EQ(toast->slider->value(), 0.0f);
+  EXPECT_TRUE(toast->normalObjects[0]->activeSelf());
+  Frames(1.6f);
+  EXPECT_FLOAT_EQ(toast->slider->value(), 1.0f);
+  EXPECT_FALSE(toast->normalObjects[0]->activeSelf());
+  EXPECT_TRUE(toast->completedObjects[0]->activeSelf());
+  EXPECT_EQ(toast->txtReward->text, "9");
 }
 
 TEST_F(QuestScreensTest, RacingPopupBindsScoresAndCapsOpponentBars) {
