@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/di/DIExtensions.h"
 #include "foundation/utils/Text.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/core/Console.h"
-#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -17,7 +20,29 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
   return list;
 }
 
+void CountryFlags::ResolveFlagSprites() {
+  std::shared_ptr<foundation::IGameAssets> assets;
+  try {
+    assets = foundation::DIExtensions::GetCurrentContainer()->Resolve<foundation::IGameAssets>();
+  } catch (const std::exception&) {
+    assets = nullptr;  // no scene scope: the loader itself
+  }
+  for (const std::string& address : listFlagSpiteAddresses) {
+    try {
+      std::shared_ptr<platform::Sprite> sprite =
+          assets ? assets->ForceLoadAsset<platform::Sprite>(address)
+                 : platform::AddressLoader::Instance().LoadAssetAsync<platform::Sprite>(address).WaitForCompletion();
+      if (!sprite) throw std::runtime_error("not loaded");
+      listFlagSpite.push_back(std::move(sprite));
+    } catch (const std::exception& e) {
+      platform::Console::LogError("CountryFlags: the flag '" + address + "' is missing: " + e.what());
+    }
+  }
+  listFlagSpiteAddresses.clear();
+}
+
 void CountryFlags::Awake() {
+  ResolveFlagSprites();
   try {
     InitialResources();
   } catch (const std::exception& e) {
@@ -92,7 +117,7 @@ void Demo::_Next() {
 }
 
 void CountryFlags::Register(platform::ComponentRegistry& registry) {
-  registry.Register<CountryFlags>();
+  registry.Register<CountryFlags>().Field("listFlagSpite", &CountryFlags::listFlagSpiteAddresses);
   registry.Register<Demo>();
 }
 
