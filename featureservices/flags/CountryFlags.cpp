@@ -2,10 +2,8 @@
 
 #include <stdexcept>
 
-#include "foundation/assets/IGameAssets.h"
-#include "foundation/di/DIExtensions.h"
+#include "featureservices/common/SpriteAddresses.h"
 #include "foundation/utils/Text.h"
-#include "platform/assets/AddressLoader.h"
 #include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -21,19 +19,9 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
 }
 
 void CountryFlags::ResolveFlagSprites() {
-  std::shared_ptr<foundation::IGameAssets> assets;
-  try {
-    assets = foundation::DIExtensions::GetCurrentContainer()->Resolve<foundation::IGameAssets>();
-  } catch (const std::exception&) {
-    assets = nullptr;  // no scene scope: the loader itself
-  }
   for (const std::string& address : listFlagSpiteAddresses) {
     try {
-      std::shared_ptr<platform::Sprite> sprite =
-          assets ? assets->ForceLoadAsset<platform::Sprite>(address)
-                 : platform::AddressLoader::Instance().LoadAssetAsync<platform::Sprite>(address).WaitForCompletion();
-      if (!sprite) throw std::runtime_error("not loaded");
-      listFlagSpite.push_back(std::move(sprite));
+      listFlagSpite.push_back(LoadSpriteByAddress(address));
     } catch (const std::exception& e) {
       platform::Console::LogError("CountryFlags: the flag '" + address + "' is missing: " + e.what());
     }

@@ -218,7 +218,7 @@ FLAGS = [("us", flag_us), ("kr", flag_kr), ("vn", flag_vn), ("jp", flag_jp), ("i
          ("es", flag_es), ("pt", flag_pt), ("tr", flag_tr), ("pl", flag_pl), ("th", flag_th), ("ru", flag_ru)]
 
 
-# ---- the tutorial hand (pointing up; 96 x 120) ----
+# ---- the tutorial hand (pointing down at its pivot, the bottom edge; 96 x 120) ----
 
 def hand_picture():
     p = Picture(96, 120)
@@ -239,6 +239,8 @@ def hand_picture():
         p.paint(capsule(58, y, 70, y, 0.9), (205, 160, 130, 255))
     p.paint(rect(24, 100, 70, 118), ink)
     p.paint(rect(27, 103, 67, 115), cuff)
+    # Drawn finger up; shipped finger down, so the fingertip meets the pivot whatever way the pivot turns.
+    p.px = [p.px[(p.h - 1 - y) * p.w + x] for y in range(p.h) for x in range(p.w)]
     return p
 
 
@@ -280,12 +282,13 @@ def ref(path, component=None):
 
 
 def hand_template():
-    # The pivot turns to the anchor's side; the icon sits on its rim, pointing at the pivot's centre.
+    # The pivot turns to the anchor's side; the icon sits `radius` out from it with its fingertip (the icon's
+    # pivot, its bottom edge) towards the pivot's centre.
     return node("HighlightHand", [rt((96, 120)), {"type": "Canvas", "fields": {"overrideSorting": True, "sortingOrder": 2}},
                                   {"type": "HighlightHand", "fields": {"rotateHand": ref("Rotate", "RectTransform"),
                                                                        "iconHand": ref("Rotate/Icon", "RectTransform")}}],
                 [node("Rotate", [rt((96, 120))],
-                      [node("Icon", [rt((96, 120), pivot=(0.5, 1)), image([1, 1, 1, 1], False, sprite="tutorial_hand",
+                      [node("Icon", [rt((96, 120), pivot=(0.5, 0)), image([1, 1, 1, 1], False, sprite="tutorial_hand",
                                                                           preserveAspect=True)])])])
 
 
@@ -336,7 +339,9 @@ def cheat_template():
         flat_button("Close", "X", (64, 64), (190, 280), [0.85, 0.30, 0.27, 1]),
         node("UIRow", [rt((400, 70), (0, 180))], [label("Caption", "Interface", (200, 60), (-90, 0), 28, LIGHT, 3), pill]),
         label("CurrencyCaption", "Add currency", (400, 40), (0, 110), 24, [0.8, 0.82, 0.9, 1], 3),
-        node("Currency", [rt((190, 60), (-105, 60)), image(FIELD)], [label("Text", "Coin", (170, 60), (0, 0), 26, INK, 3)]),
+        # The kit has no dropdown: a click selects the next currency.
+        node("Currency", [rt((190, 60), (-105, 60)), image(FIELD), {"type": "Button"}],
+             [label("Text", "Coin", (150, 60), (-10, 0), 26, INK, 3), label("Next", ">", (30, 60), (75, 0), 28, SLATE)]),
         field("Amount", "1000", (190, 60), (105, 60)),
         flat_button("AddCurrency", "Add", (400, 64), (0, -10), GREEN),
         label("LevelCaption", "Jump to level", (400, 40), (0, -80), 24, [0.8, 0.82, 0.9, 1], 3),
@@ -371,7 +376,7 @@ def main():
         p.save(SERVICES / "Flags" / f"{code}.png")
         entries.append({"address": code, "type": "Sprite", "file": f"Flags/{code}.png"})
     hand_picture().save(SERVICES / "Tutorial" / "tutorial_hand.png")
-    entries.append({"address": "tutorial_hand", "type": "Sprite", "file": "Tutorial/tutorial_hand.png", "pivot": [0.5, 1]})
+    entries.append({"address": "tutorial_hand", "type": "Sprite", "file": "Tutorial/tutorial_hand.png", "pivot": [0.5, 0]})
     write_json(SERVICES / "Flags" / "CountryFlags.json", flags_template())
     write_json(SERVICES / "Tutorial" / "HighlightHand.json", hand_template())
     write_json(SERVICES / "Tutorial" / "HighlightController.json", overlay_template())
