@@ -206,6 +206,7 @@ void HighlightController::ClearHighlightObject() {
 
 platform::Task<void> HighlightController::SetHighlight(const std::string& highlightPath, bool clickable,
                                                        std::function<void()> onButtonDown) {
+  if (IsGone()) co_return;
   const platform::Ref<HighlightController> self(this);
   const std::string path = highlightPath;
   std::function<void()> callback = std::move(onButtonDown);
@@ -305,7 +306,10 @@ bool HighlightController::IsRectTransformFullyInside(const platform::RectTransfo
          near(t.yMin(), c.yMin(), c.yMax()) && far(t.yMax(), c.yMin(), c.yMax());
 }
 
+bool HighlightController::IsGone() const { return isDestroyed() || !gameObject() || gameObject()->isDestroyed(); }
+
 void HighlightController::TurnOffHighlight() {
+  if (IsGone()) return;  // the tutorial may outlive the overlay's scene object
   gameObject()->SetActive(false);
   if (disposables) disposables->Dispose();
   ClearHighlightObject();
@@ -316,6 +320,7 @@ void HighlightController::TurnOffHighlight() {
   for (auto it = activeHand.rbegin(); it != activeHand.rend(); ++it) {
     HighlightHand* hand = it->get();
     if (!hand) continue;
+    platform::TweenManager::Instance().Kill(hand->transform());
     hand->gameObject()->SetActive(false);
     handPools.push_back(*it);
   }
@@ -326,6 +331,7 @@ void HighlightController::TurnOffHighlight() {
 
 HighlightHand* HighlightController::SpawnHand(platform::Vector2 handSize, float radius, const std::string& anchor,
                                               platform::Vector3 rotation) {
+  if (IsGone()) return nullptr;
   while (!handPools.empty() && !handPools.front()) handPools.pop_front();  // destroyed with their scene
   if (handPools.empty()) {
     if (!highlightHand) {
@@ -370,6 +376,7 @@ void HighlightController::DespawnHand(HighlightHand* hand) {
   auto it = std::find_if(activeHand.begin(), activeHand.end(), [hand](const auto& h) { return h.get() == hand; });
   if (it == activeHand.end()) return;  // already back in the pool
   activeHand.erase(it);
+  platform::TweenManager::Instance().Kill(hand->transform());
   hand->gameObject()->SetActive(false);
   handPools.emplace_back(hand);
 }
@@ -382,6 +389,7 @@ platform::CancellationToken HighlightController::HandToken() {
 void HighlightController::ConfigHand(TypeConfigHand type, platform::Vector2 handSize, float radius,
                                      const std::string& anchor, platform::Vector3 rotation,
                                      const std::vector<float>& param) {
+  if (IsGone()) return;
   std::vector<platform::Ref<platform::Transform>> objects;
   for (const auto& t : highlightObjects)
     if (t) objects.push_back(t);

@@ -133,6 +133,8 @@ class HighlightController : public platform::Behaviour, public ITutorialHighligh
   void OnDestroy() override;
 
  private:
+  /// Destroyed with its scene object (the tutorial may still hold it).
+  bool IsGone() const;
   void OnStartLoadingNewScene();
   void OnFinishLoadingNewScene();
   void MoveToOriginParent();

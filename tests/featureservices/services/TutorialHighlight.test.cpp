@@ -514,5 +514,19 @@ TEST_F(TutorialHighlightTest, TheTutorialStepDrivesTheHighlightToItsFinish) {
   EXPECT_FALSE(controller->gameObject()->activeSelf());
 }
 
+TEST_F(TutorialHighlightTest, AnOverlayDestroyedWithItsSceneIgnoresTheTutorialsCalls) {
+  Element("Play", show);
+  std::shared_ptr<ITutorialHighlight> held = platform::detail::ShareComponent<HighlightController>(controller);
+  auto task = held->SetHighlight("RootUICanvas|Play", true, {});
+  ASSERT_TRUE(Run(task));
+  held->ConfigHand(TypeConfigHand::MoveOneByOneWithDelay, {80, 80}, 30, "Top", {});
+  platform::Object::Destroy(controller->gameObject());
+  Frames(2);
+  held->TurnOffHighlight();
+  held->ConfigHand(TypeConfigHand::AllAppear, {80, 80}, 30, "Top", {});
+  auto again = held->SetHighlight("RootUICanvas|Play", true, {});
+  EXPECT_TRUE(Run(again));
+}
+
 }  // namespace
 }  // namespace featureservices::testing
