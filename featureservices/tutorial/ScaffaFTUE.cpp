@@ -175,6 +175,8 @@ void RegisterTutorialTypes(platform::TypeRegistry& r) {
                   .Constructor<playerdata::ScaffaFTUEData>();
   playerdata::OwnedDataField(data, "ftueData", &ScaffaFTUEDataController::ftueData);
   r.Register<ScaffaFTUEController>().Constructor<ITutorialHighlight, playerdata::ScaffaFTUEBlueprint, SignalBus>();
+  // Made by a factory: its conditions are every registered IFtueCondition.
+  r.Register<ScaffaFTUESystem>();
   r.Register<FTUEBaseListen>().Abstract();
   r.Register<FTUEListenScreenShow>().Base<FTUEBaseListen>().Constructor<SignalBus, playerdata::ScaffaFTUEBlueprint>();
 }
