@@ -7,6 +7,8 @@ others) and white labels. Run it again after changing the look; the JSON it writ
 """
 import json
 import pathlib
+import struct
+import zlib
 
 OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "Feature"
 
@@ -135,6 +137,97 @@ def currency(y, x=0, anchor=(0.5, 0.5)):
                  node("Value", [rect((120, 56), (30, 0)), text("0", 32, WHITE, 3)])])
 
 
+def stretch_rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                "pivot": list(pivot), "sizeDelta": list(size),
+                                                "anchoredPosition": list(pos)}}
+
+
+def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30):
+    """A rewarded-ad button: the caption and a small 'AD' tag in its corner."""
+    b = button(name, caption, size, pos, colour, kind="ScaffaAdsButton", font=font)
+    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2 - 20)), image(GOLD, False)],
+                              [label("Text", "AD", (56, 32), font=20, colour=INK)]))
+    return b
+
+
+def slider(name, path, size=(300, 24), pos=(0, 0)):
+    return node(name, [rect(size, pos), image([0.85, 0.82, 0.76, 1]),
+                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
+                                                     "fillRect": ref(f"{path}/Fill", "RectTransform")}}],
+                [node("Fill", [stretch_rect((0, 0), (0, 1)), image(GREEN, False)])])
+
+
+def star_row(path, y, count=3, spacing=100, size=84):
+    """A ScaffaStarRateView row: each slot an empty star under a gold one."""
+    slots = []
+    for i in range(count):
+        x = (i - (count - 1) / 2) * spacing
+        lift = 16 if i == (count - 1) // 2 and count == 3 else 0
+        slots.append(node(f"Star{i}", [rect((size, size), (x, lift))], [
+            node("Off", [rect((size, size)), image(STAR_OFF, False)], [label("Mark", "*", (size, size), font=60, colour=WHITE)]),
+            node("On", [rect((size, size)), image(GOLD, False)], [label("Mark", "*", (size, size), font=60, colour=WHITE)],
+                 active=False)]))
+    return node("Stars", [rect((spacing * count, size + 20), (0, y)), {"type": "ScaffaStarRateView", "fields": {
+        "StarOnList": [ref(f"{path}/Stars/Star{i}/On") for i in range(count)],
+        "StarOffList": [ref(f"{path}/Stars/Star{i}/Off") for i in range(count)],
+        "timeAnimStar": 0.5, "timeDelay": 0.3}}], slots)
+
+
+def png(path, size, pixel):
+    """Writes an RGBA PNG whose pixel (x, y) (y down) is `pixel(x, y)` -> (r, g, b, a) in 0..255."""
+    rows = b"".join(b"\0" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def tile(fill, edge, mark=None, size=96, radius=20):
+    """A rounded tile with a darker rim, a lighter top half and an optional mark (a function of x, y)."""
+    def pixel(x, y):
+        cx = min(max(x, radius), size - 1 - radius)
+        cy = min(max(y, radius), size - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        colour = edge if d > radius - 5 else fill
+        if colour is fill and y < size * 0.45:
+            colour = tuple(min(255, int(c + (255 - c) * 0.18)) for c in fill)
+        if mark and mark(x, y):
+            colour = (255, 255, 255)
+        return (*colour, 255)
+    return pixel
+
+
+def level_sprites():
+    """The level cells' status tiles (Feature/Levels/*.png), listed in the catalog as sprites."""
+    folder = OUT / "Levels"
+    folder.mkdir(exist_ok=True)
+    def lock(x, y):
+        body = 34 <= x <= 62 and 46 <= y <= 70
+        d = ((x - 48) ** 2 + (y - 46) ** 2) ** 0.5
+        shackle = 9 <= d <= 14 and y <= 46
+        return body or shackle
+    def ring(x, y):
+        return 30 <= ((x - 48) ** 2 + (y - 48) ** 2) ** 0.5 <= 36
+    tiles = {
+        "Level_Locked": tile((150, 156, 168), (112, 118, 130), lock),
+        "Level_Now": tile((255, 138, 102), (214, 96, 66), ring),
+        "Level_Passed": tile((77, 176, 79), (52, 132, 56)),
+        "Level_Skipped": tile((255, 199, 41), (214, 158, 20)),
+    }
+    for name, pixel in tiles.items():
+        png(folder / f"{name}.png", 96, pixel)
+    return [(name, f"Levels/{name}.png") for name in tiles]
+
+
+def screen_bar(title, children, height=120):
+    """The coral bar across the top of a full screen."""
+    return node("TopBar", [stretch_rect((0, 1), (1, 1), (0, height), (0, -height / 2)), image(HEADER, False)],
+                [label("Title", title, (300, 80), font=40, colour=WHITE), *children])
+
+
 def write(tpl):
     (OUT / f"{tpl['name']}.json").write_text(json.dumps(tpl, indent=1) + "\n")
     return tpl["name"]
@@ -205,12 +298,112 @@ def main():
                               "SettingButton": ref("Card/Setting/Gear", "Button"), "IsDropdown": False}}],
               [button("Gear", "=", (84, 84), (0, 0), SLATE, font=40)])], popup=False)))
 
+    # ---- in-level screens
+    names.append(write(view("ScaffaGameplayScreen", "ScaffaGameplayScreen", {
+        "btnHome": ref("Card/TopBar/Home", "Button"), "btnReplay": ref("Card/TopBar/Replay", "Button"),
+        "btnSkip": ref("Card/Skip", "ScaffaAdsButton"), "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "levelText": ref("Card/TopBar/Title", "Text")},
+        [screen_bar("Level 1", [button("Home", "Home", (120, 70), (-195, 0), SLATE, font=26),
+                                button("Replay", "Replay", (120, 70), (195, 0), SLATE, font=26)]),
+         currency(-170, 0, (0.5, 1)),
+         node("Board", [rect((460, 460), (0, 40)), image(WHITE, False)],
+              [node("Frame", [rect((440, 440)), image([0.96, 0.94, 0.90, 1], False)],
+                    [label("Hint", "The level plays here", (400, 60), font=28, colour=SLATE)])]),
+         ads_button("Skip", "Skip level", (320, 96), (0, -340))], popup=False)))
+    win = "Card"
+    names.append(write(view("ScaffaWinScreenView", "ScaffaWinScreenView", {
+        "btnHome": ref("Card/Home", "Button"), "btnReplay": ref("Card/Replay", "Button"),
+        "btnNext": ref("Card/Next", "Button"), "btnAds": ref("Card/Ads", "ScaffaAdsButton"),
+        "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "useItemUnlockProgressText": True, "txtItemUnlockProgress": ref("Card/Progress/Value", "Text"),
+        "useItemUnlockProgressImage": True, "imgItemUnlockProgress": ref("Card/Progress/Fill", "Image"),
+        "imgItemUnlockProgressBackground": ref("Card/Progress/Back", "Image"),
+        "useItemUnlockProgressSlider": True, "sliderItemUnlockProgress": ref("Card/Progress/Bar", "Slider"),
+        "useLightGlow": True, "imgLightGlow": ref("Card/Glow", "Image"),
+        "useStarRate": True, "starRateView": ref("Card/Stars", "ScaffaStarRateView")},
+        [currency(410, 0),
+         node("Glow", [rect((300, 300), (0, 170)), image([1.0, 0.85, 0.35, 0.35], False)]),
+         star_row(win, 190),
+         node("Progress", [rect((400, 220), (0, 0))], [
+             label("Caption", "New item", (300, 40), (0, 96), font=24, colour=SLATE),
+             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False)]),
+             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1)]),
+             label("Value", "0%", (160, 40), (-110, -70), font=26),
+             slider("Bar", "Card/Progress/Bar", (200, 22), (50, -70))]),
+         ads_button("Ads", "x2 reward", (300, 90), (0, -170)),
+         button("Home", "Home", (130, 72), (-150, -275), SLATE, font=26),
+         button("Replay", "Replay", (130, 72), (0, -275), SLATE, font=26),
+         button("Next", "Next", (130, 72), (150, -275), SKY, font=28)],
+        card_size=(460, 720), title="Level complete!")))
+    names.append(write(view("ScaffaLoseScreenView", "ScaffaLoseScreenView", {
+        "HomeButton": ref("Card/Home", "Button"), "ReplayButton": ref("Card/Replay", "Button"),
+        "SkipButton": ref("Card/Skip", "ScaffaAdsButton"), "CurrencyView": ref("Card/CurrencyView", "ScaffaCurrencyView")},
+        [currency(340, 0),
+         node("Icon", [rect((120, 120), (0, 120)), image(RED, False)],
+              [label("Mark", "X", (120, 120), font=72, colour=WHITE)]),
+         label("Message", "Out of moves!\nTry again or skip this level", (400, 80), (0, 20), font=26),
+         button("Replay", "Replay", (300, 90), (0, -75)),
+         ads_button("Skip", "Skip level", (300, 84), (0, -175), SKY, font=28),
+         button("Home", "Home", (200, 64), (0, -255), SLATE, font=26)], card_size=(460, 600), title="Level failed")))
+
+    # ---- main-menu screens
+    names.append(write(view("ScaffaHomeTapToPlayScreenView", "ScaffaHomeTapToPlayScreenView", {
+        "TaptoplayButton": ref("Card/TapToPlay", "Button"), "ShopButton": ref("Card/Shop", "Button"),
+        "CoinText": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "SettingButtonView": ref("Card/Setting", "ScaffaSettingButtonView")},
+        [currency(-60, 130, (0, 1)),
+         label("Title", "Tintora", (500, 120), (0, 260), font=80, colour=HEADER),
+         node("Picture", [rect((300, 300), (0, 40)), image(WHITE, False)],
+              [node("Inner", [rect((280, 280)), image(SKY, False)],
+                    [label("Mark", "?", (280, 280), font=140, colour=WHITE)])]),
+         button("TapToPlay", "Tap to play", (380, 120), (0, -200), GREEN, font=46),
+         button("Shop", "Collection", (300, 84), (0, -330), SLATE),
+         node("Setting", [rect((84, 84), (-60, -60), (1, 1)),
+                          {"type": "ScaffaSettingButtonView", "fields": {
+                              "SettingButton": ref("Card/Setting/Gear", "Button"), "IsDropdown": False}}],
+              [button("Gear", "=", (84, 84), (0, 0), SLATE, font=40)])], popup=False)))
+    cell_path = "Card/Grid/Cell"
+    cell = node("Cell", [rect((150, 150), anchor=(0.5, 0.5))], [
+        node("Background", [rect((136, 136), (0, 0)), image(WHITE, False)]),
+        node("Button", [rect((136, 136), (0, 0)), image([1, 1, 1, 0]), {"type": "Button"}, {"type": "AnimationButton"}]),
+        node("Label", [rect((130, 96), (0, 10)), text("1", 48, WHITE)]),
+        node("Stars", [rect((120, 30), (0, -40))], [
+            node(f"Star{i}", [rect((30, 30), (-36 + 36 * i, 0)), image(GOLD, False)],
+                 [label("Mark", "*", (30, 30), font=28, colour=WHITE)], active=False) for i in range(3)]),
+        node("View", [rect((10, 10)), {"type": "ScaffaLevelItemWithStarView", "fields": {
+            "LevelText": ref(f"{cell_path}/Label", "Text"), "BackgroundImage": ref(f"{cell_path}/Background", "Image"),
+            "LevelButton": ref(f"{cell_path}/Button", "Button"),
+            "LockedSprite": "Level_Locked", "NowSprite": "Level_Now", "PassedSprite": "Level_Passed",
+            "SkippedSprite": "Level_Skipped",
+            "StarList": [ref(f"{cell_path}/Stars/Star{i}") for i in range(3)]}}])], active=False)
+    names.append(write(view("ScaffaLevelSelectScreenView", "ScaffaLevelSelectScreenView", {
+        "HomeButton": ref("Card/TopBar/Home", "Button"), "CoinText": ref("Card/TopBar/CurrencyView", "ScaffaCurrencyView"),
+        "LevelGridAdapter": ref("Card/Grid", "ScaffaLevelGridAdapter")},
+        [node("Grid", [stretch_rect((0, 0), (1, 1), (-40, -160), (0, -60)),
+                       {"type": "ScaffaLevelGridAdapter", "fields": {
+                           "itemPrefab": ref(cell_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 156,
+                           "spacing": 6, "paddingStart": 16, "paddingEnd": 16}}], [cell]),
+         screen_bar("Levels", [button("Home", "Home", (120, 70), (-195, 0), SLATE, font=26)])], popup=False)))
+    # The coin view sits in the bar of the level select: its value text is found there.
+    tpl = json.loads((OUT / "ScaffaLevelSelectScreenView.json").read_text())
+    bar = next(c for c in tpl["children"][1]["children"] if c["name"] == "TopBar")
+    coins = currency(0, 150)
+    coins["components"][-1]["fields"]["currencyValueText"] = ref("Card/TopBar/CurrencyView/Value", "Text")
+    coins["components"][-1]["fields"]["CurrencyIcon"] = ref("Card/TopBar/CurrencyView/Icon")
+    coins["components"][0] = rect((170, 60), (170, 0))
+    bar["children"].append(coins)
+    (OUT / "ScaffaLevelSelectScreenView.json").write_text(json.dumps(tpl, indent=1) + "\n")
+
+    sprites = level_sprites()
     catalog = OUT / "catalog.json"
     entries = json.loads(catalog.read_text())["entries"]
     known = {e["address"] for e in entries}
     for n in names:
         if n not in known:
             entries.append({"address": n, "type": "GameObject", "file": f"{n}.json"})
+    for address, file in sprites:
+        if address not in known:
+            entries.append({"address": address, "type": "Sprite", "file": file})
     catalog.write_text(json.dumps({"entries": entries}, indent=2) + "\n")
 
 

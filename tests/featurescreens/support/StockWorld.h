@@ -12,11 +12,13 @@
 
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/config/FeatureSettings.h"
+#include "featureservices/feedback/Feedback.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
+#include "platform/assets/PngImage.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Texture2D.h"
@@ -54,6 +56,14 @@ class FakeRating : public featureservices::IStoreRatingService {
   int launches = 0;
 };
 
+/// Records the sounds the screens ask for.
+class RecordingSounds : public featureservices::ScaffaSoundServices {
+ public:
+  void PlaySoundWin() override { played.push_back(KeySoundWin()); }
+  void PlaySoundLose() override { played.push_back(KeySoundLose()); }
+  std::vector<std::string> played;
+};
+
 inline std::filesystem::path FeatureAssets() {
   return playerdata::testkit::AssetsFolder() / "Feature";
 }
@@ -78,6 +88,15 @@ class StockAssets : public screenflow::testing::FakeGameAssets {
     state->work = [sprite]() -> std::shared_ptr<void> { return sprite; };
     state->Finish();
     return platform::AsyncOperationHandle<>(state);
+  }
+  /// Serves a shipped PNG under `key`.
+  void AddSpriteFile(const std::string& key, const std::filesystem::path& file) {
+    std::string error;
+    auto texture = platform::LoadPngFile(file, &error);
+    ASSERT_TRUE(texture) << file << ": " << error;
+    sprites[key] = platform::Sprite::Create(
+        texture, platform::Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        {0.5f, 0.5f});
   }
   std::map<std::string, std::shared_ptr<platform::Sprite>> sprites;
 };
@@ -121,6 +140,8 @@ class StockWorld : public ::testing::Test {
     assets = std::make_shared<StockAssets>();
     for (const auto* item : tables.items->Values()) assets->AddSprite(item->ImageAddress);
     assets->AddSprite("None_Texture");
+    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Levels"))
+      if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     assets->latencyFrames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets()))
       if (entry.path().extension() == ".json" && entry.path().stem() != "catalog")
@@ -135,6 +156,8 @@ class StockWorld : public ::testing::Test {
       playerdata::testkit::DeclareSignals(b);
       b.RegisterInstance(data->Inventory());
       b.RegisterInstance(data->Settings());
+      b.RegisterInstance(data->Levels());
+      b.RegisterInstance<featureservices::ScaffaSoundServices>(sounds);
       b.RegisterInstance(tables.items);
       b.RegisterInstance<ads::ScaffaAdServiceWrapper>(adsService);
       b.RegisterInstance<analytics::IInternetService>(internet);
@@ -204,6 +227,7 @@ class StockWorld : public ::testing::Test {
   std::shared_ptr<FakeAds> adsService = std::make_shared<FakeAds>();
   std::shared_ptr<FakeInternet> internet = std::make_shared<FakeInternet>();
   std::shared_ptr<FakeRating> rating = std::make_shared<FakeRating>();
+  std::shared_ptr<RecordingSounds> sounds = std::make_shared<RecordingSounds>();
   std::shared_ptr<RecordingAnalytics> analyticsRecorder = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<RecordingClickSound> clicks = std::make_shared<RecordingClickSound>();
   std::shared_ptr<screenflow::testing::CapturingLog> log;
