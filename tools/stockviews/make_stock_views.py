@@ -165,9 +165,8 @@ def star_row(path, y, count=3, spacing=100, size=84):
         x = (i - (count - 1) / 2) * spacing
         lift = 16 if i == (count - 1) // 2 and count == 3 else 0
         slots.append(node(f"Star{i}", [rect((size, size), (x, lift))], [
-            node("Off", [rect((size, size)), image(STAR_OFF, False)], [label("Mark", "*", (size, size), font=60, colour=WHITE)]),
-            node("On", [rect((size, size)), image(GOLD, False)], [label("Mark", "*", (size, size), font=60, colour=WHITE)],
-                 active=False)]))
+            node("Off", [rect((size, size)), image(STAR_OFF, False, sprite="Star")]),
+            node("On", [rect((size, size)), image(GOLD, False, sprite="Star")], active=False)]))
     return node("Stars", [rect((spacing * count, size + 20), (0, y)), {"type": "ScaffaStarRateView", "fields": {
         "StarOnList": [ref(f"{path}/Stars/Star{i}/On") for i in range(count)],
         "StarOffList": [ref(f"{path}/Stars/Star{i}/Off") for i in range(count)],
@@ -204,10 +203,10 @@ def level_sprites():
     """The level cells' status tiles (Feature/Levels/*.png), listed in the catalog as sprites."""
     folder = OUT / "Levels"
     folder.mkdir(exist_ok=True)
-    def lock(x, y):
-        body = 34 <= x <= 62 and 46 <= y <= 70
-        d = ((x - 48) ** 2 + (y - 46) ** 2) ** 0.5
-        shackle = 9 <= d <= 14 and y <= 46
+    def lock(x, y):  # small, under the level number
+        body = 38 <= x <= 58 and 68 <= y <= 84
+        d = ((x - 48) ** 2 + (y - 68) ** 2) ** 0.5
+        shackle = 5 <= d <= 9 and y <= 68
         return body or shackle
     def ring(x, y):
         return 30 <= ((x - 48) ** 2 + (y - 48) ** 2) ** 0.5 <= 36
@@ -219,7 +218,40 @@ def level_sprites():
     }
     for name, pixel in tiles.items():
         png(folder / f"{name}.png", 96, pixel)
-    return [(name, f"Levels/{name}.png") for name in tiles]
+    png(folder / "Star.png", 96, star_pixel)
+    png(folder / "Win_Glow.png", 128, glow_pixel)
+    return [(name, f"Levels/{name}.png") for name in [*tiles, "Star", "Win_Glow"]]
+
+
+def star_pixel(x, y, size=96):
+    """A white five-pointed star, tinted by the image colour."""
+    import math
+    cx = cy = size / 2
+    pts = []
+    for i in range(10):
+        r = size * (0.48 if i % 2 == 0 else 0.2)
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + 4 + r * math.sin(a)))
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        (xi, yi), (xj, yj) = pts[i], pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return (255, 255, 255, 255) if inside else (0, 0, 0, 0)
+
+
+def glow_pixel(x, y, size=128):
+    """Soft white rays fading out from the middle, tinted by the image colour."""
+    import math
+    dx, dy = x - size / 2, y - size / 2
+    d = (dx * dx + dy * dy) ** 0.5 / (size / 2)
+    if d >= 1:
+        return (0, 0, 0, 0)
+    ray = 0.5 + 0.5 * math.cos(12 * math.atan2(dy, dx))
+    alpha = (1 - d) ** 1.5 * (0.35 + 0.65 * ray)
+    return (255, 255, 255, int(255 * min(1, alpha)))
 
 
 def screen_bar(title, children, height=120):
@@ -322,7 +354,7 @@ def main():
         "useLightGlow": True, "imgLightGlow": ref("Card/Glow", "Image"),
         "useStarRate": True, "starRateView": ref("Card/Stars", "ScaffaStarRateView")},
         [currency(410, 0),
-         node("Glow", [rect((300, 300), (0, 170)), image([1.0, 0.85, 0.35, 0.35], False)]),
+         node("Glow", [rect((250, 250), (0, 160)), image([1.0, 0.80, 0.30, 0.9], False, sprite="Win_Glow")]),
          star_row(win, 190),
          node("Progress", [rect((400, 220), (0, 0))], [
              label("Caption", "New item", (300, 40), (0, 96), font=24, colour=SLATE),
@@ -366,10 +398,10 @@ def main():
     cell = node("Cell", [rect((150, 150), anchor=(0.5, 0.5))], [
         node("Background", [rect((136, 136), (0, 0)), image(WHITE, False)]),
         node("Button", [rect((136, 136), (0, 0)), image([1, 1, 1, 0]), {"type": "Button"}, {"type": "AnimationButton"}]),
-        node("Label", [rect((130, 96), (0, 10)), text("1", 48, WHITE)]),
+        node("Label", [rect((130, 80), (0, 14)), text("1", 46, WHITE)]),
         node("Stars", [rect((120, 30), (0, -40))], [
-            node(f"Star{i}", [rect((30, 30), (-36 + 36 * i, 0)), image(GOLD, False)],
-                 [label("Mark", "*", (30, 30), font=28, colour=WHITE)], active=False) for i in range(3)]),
+            node(f"Star{i}", [rect((32, 32), (-36 + 36 * i, 0)), image(GOLD, False, sprite="Star")], active=False)
+            for i in range(3)]),
         node("View", [rect((10, 10)), {"type": "ScaffaLevelItemWithStarView", "fields": {
             "LevelText": ref(f"{cell_path}/Label", "Text"), "BackgroundImage": ref(f"{cell_path}/Background", "Image"),
             "LevelButton": ref(f"{cell_path}/Button", "Button"),

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Console.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
 namespace featurescreens::testing {
@@ -158,6 +160,22 @@ TEST_F(EndGameScreens, LosePlaysItsSoundAndDisposeStopsTheSkipWait) {
   EXPECT_FALSE(skip->IsWaiting()) << "the closed screen released its wait";
   EXPECT_EQ(manager->CurrentActiveScreen().Value()->ScreenId(),
             screenflow::ScreenHelper::GetScreenId<ScaffaHomeSimpleScreenView>());
+}
+
+TEST_F(EndGameScreens, TemplateSpriteAddressesBecomeSpritesAndAMissingOneIsOneErrorLine) {
+  auto win = Await(manager->GetScreen<ScaffaWinScreenPresenter>());
+  auto* v = win->View();
+  EXPECT_EQ(v->imgLightGlow->sprite, assets->sprites.at("Win_Glow"));
+  for (auto& star : v->starRateView->StarOnList) EXPECT_EQ(star->GetComponent<platform::Image>()->sprite, assets->sprites.at("Star"));
+
+  platform::GameObject* odd = platform::GameObject::Create("Odd", canvasObj->transform());
+  auto* image = odd->AddComponent<platform::Image>();
+  image->spriteAddress = "No_Such_Sprite";
+  platform::ConsoleCapture console;
+  EXPECT_EQ(screenflow::ResolveTemplateSprites(odd, *assets), 1);
+  EXPECT_EQ(screenflow::ResolveTemplateSprites(odd, *assets), 0) << "reported once";
+  EXPECT_FALSE(image->sprite);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "No_Such_Sprite"), 1);
 }
 
 TEST(WinProgressText, FormatsLikeTheNumberFormat) {

@@ -138,7 +138,7 @@ TEST_F(StockGallery, MenuScreens) {
   levels->SelectLevel(6);
   Open<ScaffaLevelSelectScreenPresenter>();
   Seconds(1.0f);  // the scroll to the current level
-  ExpectNear(Shoot("ScaffaLevelSelectScreenView")->GetPixel(5, 5), {1.0f, 0.54f, 0.40f, 1}, "top bar");
+  ExpectNear(Shoot("ScaffaLevelSelectScreenView")->GetPixel(5, 955), {1.0f, 0.54f, 0.40f, 1}, "top bar");
 }
 
 }  // namespace
