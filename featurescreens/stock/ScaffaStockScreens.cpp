@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "featurescreens/config/FeatureSettings.h"
+#include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaSettingButtonView.h"
@@ -214,6 +215,7 @@ void RegisterStockScreenTypes(platform::TypeRegistry& r) {
       .Attribute(screenflow::ScreenInfoAttribute("ScaffaLevelSelectScreenView"));
   r.Register<ScaffaLevelItemPresenter>().Constructor<foundation::IGameAssets, playerdata::ScaffaLevelDataController>();
   RegisterEndGameScreenTypes(r);
+  RegisterDailyRewardPopupTypes(r);
 }
 
 void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
@@ -246,6 +248,7 @@ void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
   cell(registry.Register<ScaffaLevelItemWithStarView>()).Field("StarList", &ScaffaLevelItemWithStarView::StarList);
   screenflow::RegisterListAdapterType<ScaffaLevelGridAdapter>(registry);
   RegisterEndGameScreenComponents(registry);
+  RegisterDailyRewardPopupComponents(registry);
 }
 
 }  // namespace featurescreens

@@ -200,8 +200,9 @@ def tile(fill, edge, mark=None, size=96, radius=20):
 
 
 def level_sprites():
-    """The level cells' status tiles (Feature/Levels/*.png), listed in the catalog as sprites."""
-    folder = OUT / "Levels"
+    """The stock views' sprites (Feature/Sprites/*.png), listed in the catalog: level tiles, day tiles, star,
+    glow, coin and gift."""
+    folder = OUT / "Sprites"
     folder.mkdir(exist_ok=True)
     def lock(x, y):  # small, under the level number
         body = 38 <= x <= 58 and 68 <= y <= 84
@@ -215,12 +216,39 @@ def level_sprites():
         "Level_Now": tile((255, 138, 102), (214, 96, 66), ring),
         "Level_Passed": tile((77, 176, 79), (52, 132, 56)),
         "Level_Skipped": tile((255, 199, 41), (214, 158, 20)),
+        "Daily_Normal": tile((120, 170, 230), (84, 130, 196)),
+        "Daily_Today": tile((255, 138, 102), (214, 96, 66)),
     }
     for name, pixel in tiles.items():
         png(folder / f"{name}.png", 96, pixel)
     png(folder / "Star.png", 96, star_pixel)
     png(folder / "Win_Glow.png", 128, glow_pixel)
-    return [(name, f"Levels/{name}.png") for name in [*tiles, "Star", "Win_Glow"]]
+    png(folder / "Icon_Coin.png", 96, coin_pixel)
+    png(folder / "Pack_Day_7.png", 128, gift_pixel)
+    return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7"]]
+
+
+def coin_pixel(x, y, size=96):
+    d = ((x - size / 2) ** 2 + (y - size / 2) ** 2) ** 0.5
+    if d > 44:
+        return (0, 0, 0, 0)
+    if d > 38 or 26 < d < 30:
+        return (214, 150, 20, 255)
+    return (255, 204, 51, 255) if y > 40 or d > 20 else (255, 226, 120, 255)
+
+
+def gift_pixel(x, y, size=128):
+    ribbon = 56 <= x <= 72 or 58 <= y <= 70
+    bow = ((x - 50) ** 2 + (y - 40) ** 2) ** 0.5 < 12 or ((x - 78) ** 2 + (y - 40) ** 2) ** 0.5 < 12
+    box = 18 <= x <= 110 and 52 <= y <= 116
+    lid = 12 <= x <= 116 and 46 <= y <= 70
+    if bow and y < 52:
+        return (255, 199, 41, 255)
+    if box or lid:
+        if ribbon:
+            return (255, 199, 41, 255)
+        return (214, 76, 68, 255) if lid else (232, 92, 80, 255)
+    return (0, 0, 0, 0)
 
 
 def star_pixel(x, y, size=96):
@@ -425,6 +453,45 @@ def main():
     coins["components"][0] = rect((170, 60), (170, 0))
     bar["children"].append(coins)
     (OUT / "ScaffaLevelSelectScreenView.json").write_text(json.dumps(tpl, indent=1) + "\n")
+
+    # ---- daily reward popup
+    pack_path = "Card/Packs/Pack"
+    item_path = f"{pack_path}/Items/Item"
+    item = node("Item", [rect((110, 76)), {"type": "ScaffaDailyRewardItemView", "fields": {
+        "objReward": ref(f"{item_path}/Reward"), "imgReward": ref(f"{item_path}/Reward/Icon", "Image"),
+        "txtValue": ref(f"{item_path}/Reward/Value", "Text"), "objLock": ref(f"{item_path}/Lock")}}], [
+        node("Reward", [rect((110, 76))], [
+            node("Icon", [rect((46, 46), (0, 12)), image(WHITE, False)]),
+            node("Value", [rect((110, 30), (0, -24)), text("0", 24, WHITE)])]),
+        node("Lock", [rect((46, 46), (0, 6)), image([1, 1, 1, 0.35], False)],
+             [label("Mark", "?", (46, 46), font=34, colour=WHITE)])], active=False)
+    pack = node("Pack", [rect((134, 150)), {"type": "ScaffaDailyRewardPackView", "fields": {
+        "dailyRewardItemAdapter": ref(f"{pack_path}/Items", "ScaffaDailyRewardItemAdapter"),
+        "btnClaim": ref(f"{pack_path}/Background", "Button"), "txtDayLabel": ref(f"{pack_path}/Day", "Text"),
+        "objClaimed": ref(f"{pack_path}/Claimed"), "objClaimedCheckIcon": ref(f"{pack_path}/Claimed/Check"),
+        "objClaimByAds": ref(f"{pack_path}/ByAd"), "imgBackground": ref(f"{pack_path}/Background", "Image"),
+        "sprBgNormal": "Daily_Normal", "sprBgCurrentDay": "Daily_Today",
+        "packImg": ref(f"{pack_path}/PackImage", "Image"), "coverPackWhenAllItemsHidden": False,
+        "coverImg": ref(f"{pack_path}/Cover", "Image")}}], [
+        node("Background", [rect((128, 144)), image(WHITE), {"type": "Button"}, {"type": "AnimationButton"}]),
+        node("Day", [rect((124, 34), (0, 50)), text("DAY 1", 24, WHITE)]),
+        node("Items", [rect((110, 76), (0, -10)), {"type": "ScaffaDailyRewardItemAdapter", "fields": {
+            "itemPrefab": ref(item_path, "RectTransform"), "defaultItemSize": 76}}], [item]),
+        node("PackImage", [rect((84, 84), (0, -12)), image(WHITE, False)]),
+        node("Cover", [rect((100, 80), (0, -10)), image([0.2, 0.2, 0.3, 0.6], False)], active=False),
+        node("ByAd", [rect((64, 30), (0, -58)), image(GOLD, False)],
+             [label("Text", "AD", (64, 30), font=20, colour=INK)], active=False),
+        node("Claimed", [rect((128, 144)), image([0.1, 0.12, 0.16, 0.5], False, sprite="Daily_Normal")], [
+            node("Check", [rect((64, 64), (0, -6)), image(GREEN, False)],
+                 [label("Mark", "OK", (64, 64), font=26, colour=WHITE)])], active=False)], active=False)
+    names.append(write(view("ScaffaDailyRewardPopupView", "ScaffaDailyRewardPopupView", {
+        "dailyRewardPackAdapter": ref("Card/Packs", "ScaffaDailyRewardPackAdapter"),
+        "btnClaim": ref("Card/Claim", "Button"), "btnClose": ref("Card/Close", "Button"), "claimSoundKey": "claim"},
+        [node("Packs", [rect((420, 480), (0, 10)), {"type": "ScaffaDailyRewardPackAdapter", "fields": {
+            "itemPrefab": ref(pack_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 156,
+            "spacing": 2, "paddingStart": 4, "paddingEnd": 4}}], [pack]),
+         button("Claim", "Claim", (300, 90), (0, -305)),
+         button("Close", "Close", (260, 84), (0, -305), SLATE)], card_size=(460, 760), title="Daily reward")))
 
     sprites = level_sprites()
     catalog = OUT / "catalog.json"

@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/render/RenderBackend.h"
+#include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
+#include "platform/data/JsonSerializer.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
@@ -139,6 +141,18 @@ TEST_F(StockGallery, MenuScreens) {
   Open<ScaffaLevelSelectScreenPresenter>();
   Seconds(1.0f);  // the scroll to the current level
   ExpectNear(Shoot("ScaffaLevelSelectScreenView")->GetPixel(5, 955), {1.0f, 0.54f, 0.40f, 1}, "top bar");
+}
+
+TEST_F(StockGallery, DailyRewardPopup) {
+  dailySaved->RewardStatus = {playerdata::RewardStatus::Claimed, playerdata::RewardStatus::Claimed,
+                              playerdata::RewardStatus::Unlocked, playerdata::RewardStatus::Locked,
+                              playerdata::RewardStatus::Locked,  playerdata::RewardStatus::Locked,
+                              playerdata::RewardStatus::Locked};
+  platform::JsonSerializer(platform::TypeRegistry::Instance())
+      .Populate(R"({"dailyRewardConfig": {"preReceiveDailyRewardStrategy": 1}})",
+                platform::TypeId::Of<GameFeaturesSetting>(), featureSettings.get());
+  Open<ScaffaDailyRewardPopupPresenter>(std::make_shared<ScaffaDailyRewardPopupModel>());
+  ExpectPopupLook(*Shoot("ScaffaDailyRewardPopupView"), 480);
 }
 
 }  // namespace

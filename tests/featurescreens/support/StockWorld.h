@@ -12,6 +12,7 @@
 
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/config/FeatureSettings.h"
+#include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featureservices/feedback/Feedback.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
@@ -121,6 +122,7 @@ class StockWorld : public ::testing::Test {
     platform::MainThreadScheduler::Install();
     platform::TweenManager::Instance().Reset();
     auto& types = platform::TypeRegistry::Instance();
+    types.RegisterModule("featurescreens.settings", GameFeaturesSetting::Register);
     types.RegisterModule("featurescreens.stock", [](platform::TypeRegistry& r) {
       RegisterStockPopupTypes(r);
       RegisterStockScreenTypes(r);
@@ -140,7 +142,7 @@ class StockWorld : public ::testing::Test {
     assets = std::make_shared<StockAssets>();
     for (const auto* item : tables.items->Values()) assets->AddSprite(item->ImageAddress);
     assets->AddSprite("None_Texture");
-    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Levels"))
+    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Sprites"))
       if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     assets->latencyFrames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets()))
@@ -163,7 +165,16 @@ class StockWorld : public ::testing::Test {
       b.RegisterInstance<analytics::IInternetService>(internet);
       b.RegisterInstance(std::make_shared<featureservices::ScaffaStoreRatingHandler>(
           rating, std::make_shared<platform::InMemoryPreferenceStore>()));
-      b.RegisterInstance(std::make_shared<GameFeaturesSetting>());
+      b.RegisterInstance(featureSettings);
+      // The daily reward popup's services over the shipped table; tests set `dailySaved` statuses.
+      dailyRewards = std::make_shared<ScaffaDailyRewardController>(std::make_shared<DayCheck>(), dailySaved, dailyDays,
+                                                                   data->Inventory());
+      b.RegisterInstance(dailyDays);
+      b.RegisterInstance(dailyRewards);
+      b.RegisterInstance(std::make_shared<DailyRewardAnimationHelper>());
+      b.RegisterInstance(std::make_shared<ScaffaDailyRewardPackViewHelper>(assets, dailyRewards));
+      b.RegisterInstance(std::make_shared<ScaffaDailyRewardItemViewHelper>(assets, dailyRewards));
+      if (moreServices) moreServices(b);
     };
     rootObj->SetActive(true);
 
@@ -228,6 +239,13 @@ class StockWorld : public ::testing::Test {
   std::shared_ptr<FakeInternet> internet = std::make_shared<FakeInternet>();
   std::shared_ptr<FakeRating> rating = std::make_shared<FakeRating>();
   std::shared_ptr<RecordingSounds> sounds = std::make_shared<RecordingSounds>();
+  std::shared_ptr<GameFeaturesSetting> featureSettings = std::make_shared<GameFeaturesSetting>();
+  std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> dailyDays =
+      playerdata::testkit::ShippedTable<playerdata::ScaffaDailyRewardBlueprint>("ScaffaDailyReward");
+  std::shared_ptr<playerdata::ScaffaDailyRewardData> dailySaved = std::make_shared<playerdata::ScaffaDailyRewardData>();
+  std::shared_ptr<ScaffaDailyRewardController> dailyRewards;
+  /// More registrations of the root scope; set before SetUp.
+  std::function<void(platform::ContainerBuilder&)> moreServices;
   std::shared_ptr<RecordingAnalytics> analyticsRecorder = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<RecordingClickSound> clicks = std::make_shared<RecordingClickSound>();
   std::shared_ptr<screenflow::testing::CapturingLog> log;
