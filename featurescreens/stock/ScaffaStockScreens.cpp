@@ -5,6 +5,7 @@
 
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
+#include "featurescreens/stock/ScaffaBottomNavigatorBar.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaSettingButtonView.h"
@@ -249,6 +250,7 @@ void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
   screenflow::RegisterListAdapterType<ScaffaLevelGridAdapter>(registry);
   RegisterEndGameScreenComponents(registry);
   RegisterDailyRewardPopupComponents(registry);
+  RegisterBottomNavigatorTabComponent(registry);
 }
 
 }  // namespace featurescreens
