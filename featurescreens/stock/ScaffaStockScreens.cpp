@@ -7,6 +7,7 @@
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaBottomNavigatorBar.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
+#include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaSettingButtonView.h"
 #include "featureservices/feedback/Feedback.h"
@@ -217,6 +218,7 @@ void RegisterStockScreenTypes(platform::TypeRegistry& r) {
   r.Register<ScaffaLevelItemPresenter>().Constructor<foundation::IGameAssets, playerdata::ScaffaLevelDataController>();
   RegisterEndGameScreenTypes(r);
   RegisterDailyRewardPopupTypes(r);
+  RegisterLeaderboardTypes(r);
 }
 
 void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
@@ -251,6 +253,7 @@ void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
   RegisterEndGameScreenComponents(registry);
   RegisterDailyRewardPopupComponents(registry);
   RegisterBottomNavigatorTabComponent(registry);
+  RegisterLeaderboardComponents(registry);
 }
 
 }  // namespace featurescreens

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/assets/IGameAssets.h"
+#include "foundation/di/DIExtensions.h"
 #include "foundation/utils/Text.h"
 #include "platform/core/Console.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -18,6 +20,28 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
 }
 
 void CountryFlags::Awake() {
+  if (!flagAddresses.empty()) {
+    std::shared_ptr<foundation::IGameAssets> assets;
+    try {
+      assets = foundation::DIExtensions::GetCurrentContainer()->Resolve<foundation::IGameAssets>();
+    } catch (const std::exception& e) {
+      platform::Console::LogError(std::string("CountryFlags: no asset library for the flags: ") + e.what());
+    }
+    for (const auto& address : assets ? flagAddresses : std::vector<std::string>{}) {
+      std::shared_ptr<platform::Sprite> loaded;
+      try {
+        loaded = assets->ForceLoadAsset<platform::Sprite>(address);
+      } catch (const std::exception&) {
+      }
+      if (!loaded) {
+        platform::Console::LogError("CountryFlags: no flag sprite at '" + address + "'");
+        continue;
+      }
+      auto flag = std::make_shared<platform::Sprite>(*loaded);
+      flag->name = address.substr(address.rfind('_') + 1);
+      listFlagSpite.push_back(std::move(flag));
+    }
+  }
   try {
     InitialResources();
   } catch (const std::exception& e) {
@@ -92,7 +116,7 @@ void Demo::_Next() {
 }
 
 void CountryFlags::Register(platform::ComponentRegistry& registry) {
-  registry.Register<CountryFlags>();
+  registry.Register<CountryFlags>().Field("flagAddresses", &CountryFlags::flagAddresses);
   registry.Register<Demo>();
 }
 

@@ -25,6 +25,9 @@ class CountryFlags : public platform::Behaviour {
 
   /// Set in the template; each picture's name is its country code.
   std::vector<std::shared_ptr<platform::Sprite>> listFlagSpite;
+  /// Template value: sprite addresses "<anything>_<code>" (such as "Flag_us") loaded into `listFlagSpite` at
+  /// creation through the scene's asset library; a missing one is an error line and is left out.
+  std::vector<std::string> flagAddresses;
 
   /// Loads the pictures once. Two pictures with one name, or none named "us", fail (std::invalid_argument)
   /// and leave the library as it was.

@@ -224,8 +224,45 @@ def level_sprites():
     png(folder / "Star.png", 96, star_pixel)
     png(folder / "Win_Glow.png", 128, glow_pixel)
     png(folder / "Icon_Coin.png", 96, coin_pixel)
+    flags = {
+        "us": lambda x, y: (60, 59, 110) if x < 28 and y < 26 else ((178, 34, 52) if (y // 4) % 2 == 0 else (255, 255, 255)),
+        "vn": lambda x, y: (255, 205, 0) if star_pixel(int((x - 10) * 96 / 44), int((y - 2) * 96 / 44))[3] else (218, 37, 29),
+        "jp": lambda x, y: (188, 0, 45) if ((x - 32) ** 2 + (y - 24) ** 2) < 144 else (255, 255, 255),
+        "fr": lambda x, y: (0, 85, 164) if x < 21 else ((255, 255, 255) if x < 43 else (239, 65, 53)),
+        "de": lambda x, y: (0, 0, 0) if y < 16 else ((221, 0, 0) if y < 32 else (255, 206, 0)),
+        "in": lambda x, y: (0, 0, 128) if ((x - 32) ** 2 + (y - 24) ** 2) < 25 else
+                           ((255, 153, 51) if y < 16 else ((255, 255, 255) if y < 32 else (19, 136, 8))),
+        "br": lambda x, y: (0, 39, 118) if ((x - 32) ** 2 + (y - 24) ** 2) < 100 else
+                           ((254, 223, 0) if abs(x - 32) / 28 + abs(y - 24) / 20 < 1 else (0, 156, 59)),
+        "kr": lambda x, y: ((205, 46, 58) if y < 24 else (0, 71, 160)) if ((x - 32) ** 2 + (y - 24) ** 2) < 144
+                           else (255, 255, 255),
+    }
+    for code, colour in flags.items():
+        png_rect(folder / f"Flag_{code}.png", 64, 48, lambda x, y, c=colour: (*c(x, y), 255))
+    png_rect(folder / "Row_Other.png", 200, 40, rounded(200, 40, 10, (255, 255, 255), (226, 218, 204)))
+    png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
+    extra = [f"Flag_{code}" for code in flags] + ["Row_Other", "Row_You"]
     png(folder / "Pack_Day_7.png", 128, gift_pixel)
-    return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7"]]
+    return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7", *extra]]
+
+
+def png_rect(path, width, height, pixel):
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def rounded(width, height, radius, fill, edge):
+    def pixel(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        return (*(edge if d > radius - 2.5 else fill), 255)
+    return pixel
 
 
 def coin_pixel(x, y, size=96):
@@ -492,6 +529,37 @@ def main():
             "spacing": 2, "paddingStart": 4, "paddingEnd": 4}}], [pack]),
          button("Claim", "Claim", (300, 90), (0, -305)),
          button("Close", "Close", (260, 84), (0, -305), SLATE)], card_size=(460, 760), title="Daily reward")))
+
+    # ---- leaderboard popup
+    row_path = "Card/List/Row"
+    row = node("Row", [rect((400, 76)), {"type": "CanvasGroup"}], [
+        node("Back", [rect((396, 70)), image(WHITE, False)]),
+        node("Rank", [rect((110, 60), (-140, 0)), text("#1", 24, INK, 3)]),
+        node("Flag", [rect((48, 36), (-60, 0)), image(WHITE, False)]),
+        node("Name", [rect((210, 60), (70, 0)), text("Name", 30, INK, 3)]),
+        node("RankUp", [rect((96, 44), (140, 0)), image(GREEN, False)], [
+            node("Arrow", [rect((24, 40), (-30, 0)), text("^", 28, WHITE)]),
+            node("Value", [rect((64, 40), (12, 0)), text("0", 26, WHITE)])]),
+        node("View", [rect((10, 10)), {"type": "ScaffaLeaderboardItemView", "fields": {
+            "RankText": ref(f"{row_path}/Rank", "Text"), "NameText": ref(f"{row_path}/Name", "Text"),
+            "FlagImage": ref(f"{row_path}/Flag", "Image"), "BackGround": ref(f"{row_path}/Back", "Image"),
+            "RankUpText": ref(f"{row_path}/RankUp/Value", "Text"), "RankUpObject": ref(f"{row_path}/RankUp"),
+            "OtherSpriteBg": "Row_Other", "YourSpriteBg": "Row_You"}}])], active=False)
+    names.append(write(view("ScaffaLeaderboardPopupView", "ScaffaLeaderboardPopupView", {
+        "Adapter": ref("Card/List", "ScaffaLeaderboardAdapter"), "CloseButton": ref("Card/Close", "Button"),
+        "YourRankerParentTransform": ref("Card/You"), "CountryFlags": ref("Card/Flags", "CountryFlags"),
+        "BetterThanText": ref("Card/BetterThan", "Text"), "MaxLevel": 200, "LowestRank": 68365, "HighestRank": 156},
+        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False),
+                       {"type": "ScaffaLeaderboardAdapter", "fields": {
+                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0}}], [row]),
+         # The list does not clip: bands of the card's colour hide the rows scrolling past its edges.
+         node("TopBand", [rect((460, 90), (0, 209)), image(CARD, False)]),
+         node("BottomBand", [rect((460, 114), (0, -293)), image(CARD, False)]),
+         label("BetterThan", "", (440, 70), (0, 204), font=23),
+         node("You", [rect((420, 400), (0, -36))]),
+         node("Flags", [rect((1, 1)), {"type": "CountryFlags", "fields": {
+             "flagAddresses": [f"Flag_{c}" for c in ("us", "vn", "jp", "kr", "fr", "de", "in", "br")]}}]),
+         button("Close", "Close", (240, 76), (0, -292), SLATE)], card_size=(460, 700), title="Leaderboard")))
 
     sprites = level_sprites()
     catalog = OUT / "catalog.json"

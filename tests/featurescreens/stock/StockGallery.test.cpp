@@ -10,6 +10,7 @@
 #include "platform/render/RenderBackend.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
+#include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "platform/data/JsonSerializer.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
@@ -153,6 +154,13 @@ TEST_F(StockGallery, DailyRewardPopup) {
                 platform::TypeId::Of<GameFeaturesSetting>(), featureSettings.get());
   Open<ScaffaDailyRewardPopupPresenter>(std::make_shared<ScaffaDailyRewardPopupModel>());
   ExpectPopupLook(*Shoot("ScaffaDailyRewardPopupView"), 480);
+}
+
+TEST_F(StockGallery, LeaderboardPopup) {
+  data->Levels()->SelectLevel(12);
+  Open<ScaffaLeaderBoardPopupPresenter>();
+  Seconds(1.2f);  // the player's row has grown and starts to rise
+  ExpectPopupLook(*Shoot("ScaffaLeaderboardPopupView"), 150);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featureservices/feedback/Feedback.h"
+#include "featureservices/flags/CountryFlags.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
@@ -132,6 +133,7 @@ class StockWorld : public ::testing::Test {
     platform::RegisterUiComponents(components);
     screenflow::RegisterScreenflowModuleComponents(components);
     RegisterFeatureScreensModuleComponents(components);
+    featureservices::CountryFlags::Register(components);
 
     data = std::make_unique<playerdata::testkit::World>(std::make_shared<platform::InMemoryPreferenceStore>(), tables);
     data->Launch();
