@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "featureservices/common/SpriteAddresses.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/utils/Text.h"
 #include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
@@ -21,7 +21,7 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
 void CountryFlags::ResolveFlagSprites() {
   for (const std::string& address : listFlagSpiteAddresses) {
     try {
-      listFlagSpite.push_back(LoadSpriteByAddress(address));
+      listFlagSpite.push_back(screenflow::LoadTemplateSprite(address));
     } catch (const std::exception& e) {
       platform::Console::LogError("CountryFlags: the flag '" + address + "' is missing: " + e.what());
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "featureservices/common/SpriteAddresses.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/di/DIExtensions.h"
 #include "foundation/utils/Reflection.h"
 #include "platform/async/Awaiters.h"
@@ -346,7 +346,7 @@ HighlightHand* HighlightController::SpawnHand(platform::Vector2 handSize, float 
       return nullptr;
     }
     made->SetActive(false);
-    ResolveImageSprites(made);
+    screenflow::ResolveTemplateSprites(made);
     handPools.emplace_back(component);
   }
   HighlightHand* hand = handPools.front().get();
