@@ -85,12 +85,13 @@ Vector2 TextMetrics::Estimate(std::string_view text, float fontSize, float wrapW
   return {widest, static_cast<float>(lines) * lineHeight};
 }
 
-float PreferredWidth(const Text& text) { return TextMetrics::Measure(text.text, text.fontSize, 0).x; }
+// What is drawn is measured: rich-text tags take no room.
+float PreferredWidth(const Text& text) { return TextMetrics::Measure(text.VisibleText(), text.fontSize, 0).x; }
 
 float PreferredHeight(const Text& text) {
   RectTransform* rt = text.rectTransform();
   const float width = rt ? rt->rect().width : 0;
-  return TextMetrics::Measure(text.text, text.fontSize, width > 0 ? width : 0).y;
+  return TextMetrics::Measure(text.VisibleText(), text.fontSize, width > 0 ? width : 0).y;
 }
 
 // ---- layout groups -----------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/ScreenAttributes.h"
-#include "screenflow/widgets/ViewSprites.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace quests {
 
@@ -315,9 +315,9 @@ void ScaffaQuestPopupPresenter::OnViewReady() {
   auto* view = View();
   if (!view) return;
   if (auto* list = view->ListView.get()) list->Parent = this;
-  std::shared_ptr<foundation::IGameAssets> assets;
-  container_->TryResolve(assets);
-  if (assets) screenflow::ResolveImageSprites(view->gameObject(), *assets);
+  // A view made outside the screen manager still gets its template's pictures.
+  if (std::shared_ptr<foundation::IGameAssets> assets; container_->TryResolve(assets))
+    screenflow::ResolveTemplateSprites(view->gameObject(), *assets);
   if (auto* chest = view->ChestView.get()) {
     container_->TryResolve(chest->pool);
     container_->TryResolve(chest->gameAssets);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "foundation/assets/IGameAssets.h"
-#include "foundation/di/DIExtensions.h"
-#include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Sprite.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "screenflow/widgets/FormatNumberHelper.h"
-#include "screenflow/widgets/ViewSprites.h"
 
 namespace quests {
 
@@ -61,15 +58,8 @@ void ScaffaRacingEventScreenPresenter::OnViewReady() {
   ScaffaBasePopupPresenter::OnViewReady();
   auto* view = View();
   if (!view) return;
-  // The template's pictures (the chest) are addresses until the scene's asset library loads them.
-  try {
-    std::shared_ptr<foundation::IGameAssets> assets;
-    foundation::DIExtensions::GetCurrentContainer()->TryResolve(assets);
-    if (assets) screenflow::ResolveImageSprites(view->gameObject(), *assets);
-  } catch (const std::exception& e) {
-    platform::Console::LogError(std::string("ScaffaRacingEventScreenView: no asset library to load its pictures: ") +
-                                e.what());
-  }
+  // A view made outside the screen manager still gets its template's pictures (the chest).
+  screenflow::ResolveTemplateSprites(view->gameObject());
   if (auto* close = view->closeButton.get()) close->onClick().Add([this] { OnClickClose(); });
   if (timer) {
     platform::Ref<platform::Text> countdown = view->countDownText;

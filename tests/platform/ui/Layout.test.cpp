@@ -126,6 +126,9 @@ TEST_F(LayoutTest, TextSizeComesFromTheInstalledMeasureElseFromTheEstimate) {
   box->setSizeDelta({50, 50});
   EXPECT_FLOAT_EQ(PreferredHeight(*text), 2 * 24);  // 99 over 50 wide: two lines
   EXPECT_EQ(TextMetrics::Estimate("ab\ncde", 10, 0), (Vector2{16.5f, 24}));
+  text->text = "<b>abcd</b> efgh";  // tags take no room
+  EXPECT_FLOAT_EQ(PreferredWidth(*text), 9 * 11.0f);
+  text->text = "abcd efgh";
   float askedWrap = -1;
   TextMetrics::SetMeasurer([&](std::string_view, float size, float wrap) {
     askedWrap = wrap;
