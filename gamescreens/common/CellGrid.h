@@ -19,7 +19,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/RectTransform.h"
 

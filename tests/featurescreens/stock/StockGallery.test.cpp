@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/render/RenderBackend.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
