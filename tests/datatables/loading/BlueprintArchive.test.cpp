@@ -6,7 +6,7 @@
 #include "tests/platform/net/TestHttpServer.h"
 #include "tests/platform/net/TestZip.h"
 
-namespace datatables::testing {
+namespace datatables::testkit {
 namespace {
 
 using platform::ConsoleLevel;
@@ -339,4 +339,4 @@ TEST_F(BlueprintArchiveTest, DownloaderReportsBytesOnTheMainThreadAndRefusesBadA
 }
 
 }  // namespace
-}  // namespace datatables::testing
+}  // namespace datatables::testkit

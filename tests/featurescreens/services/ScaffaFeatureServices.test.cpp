@@ -15,6 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -100,7 +101,7 @@ class Audio : public foundation::IAudioService {
   std::vector<std::string> sounds;
 };
 
-class FeatureServicesTest : public ::testing::Test {
+class FeatureServicesTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
@@ -113,7 +114,7 @@ class FeatureServicesTest : public ::testing::Test {
     });
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
@@ -131,7 +132,7 @@ class FeatureServicesTest : public ::testing::Test {
     Reachability::SetOverride(std::nullopt);
     scope->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   void Show(const screenflow::ScreenPresenterPtr& p) { bus->Fire(screenflow::ScreenShowSignal{p}); }
   static void Seconds(float s, float dt = 0.1f) {
