@@ -1,5 +1,6 @@
 #include "gameplay/level/PaintingRegion.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "foundation/di/DIExtensions.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "gameplay/common/EngineUtils.h"
+#include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
@@ -126,6 +128,28 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
   GetOrCreatePaintingPoint(false);
   renderer->setSprite(sprite);
   if (auto* mask = SpriteMask()) mask->setSprite(sprite);
+  WarnIfUnpaintable(points, mx - mn);
+}
+
+void PaintingRegion::WarnIfUnpaintable(const std::vector<Vector2>& pixelOutline, Vector2 size) {
+  // A picture with such a part can never be finished; say so once, naming the part.
+  if (warned_) return;
+  double twiceArea = 0;
+  for (std::size_t i = 0, n = pixelOutline.size(); i < n; ++i) {
+    const Vector2 a = pixelOutline[i], b = pixelOutline[(i + 1) % n];
+    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  std::string problem;
+  if (pixelOutline.empty()) problem = "its outline is empty";
+  else if (pixelOutline.size() == 1) problem = "its outline is a single point";
+  else if (pixelOutline.size() == 2 || std::abs(twiceArea) < 1e-6) problem = "its outline is flat (no area)";
+  else if (size.x * kPixelsPerUnit < 1.f || size.y * kPixelsPerUnit < 1.f) problem = "its outline is smaller than a pixel";
+  else if (LocalRequiredPoints.empty()) problem = "its region has no required points";
+  if (problem.empty()) return;
+  warned_ = true;
+  const platform::Transform* parent = transform()->parent();
+  const std::string part = parent ? parent->gameObject()->name() : gameObject()->name();
+  platform::Console::LogWarning("PaintingRegion of part '" + part + "': " + problem + ", so it can never be painted");
 }
 
 }  // namespace gameplay

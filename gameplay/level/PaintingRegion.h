@@ -52,6 +52,11 @@ class PaintingRegion : public platform::Behaviour {
   std::vector<platform::Vector2> LocalRequiredPoints;
 
  private:
+  /// One warning line for an outline that cannot be painted (empty, a point, flat, under a pixel) or a
+  /// region without required points.
+  void WarnIfUnpaintable(const std::vector<platform::Vector2>& pixelOutline, platform::Vector2 size);
+
+  bool warned_ = false;
   platform::Ref<PaintingPoint> paintingPoint_;
   platform::Ref<platform::SpriteMask> spriteMask_;
   platform::Ref<platform::SpriteRenderer> spriteRenderer_;
