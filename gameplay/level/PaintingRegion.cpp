@@ -87,13 +87,10 @@ PaintingPoint* PaintingRegion::GetOrCreatePaintingPoint(bool active) {
   return point;
 }
 
-void PaintingRegion::Init(int idx, const platform::VertexPath& path,
-                          const std::vector<const platform::VertexPath*>& excludes) {
-  auto* renderer = SpriteRenderer();
-  renderer->setSortingOrder(idx);
-  renderer->setEnabled(false);  // invisible until the part is painted
-
-  std::vector<Vector2> points;
+PaintingRegion::Prepared PaintingRegion::Prepare(const platform::VertexPath& path,
+                                                 const std::vector<const platform::VertexPath*>& excludes) {
+  Prepared out;
+  auto& points = out.pixelOutline;
   points.reserve(static_cast<std::size_t>(path.NumPoints()));
   for (int i = 0; i < path.NumPoints(); ++i) points.push_back({path.GetPoint(i).x, path.GetPoint(i).y});
   Vector2 mn = points.empty() ? Vector2{} : points.front(), mx = mn;
@@ -101,8 +98,8 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
   }
-  auto* t = transform();
-  t->setPosition({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, t->position().z});
+  out.min = mn;
+  out.max = mx;
 
   const Vector2 border{2, 2};
   auto toPixels = [&](Vector2 p) { return (p - mn) * kPixelsPerUnit + border; };
@@ -115,9 +112,27 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
       hole.push_back(toPixels({exclude->GetPoint(i).x, exclude->GetPoint(i).y}));
     holes.push_back(std::move(hole));
   }
+  out.raster = GeneratePaintingRegionJob::Generate(points, holes, {}, /*upload*/ false);
+  return out;
+}
 
-  auto raster = CreateTextureByPoints(points, holes);
+void PaintingRegion::Init(int idx, const platform::VertexPath& path,
+                          const std::vector<const platform::VertexPath*>& excludes) {
+  Init(idx, Prepare(path, excludes));
+}
+
+void PaintingRegion::Init(int idx, Prepared prepared) {
+  auto* renderer = SpriteRenderer();
+  renderer->setSortingOrder(idx);
+  renderer->setEnabled(false);  // invisible until the part is painted
+
+  const Vector2 mn = prepared.min, mx = prepared.max;
+  auto* t = transform();
+  t->setPosition({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, t->position().z});
+
+  auto& raster = prepared.raster;
   auto& texture = raster.texture;
+  texture->Apply(true);  // uploads happen on the main thread
   auto sprite = platform::Sprite::Create(
       texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())}, {0.5f, 0.5f},
       kPixelsPerUnit);
@@ -128,7 +143,7 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
   GetOrCreatePaintingPoint(false);
   renderer->setSprite(sprite);
   if (auto* mask = SpriteMask()) mask->setSprite(sprite);
-  WarnIfUnpaintable(points, mx - mn);
+  WarnIfUnpaintable(prepared.pixelOutline, mx - mn);
 }
 
 void PaintingRegion::WarnIfUnpaintable(const std::vector<Vector2>& pixelOutline, Vector2 size) {
