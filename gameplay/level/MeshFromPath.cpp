@@ -125,6 +125,10 @@ void MeshFromPath::UpdateMesh() {
   const float delta = UsedDelta();
   if (delta > 0 && L > 0 && pathLength > 0) {
     float n = L * percent_ / delta;
+    const float wanted = std::min(static_cast<float>(CachedPoints_.size()), std::max(0.f, std::ceil(n)));
+    const auto samples = static_cast<std::size_t>(wanted);
+    vertices.reserve(2 * samples + 2 * kCapVertices);
+    triangles.reserve(12 * samples + 2 * kCapIndices);
     if (roundedCap_) {
       centres.push_back(GetPoint(lowLimit_ * pathLength));
       centres.push_back(GetPoint(L * percent_ + lowLimit_ * pathLength));

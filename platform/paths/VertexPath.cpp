@@ -88,8 +88,10 @@ VertexPath::Lookup VertexPath::FindFrom(float dst, EndOfPathRule rule, int& edge
   if (n <= 1 || !(length_ > 0)) return {0, 0, 0};
   if (!std::isfinite(dst)) dst = 0;
   if (rule == EndOfPathRule::Loop) {
-    dst = std::fmod(dst, length_);
-    if (dst < 0) dst += length_;
+    if (!(dst >= 0 && dst < length_)) {  // fmod would give dst itself
+      dst = std::fmod(dst, length_);
+      if (dst < 0) dst += length_;
+    }
   } else {
     dst = std::clamp(dst, 0.f, length_);
   }
