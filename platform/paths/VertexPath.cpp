@@ -16,12 +16,15 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
   std::vector<float> arc;
   std::vector<Vector3> fine;
   for (int s = 0; s < segments; ++s) {
+    Vector3 q[4];
+    path.GetSegment(s, q);  // once: every sample below is on this segment
     // Arc length by fine sampling first, then pieces of equal arc length.
     int samples = 32;
     auto sample = [&](int count) {
       fine.resize(static_cast<std::size_t>(count) + 1);
       arc.resize(fine.size());
-      for (int j = 0; j <= count; ++j) fine[j] = path.Evaluate(s, static_cast<float>(j) / static_cast<float>(count));
+      for (int j = 0; j <= count; ++j)
+        fine[j] = BezierPath::EvaluateSegment(q, static_cast<float>(j) / static_cast<float>(count));
       arc[0] = 0;
       for (int j = 1; j <= count; ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
     };
@@ -45,7 +48,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
       float span = arc[k + 1] - arc[k];
       float f = span > 0 ? (target - arc[k]) / span : 0.f;
       float t = (static_cast<float>(k) + f) / static_cast<float>(samples);
-      points_.push_back(path.Evaluate(s, t));
+      points_.push_back(BezierPath::EvaluateSegment(q, t));
     }
   }
   if (!isClosedLoop_) {
