@@ -1,4 +1,5 @@
 #include "screenflow/screens/ScreenManager.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 #include <algorithm>
 
@@ -125,6 +126,7 @@ platform::Task<ScreenPresenterPtr> ScreenManager::Load(platform::TypeId key, Pre
     if (instance) platform::Object::Destroy(instance);
     throw std::logic_error("The view template at '" + address + "' has no screen view component");
   }
+  ResolveTemplateSprites(instance, *gameAssets);
   presenter->SetView(view);
   typeToLoadedScreenPresenter[key] = presenter;
   co_return presenter;
@@ -184,6 +186,7 @@ void ScreenManager::OnManualInitScreen(const ManualInitScreenSignal& signal) {
     logger->Error("The " + path + " object may be not instantiated in the RootUICanvas!!!");
     return;
   }
+  if (gameAssets) ResolveTemplateSprites(child->gameObject(), *gameAssets);
   presenter->SetView(view);
   if (signal.IncludingBindData) presenter->BindData().Forget();
 }

@@ -58,8 +58,10 @@ class FakeScreens : public screenflow::IScreenManager {
   platform::Transform* CurrentHiddenRoot() override { return nullptr; }
   platform::Transform* CurrentOverlayRoot() override { return nullptr; }
   platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId type, PresenterFactory) override {
-    requests.push_back(platform::TypeRegistry::Instance().Find(type)->name);
-    if (type == platform::TypeId::Of<ScaffaRateGamePopupPresenter>()) {
+    const std::string name = platform::TypeRegistry::Instance().Find(type)->name;
+    requests.push_back(name);
+    // By name: the services open the first class of that name, the stock popup, which this fake stands in for.
+    if (name == "ScaffaRateGamePopupPresenter") {
       if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
       // The popup's own show arrives while it is opening.
       if (bus) bus->Fire(screenflow::ScreenShowSignal{rate});
@@ -241,7 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RateCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
-  GTEST_SKIP() << "crashes since the stock screens landed beside the feature services: the popup it counts is not the one opened";
   sessionData->OpenTime = 2;
   ScaffaRateUsService service(bus, settings, sessions, screens, rating);
   service.Initialize();
