@@ -130,7 +130,8 @@ class LevelJumpTest : public ::testing::Test {
   void SetUp() override {
     platform::Engine::Reset();
     UseDevTools();
-    scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) { playerdata::testkit::DeclareSignals(b); });
+    scope =
+        platform::Container::CreateRoot([](platform::ContainerBuilder& b) { playerdata::testkit::DeclareSignals(b); });
     bus = scope->Resolve<foundation::SignalBus>();
     levels = std::make_shared<playerdata::ScaffaLevelDataController>(nullptr, levelData, bus, nullptr);
     bus->Subscribe<playerdata::ChangeLevelCreativeSignal>(
@@ -155,7 +156,8 @@ TEST_F(LevelJumpTest, AWholeNumberSelectsTheLevelAndFiresTheSignal) {
 
 TEST_F(LevelJumpTest, TextThatDoesNotParseDoesNothing) {
   levelData->CurrentLevel = 3;
-  for (const char* text : {"", "twelve", "12abc", "1.5", "99999999999999"}) EXPECT_FALSE(JumpToLevel(text, *levels, *bus)) << text;
+  for (const char* text : {"", "twelve", "12abc", "1.5", "99999999999999"})
+    EXPECT_FALSE(JumpToLevel(text, *levels, *bus)) << text;
   EXPECT_EQ(levelData->CurrentLevel, 3);
   EXPECT_TRUE(fired.empty());
 }

@@ -63,6 +63,7 @@ class FakeScreens : public screenflow::IScreenManager {
   platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId type, PresenterFactory) override {
     requests.push_back(platform::TypeRegistry::Instance().Find(type)->name);
     asked.push_back(type);
+    // The services open the stock popup by its type; the stand-in answers for it.
     if (type == platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()) {
       if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
       // The popup's own show arrives while it is opening.
