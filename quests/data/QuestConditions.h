@@ -44,7 +44,7 @@ class CompleteQuestCondition::Progress::Handler
   float MaxProgress() override { return 1; }
 
  private:
-  /// Weak: the manager owns the quests and so this handler; a strong hold would keep both alive forever.
+  /// Weak: the manager owns the controller that owns this handler.
   std::weak_ptr<ScaffaQuestManager> manager_;
   std::weak_ptr<ScaffaQuestController> quest_;
 };

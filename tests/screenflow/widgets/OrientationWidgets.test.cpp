@@ -11,21 +11,22 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "screenflow/widgets/ScaleScreenRatio.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
 
 using platform::DeviceOrientation;
 
-class OrientationTest : public ::testing::Test {
+class OrientationTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::TweenManager::Instance().Reset();
     platform::Device::setOrientation(DeviceOrientation::Portrait);
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::Device::setOrientation(DeviceOrientation::Unknown);
   }
