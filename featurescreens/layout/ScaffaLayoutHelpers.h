@@ -48,7 +48,7 @@ class ResponsiveCamera : public platform::Behaviour {
 class ScaffaChoiceSlider : public platform::Behaviour {
  public:
   platform::Ref<platform::Slider> slider;
-  platform::Ref<platform::HorizontalLayoutGroup> layoutGroup;
+  platform::Ref<platform::RowLayoutGroup> layoutGroup;
   /// Seconds per sweep.
   float speed = 1;
   int lastChoiceIndex = -1;

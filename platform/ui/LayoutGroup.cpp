@@ -13,7 +13,7 @@ void LayoutElement::Register(ComponentRegistry& registry) {
       .Field("preferredHeight", &LayoutElement::preferredHeight);
 }
 
-std::vector<RectTransform*> HorizontalLayoutGroup::LaidOutChildren() const {
+std::vector<RectTransform*> RowLayoutGroup::LaidOutChildren() const {
   std::vector<RectTransform*> out;
   for (Transform* child : transform()->children()) {
     if (!child->gameObject()->activeSelf()) continue;
@@ -24,7 +24,7 @@ std::vector<RectTransform*> HorizontalLayoutGroup::LaidOutChildren() const {
   return out;
 }
 
-void HorizontalLayoutGroup::SetLayoutHorizontal() {
+void RowLayoutGroup::SetLayoutHorizontal() {
   float x = paddingLeft;
   for (RectTransform* child : LaidOutChildren()) {
     auto* element = child->gameObject()->GetComponent<LayoutElement>();
@@ -38,10 +38,10 @@ void HorizontalLayoutGroup::SetLayoutHorizontal() {
   }
 }
 
-void HorizontalLayoutGroup::Register(ComponentRegistry& registry) {
-  registry.Register<HorizontalLayoutGroup>()
-      .Field("spacing", &HorizontalLayoutGroup::spacing)
-      .Field("paddingLeft", &HorizontalLayoutGroup::paddingLeft);
+void RowLayoutGroup::Register(ComponentRegistry& registry) {
+  registry.Register<RowLayoutGroup>()
+      .Field("spacing", &RowLayoutGroup::spacing)
+      .Field("paddingLeft", &RowLayoutGroup::paddingLeft);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-/// A small layout notion: `HorizontalLayoutGroup` lines its children up left to right with `spacing`
+/// A small layout notion: `RowLayoutGroup` lines its children up left to right with `spacing`
 /// between them; a child with a `LayoutElement` marked `ignoreLayout` is left where it is and not counted.
 
 #include <vector>
@@ -21,7 +21,7 @@ class LayoutElement : public Behaviour {
   static void Register(ComponentRegistry& registry);
 };
 
-class HorizontalLayoutGroup : public Behaviour {
+class RowLayoutGroup : public Behaviour {
  public:
   float spacing = 0;
   float paddingLeft = 0;

@@ -169,7 +169,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   GraphicRaycaster::Register(registry);
   EventSystem::Register(registry);
   LayoutElement::Register(registry);
-  HorizontalLayoutGroup::Register(registry);
+  RowLayoutGroup::Register(registry);
 }
 
 }  // namespace platform

@@ -89,7 +89,7 @@ struct ChoiceRow {
     go->SetActive(false);
     platform::GameObject* row = platform::GameObject::Create("Row", go->transform());
     row->AddComponent<platform::RectTransform>();
-    group = row->AddComponent<platform::HorizontalLayoutGroup>();
+    group = row->AddComponent<platform::RowLayoutGroup>();
     group->spacing = spacing;
     for (int i = 0; i < children; ++i) {
       platform::GameObject* child = platform::GameObject::Create("Choice" + std::to_string(i), row->transform());
@@ -100,10 +100,10 @@ struct ChoiceRow {
     slider = bar->AddComponent<platform::Slider>();
     choice = go->AddComponent<ScaffaChoiceSlider>();
     choice->slider = platform::Ref<platform::Slider>(slider);
-    choice->layoutGroup = platform::Ref<platform::HorizontalLayoutGroup>(group);
+    choice->layoutGroup = platform::Ref<platform::RowLayoutGroup>(group);
     go->SetActive(true);
   }
-  platform::HorizontalLayoutGroup* group;
+  platform::RowLayoutGroup* group;
   platform::Slider* slider;
   ScaffaChoiceSlider* choice;
 };
