@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
-#include "foundation/assets/IGameAssets.h"
-#include "foundation/di/DIExtensions.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/utils/Text.h"
 #include "platform/core/Console.h"
-#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -19,29 +18,19 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
   return list;
 }
 
-void CountryFlags::Awake() {
-  if (!flagAddresses.empty()) {
-    std::shared_ptr<foundation::IGameAssets> assets;
+void CountryFlags::ResolveFlagSprites() {
+  for (const std::string& address : listFlagSpiteAddresses) {
     try {
-      assets = foundation::DIExtensions::GetCurrentContainer()->Resolve<foundation::IGameAssets>();
+      listFlagSpite.push_back(screenflow::LoadTemplateSprite(address));
     } catch (const std::exception& e) {
-      platform::Console::LogError(std::string("CountryFlags: no asset library for the flags: ") + e.what());
-    }
-    for (const auto& address : assets ? flagAddresses : std::vector<std::string>{}) {
-      std::shared_ptr<platform::Sprite> loaded;
-      try {
-        loaded = assets->ForceLoadAsset<platform::Sprite>(address);
-      } catch (const std::exception&) {
-      }
-      if (!loaded) {
-        platform::Console::LogError("CountryFlags: no flag sprite at '" + address + "'");
-        continue;
-      }
-      auto flag = std::make_shared<platform::Sprite>(*loaded);
-      flag->name = address.substr(address.rfind('_') + 1);
-      listFlagSpite.push_back(std::move(flag));
+      platform::Console::LogError("CountryFlags: the flag '" + address + "' is missing: " + e.what());
     }
   }
+  listFlagSpiteAddresses.clear();
+}
+
+void CountryFlags::Awake() {
+  ResolveFlagSprites();
   try {
     InitialResources();
   } catch (const std::exception& e) {
@@ -116,7 +105,7 @@ void Demo::_Next() {
 }
 
 void CountryFlags::Register(platform::ComponentRegistry& registry) {
-  registry.Register<CountryFlags>().Field("flagAddresses", &CountryFlags::flagAddresses);
+  registry.Register<CountryFlags>().Field("listFlagSpite", &CountryFlags::listFlagSpiteAddresses);
   registry.Register<Demo>();
 }
 

@@ -224,24 +224,9 @@ def level_sprites():
     png(folder / "Star.png", 96, star_pixel)
     png(folder / "Win_Glow.png", 128, glow_pixel)
     png(folder / "Icon_Coin.png", 96, coin_pixel)
-    flags = {
-        "us": lambda x, y: (60, 59, 110) if x < 28 and y < 26 else ((178, 34, 52) if (y // 4) % 2 == 0 else (255, 255, 255)),
-        "vn": lambda x, y: (255, 205, 0) if star_pixel(int((x - 10) * 96 / 44), int((y - 2) * 96 / 44))[3] else (218, 37, 29),
-        "jp": lambda x, y: (188, 0, 45) if ((x - 32) ** 2 + (y - 24) ** 2) < 144 else (255, 255, 255),
-        "fr": lambda x, y: (0, 85, 164) if x < 21 else ((255, 255, 255) if x < 43 else (239, 65, 53)),
-        "de": lambda x, y: (0, 0, 0) if y < 16 else ((221, 0, 0) if y < 32 else (255, 206, 0)),
-        "in": lambda x, y: (0, 0, 128) if ((x - 32) ** 2 + (y - 24) ** 2) < 25 else
-                           ((255, 153, 51) if y < 16 else ((255, 255, 255) if y < 32 else (19, 136, 8))),
-        "br": lambda x, y: (0, 39, 118) if ((x - 32) ** 2 + (y - 24) ** 2) < 100 else
-                           ((254, 223, 0) if abs(x - 32) / 28 + abs(y - 24) / 20 < 1 else (0, 156, 59)),
-        "kr": lambda x, y: ((205, 46, 58) if y < 24 else (0, 71, 160)) if ((x - 32) ** 2 + (y - 24) ** 2) < 144
-                           else (255, 255, 255),
-    }
-    for code, colour in flags.items():
-        png_rect(folder / f"Flag_{code}.png", 64, 48, lambda x, y, c=colour: (*c(x, y), 255))
     png_rect(folder / "Row_Other.png", 200, 40, rounded(200, 40, 10, (255, 255, 255), (226, 218, 204)))
     png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
-    extra = [f"Flag_{code}" for code in flags] + ["Row_Other", "Row_You"]
+    extra = ["Row_Other", "Row_You"]
     png(folder / "Pack_Day_7.png", 128, gift_pixel)
     return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7", *extra]]
 
@@ -575,7 +560,7 @@ def main():
          label("BetterThan", "", (440, 70), (0, 204), font=23),
          node("You", [rect((420, 400), (0, -36))]),
          node("Flags", [rect((1, 1)), {"type": "CountryFlags", "fields": {
-             "flagAddresses": [f"Flag_{c}" for c in ("us", "vn", "jp", "kr", "fr", "de", "in", "br")]}}]),
+             "listFlagSpite": ["us", "vn", "jp", "kr", "in", "es", "pt", "tr"]}}]),
          button("Close", "Close", (240, 76), (0, -292), SLATE)], card_size=(460, 700), title="Leaderboard")))
 
     sprites = level_sprites()

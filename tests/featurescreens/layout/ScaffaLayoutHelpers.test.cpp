@@ -11,14 +11,13 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
 
-class Layout : public ::testing::Test {
+class Layout : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
   static platform::Camera* CameraOfSize(float size, bool edges = false) {
     auto* go = platform::GameObject::Create("Main Camera");
     go->SetActive(false);
