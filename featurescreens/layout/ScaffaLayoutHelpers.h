@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 
 #include <functional>
@@ -48,7 +48,7 @@ class ResponsiveCamera : public platform::Behaviour {
 class ScaffaChoiceSlider : public platform::Behaviour {
  public:
   platform::Ref<platform::Slider> slider;
-  platform::Ref<platform::RowLayoutGroup> layoutGroup;
+  platform::Ref<platform::HorizontalLayoutGroup> layoutGroup;
   /// Seconds per sweep.
   float speed = 1;
   int lastChoiceIndex = -1;

@@ -105,12 +105,34 @@ void LayoutGroup::OnDisable() {
   LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
-std::vector<RectTransform*> LayoutGroup::Children() const {
+std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
   std::vector<RectTransform*> out;
-  for (Transform* child : transform()->children())
-    if (child->gameObject()->activeSelf())
-      if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) out.push_back(rt);
+  for (Transform* child : transform()->children()) {
+    if (!child->gameObject()->activeSelf()) continue;
+    auto* element = child->gameObject()->GetComponent<LayoutElement>();
+    if (element && element->ignoreLayout) continue;
+    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) out.push_back(rt);
+  }
   return out;
+}
+
+float LayoutElement::preferredWidth() const {
+  if (minPreferredWidth >= 0) return minPreferredWidth;
+  auto* rt = GetComponent<RectTransform>();
+  return rt ? rt->rect().width : 0;
+}
+
+float LayoutElement::preferredHeight() const {
+  if (minPreferredHeight >= 0) return minPreferredHeight;
+  auto* rt = GetComponent<RectTransform>();
+  return rt ? rt->rect().height : 0;
+}
+
+void LayoutElement::Register(ComponentRegistry& registry) {
+  registry.Register<LayoutElement>()
+      .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+      .Field("preferredWidth", &LayoutElement::minPreferredWidth)
+      .Field("preferredHeight", &LayoutElement::minPreferredHeight);
 }
 
 namespace {
@@ -127,7 +149,7 @@ float ChildSize(RectTransform* child, bool horizontalAxis) {
 }  // namespace
 
 float LayoutGroup::Preferred(bool horizontalAxis) const {
-  const auto children = Children();
+  const auto children = LaidOutChildren();
   const bool mainAxis = horizontalAxis != vertical_;
   float total = 0;
   for (RectTransform* child : children) {
@@ -146,7 +168,7 @@ void LayoutGroup::Place(bool horizontalAxis) {
   const bool controls = horizontalAxis ? childControlWidth : childControlHeight;
   RectTransform* own = rectTransform();
   if (!own) return;
-  const auto children = Children();
+  const auto children = LaidOutChildren();
   std::vector<float> sizes;
   float block = 0;  // the children's extent on this axis: summed along, the largest across
   for (RectTransform* child : children) {
@@ -335,6 +357,7 @@ std::size_t LayoutRebuilder::PendingCount() { return State().pending.size(); }
 void RegisterLayoutComponents(ComponentRegistry& registry) {
   HorizontalLayoutGroup::Register(registry);
   VerticalLayoutGroup::Register(registry);
+  LayoutElement::Register(registry);
 }
 
 }  // namespace platform

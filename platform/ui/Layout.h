@@ -86,6 +86,20 @@ class DrivenRectTransformTracker {
   std::vector<Entry> entries_;
 };
 
+/// Per-child layout settings: `ignoreLayout` keeps the child out of its group (left where it is, not counted);
+/// a preferred size below zero means "the rectangle's own".
+class LayoutElement : public Behaviour, public ILayoutElement {
+ public:
+  bool ignoreLayout = false;
+  float minPreferredWidth = -1;  // set through the "preferredWidth" field
+  float minPreferredHeight = -1;  // set through the "preferredHeight" field
+
+  float preferredWidth() const override;
+  float preferredHeight() const override;
+
+  static void Register(ComponentRegistry& registry);
+};
+
 /// Padding inside a layout group, in canvas units.
 struct RectOffset {
   int left = 0, right = 0, top = 0, bottom = 0;
@@ -112,6 +126,9 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
   void SetLayoutVertical() override;
 
   RectTransform* rectTransform() const;
+  /// The children that take part, in hierarchy order: active ones with a rect transform and no ignoring
+  /// layout element.
+  std::vector<RectTransform*> LaidOutChildren() const;
 
  protected:
   explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -119,7 +136,6 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
   void OnDisable() override;
 
  private:
-  std::vector<RectTransform*> Children() const;
   float Preferred(bool horizontalAxis) const;
   void Place(bool horizontalAxis);
   DrivenRectTransformTracker tracker_;

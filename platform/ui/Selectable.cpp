@@ -7,7 +7,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -171,8 +170,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   EventSystem::Register(registry);
   CanvasScaler::Register(registry);
   RegisterLayoutComponents(registry);
-  LayoutElement::Register(registry);
-  RowLayoutGroup::Register(registry);
 }
 
 }  // namespace platform

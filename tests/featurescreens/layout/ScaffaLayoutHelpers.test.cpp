@@ -8,7 +8,7 @@
 #include "platform/graphics/BoxCollider.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Collider2D.h"
-#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "tests/support/EngineFixture.h"
@@ -88,7 +88,7 @@ struct ChoiceRow {
     go->SetActive(false);
     platform::GameObject* row = platform::GameObject::Create("Row", go->transform());
     row->AddComponent<platform::RectTransform>();
-    group = row->AddComponent<platform::RowLayoutGroup>();
+    group = row->AddComponent<platform::HorizontalLayoutGroup>();
     group->spacing = spacing;
     for (int i = 0; i < children; ++i) {
       platform::GameObject* child = platform::GameObject::Create("Choice" + std::to_string(i), row->transform());
@@ -99,10 +99,10 @@ struct ChoiceRow {
     slider = bar->AddComponent<platform::Slider>();
     choice = go->AddComponent<ScaffaChoiceSlider>();
     choice->slider = platform::Ref<platform::Slider>(slider);
-    choice->layoutGroup = platform::Ref<platform::RowLayoutGroup>(group);
+    choice->layoutGroup = platform::Ref<platform::HorizontalLayoutGroup>(group);
     go->SetActive(true);
   }
-  platform::RowLayoutGroup* group;
+  platform::HorizontalLayoutGroup* group;
   platform::Slider* slider;
   ScaffaChoiceSlider* choice;
 };

@@ -98,6 +98,27 @@ TEST_F(LayoutTest, AHorizontalGroupPlacesItsBlockByItsAlignment) {
   }
 }
 
+TEST_F(LayoutTest, ALayoutElementCanKeepItsChildOutOfTheGroupOrGiveItsPreferredSize) {
+  RectTransform* row = Box("Row", {1000, 100}, canvas->transform());
+  auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 10;
+  RectTransform* a = Box("A", {100, 40}, row->transform());
+  RectTransform* badge = Box("Badge", {30, 30}, row->transform());
+  RectTransform* b = Box("B", {100, 40}, row->transform());
+  badge->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+  auto* wide = b->gameObject()->AddComponent<LayoutElement>();
+  wide->minPreferredWidth = 150;
+
+  EXPECT_EQ(group->LaidOutChildren(), (std::vector<RectTransform*>{a, b}));
+  EXPECT_FLOAT_EQ(group->preferredWidth(), 100 + 10 + 150);
+  const Vector2 badgeAt = badge->anchoredPosition();
+  LayoutRebuilder::RebuildLayout(row);
+  EXPECT_NEAR(b->worldRect().xMin() - a->worldRect().xMax(), 10, 0.01) << "the ignored badge takes no room";
+  EXPECT_EQ(badge->anchoredPosition(), badgeAt);
+  wide->minPreferredWidth = -1;  // back to the rectangle's own
+  EXPECT_FLOAT_EQ(wide->preferredWidth(), 100);
+}
+
 TEST_F(LayoutTest, MarkedLayoutsRebuildOnceAfterTheLateUpdatesOwnRectFirstParentsBeforeChildren) {
   std::vector<std::string> calls;
   RectTransform* root = Box("Root", {100, 100}, canvas->transform());
