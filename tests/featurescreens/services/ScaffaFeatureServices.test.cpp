@@ -15,6 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -48,43 +49,6 @@ class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
-
-/// Hands out one presenter per type and counts the requests by name.
-class FakeScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return current; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId type, PresenterFactory) override {
-    const std::string name = platform::TypeRegistry::Instance().Find(type)->name;
-    requests.push_back(name);
-    // By name: the services open the first class of that name, the stock popup, which this fake stands in for.
-    if (name == "ScaffaRateGamePopupPresenter") {
-      if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
-      // The popup's own show arrives while it is opening.
-      if (bus) bus->Fire(screenflow::ScreenShowSignal{rate});
-      co_return rate;
-    }
-    if (!connect) connect = std::make_shared<ScaffaConnectErrorPresenter>();
-    co_return connect;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  [[nodiscard]] int Count(const std::string& name) const {
-    return static_cast<int>(std::count(requests.begin(), requests.end(), name));
-  }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
-  std::vector<std::string> requests;
-  std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
-  std::shared_ptr<ScaffaConnectErrorPresenter> connect;
-  std::shared_ptr<foundation::SignalBus> bus;
-};
 
 class Vibration : public featureservices::IVibrationService {
  public:
@@ -121,7 +85,18 @@ class FeatureServicesTest : public ::testing::Test {
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
     });
     bus = scope->Resolve<foundation::SignalBus>();
-    screens->bus = bus;
+    // One presenter per type. By name: the services open the first class of that name, the stock popup, which
+    // the fake stands in for.
+    screens->answer = [this](platform::TypeId type) -> screenflow::ScreenPresenterPtr {
+      if (platform::TypeRegistry::Instance().Find(type)->name == "ScaffaRateGamePopupPresenter") {
+        if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
+        // The popup's own show arrives while it is opening.
+        bus->Fire(screenflow::ScreenShowSignal{rate});
+        return rate;
+      }
+      if (!connect) connect = std::make_shared<ScaffaConnectErrorPresenter>();
+      return connect;
+    };
     sessions = std::make_shared<playerdata::ScaffaGameSessionDataController>(sessionData, bus);
     rating = std::make_shared<featureservices::ScaffaStoreRatingHandler>(
         std::make_shared<featureservices::DummyStoreRatingService>(std::make_shared<playerdata::testkit::RecordingLog>()),
@@ -140,7 +115,9 @@ class FeatureServicesTest : public ::testing::Test {
 
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
-  std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
+  std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
+  std::shared_ptr<ScaffaConnectErrorPresenter> connect;
   std::shared_ptr<GameFeaturesSetting> settings = std::make_shared<GameFeaturesSetting>();
   std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData = std::make_shared<playerdata::ScaffaGameSessionData>();
   std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessions;
@@ -161,16 +138,16 @@ TEST_F(FeatureServicesTest, NoInternetOpensInSessionTwoAfterThirtySecondsAndThre
   Seconds(2.05f);
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 1);
   Seconds(1.0f);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 0);
   Seconds(1.0f);
-  ASSERT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 1);
-  ASSERT_NE(screens->connect, nullptr);
-  EXPECT_EQ(screens->connect->opened, 1);
+  ASSERT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 1);
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->opened, 1);
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 0);
   // The popup's own show pauses the checks, so it does not open on top of itself.
-  Show(screens->connect);
+  Show(connect);
   Seconds(5);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 1);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 1);
   service.Dispose();
 }
 
@@ -188,7 +165,7 @@ TEST_F(FeatureServicesTest, NoInternetCountResetsOnAReachableCheckAndNeverRunsIn
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 0);
   Reachability::SetOverride(NetworkReachability::NotReachable);
   Seconds(2.0f);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 0);
   service.Dispose();
 
   sessionData->OpenTime = 1;
@@ -227,7 +204,7 @@ TEST_P(RateUsTable, DecidesWhetherAShowPrompts) {
   platform::Engine::Step(c.secondsAfterStart);
   Show(std::make_shared<HomeScreenPresenter>());
   platform::Engine::Step(0.1f);
-  EXPECT_EQ(screens->Count("ScaffaRateGamePopupPresenter"), c.shows ? 1 : 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaRateGamePopupPresenter"), c.shows ? 1 : 0);
   EXPECT_EQ(service.IsShownInCurrentSession(), c.shows);
 }
 
@@ -251,9 +228,9 @@ TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
   Show(std::make_shared<ShopScreenPresenter>());
   platform::Engine::Step(0.1f);
   Show(std::make_shared<HomeScreenPresenter>());
-  EXPECT_EQ(screens->Count("ScaffaRateGamePopupPresenter"), 1)
+  EXPECT_EQ(screens->AskedCount("ScaffaRateGamePopupPresenter"), 1)
       << "neither the popup's own show while opening nor a later show may open it again";
-  EXPECT_EQ(screens->rate->opened, 1);
+  EXPECT_EQ(rate->opened, 1);
 }
 
 // ---- button feedback ----

@@ -25,6 +25,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace featureservices::testing {
 namespace {
@@ -43,27 +44,6 @@ platform::render::HeadlessRenderBackend* Backend() {
   }();
   return backend.get();
 }
-
-/// The root canvas and the screen manager parts the highlight reads.
-class Screens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root->RootUIShowTransform(); }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root->RootUIOverlayTransform(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
-};
 
 class ShippedContentTest : public ServicesFixture {
  protected:
@@ -113,7 +93,7 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
   canvas->SetActive(false);
   auto* root = canvas->AddComponent<screenflow::RootUICanvas>();
   canvas->SetActive(true);
-  auto screens = std::make_shared<Screens>();
+  auto screens = std::make_shared<testsupport::FakeScreenManager>();
   screens->root = Ref<screenflow::RootUICanvas>(root);
 
   GameObject* overlayObj = Make("HighlightController");

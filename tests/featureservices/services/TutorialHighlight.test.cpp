@@ -19,6 +19,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace featureservices::testing {
 namespace {
@@ -48,28 +49,6 @@ class TutorialHomePresenter : public screenflow::IScreenPresenter {
   Ref<Transform> view;
 };
 class TutorialShopPresenter : public TutorialHomePresenter {};
-
-/// What the highlight reads of the screen manager: the root canvas, the overlay root, the active screen.
-class FakeScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root ? root->RootUIShowTransform() : nullptr; }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root ? root->RootUIOverlayTransform() : nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
-};
 
 std::shared_ptr<TutorialHomePresenter> g_home;
 
@@ -189,7 +168,7 @@ class TutorialHighlightTest : public ServicesFixture {
 
   GameObject* canvas = nullptr;
   Transform *show = nullptr, *overlay = nullptr;
-  std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::unique_ptr<ServicesWorld> world;
   platform::ObjectTemplatePtr handTemplate;
   HighlightController* controller = nullptr;
@@ -266,7 +245,7 @@ TEST_F(TutorialHighlightTest, PathsLookUnderTheRootThePresenterOrTheActiveScreen
   g_home->view = Ref<Transform>(homeView);
   auto active = std::make_shared<TutorialShopPresenter>();
   active->view = Ref<Transform>(activeView);
-  screens->active.SetValue(active);
+  screens->current.SetValue(active);
   GameObject::Create("SceneScope")->AddComponent<TutorialScope>();
 
   const struct {

@@ -17,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace featureservices::testing {
 namespace {
@@ -41,26 +42,6 @@ class TutorialShopScreenPresenter : public screenflow::IScreenPresenter {
   void OnOverlap() override {}
   bool HasView() const override { return true; }
   void Dispose() override {}
-};
-
-class Screens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root->RootUIShowTransform(); }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root->RootUIOverlayTransform(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
 };
 
 class PassedLevel : public IFtueCondition {
@@ -113,7 +94,7 @@ class TutorialInstallerTest : public ServicesFixture {
     ServicesFixture::TearDown();
   }
 
-  std::shared_ptr<Screens> screens = std::make_shared<Screens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::shared_ptr<playerdata::ScaffaFTUEBlueprint> table = std::make_shared<playerdata::ScaffaFTUEBlueprint>();
   std::shared_ptr<playerdata::ScaffaFTUEData> saved = std::make_shared<playerdata::ScaffaFTUEData>();
   std::unique_ptr<ServicesWorld> world;

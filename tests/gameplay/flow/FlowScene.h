@@ -104,10 +104,10 @@ class AlwaysOnline : public analytics::IInternetService {
 /// would see (the home or gallery screen while painting, the level-complete screen after a level).
 class TestFlowScreens : public IGameFlowScreens {
  public:
-  explicit TestFlowScreens(std::shared_ptr<ActiveScreenOnly> manager) : manager(std::move(manager)) {}
+  explicit TestFlowScreens(std::shared_ptr<testsupport::FakeScreenManager> manager) : manager(std::move(manager)) {}
   platform::Task<void> OpenHomeScreen() override {
     calls.push_back("Home");
-    manager->active.SetValue(home);
+    manager->current.SetValue(home);
     co_return;
   }
   void QueueProgressScreen(std::shared_ptr<ProgressScreenModel> model) override {
@@ -117,7 +117,7 @@ class TestFlowScreens : public IGameFlowScreens {
   void QueueLevelCompleteScreen(std::shared_ptr<LevelCompleteScreenModel> model) override {
     calls.push_back("LevelComplete");
     levelComplete.push_back(model);
-    manager->active.SetValue(complete);
+    manager->current.SetValue(complete);
   }
   platform::Task<void> OpenGalleryScreen(std::function<void()> onScreenClosed) override {
     calls.push_back("Gallery");
@@ -126,7 +126,7 @@ class TestFlowScreens : public IGameFlowScreens {
       auto never = [] { return false; };
       co_await platform::WaitUntil(never);
     }
-    manager->active.SetValue(gallery);
+    manager->current.SetValue(gallery);
     co_return;
   }
   platform::Task<void> OpenGallerySelectScreen() override {
@@ -138,7 +138,7 @@ class TestFlowScreens : public IGameFlowScreens {
     co_return;
   }
 
-  std::shared_ptr<ActiveScreenOnly> manager;
+  std::shared_ptr<testsupport::FakeScreenManager> manager;
   std::shared_ptr<StandInScreen> home = std::make_shared<StandInScreen>(true);
   std::shared_ptr<StandInScreen> gallery = std::make_shared<StandInScreen>(true);
   std::shared_ptr<StandInScreen> complete = [] {
@@ -162,7 +162,7 @@ struct FlowRun {
   std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
   std::shared_ptr<RecordingVibration> vibration = std::make_shared<RecordingVibration>();
   std::shared_ptr<AlwaysOnline> internet = std::make_shared<AlwaysOnline>();
-  std::shared_ptr<ActiveScreenOnly> screenManager = std::make_shared<ActiveScreenOnly>();
+  std::shared_ptr<testsupport::FakeScreenManager> screenManager = ActiveScreenOnly();
   std::shared_ptr<TestScreens> screens = std::make_shared<TestScreens>();
   std::shared_ptr<TestFlowScreens> flow = std::make_shared<TestFlowScreens>(screenManager);
   std::shared_ptr<foundation::SoundSetting> sound = std::make_shared<foundation::SoundSetting>();

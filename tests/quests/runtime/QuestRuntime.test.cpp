@@ -4,6 +4,7 @@
 
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "tests/quests/support/QuestTestWorld.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace quests::testing {
 namespace {
@@ -154,28 +155,6 @@ TEST(QuestRuntimeTest, CompleteQuestNamingALaterRowResolvesOnceItExists) {
   EXPECT_EQ(manager->GetController("counter")->Status(), QuestStatus::NotCollected);
 }
 
-/// Records the presenter types it is asked for; opens nothing.
-class RecordingScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return current; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId key, PresenterFactory) override {
-    asked.push_back(key);
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
-  std::vector<platform::TypeId> asked;
-};
-
 /// A popup presenter registered as the target needs it; never made here.
 struct TargetPopupPresenter {};
 struct PlainPresenter {};
@@ -187,7 +166,7 @@ TEST(QuestRuntimeTest, OpenScreenTargetOpensARegisteredPresenterByName) {
         .Attribute(screenflow::ScreenInfoAttribute{"TargetPopupView"});
     r.Register<PlainPresenter>("PlainPresenter");
   });
-  auto screens = std::make_shared<RecordingScreens>();
+  auto screens = std::make_shared<testsupport::FakeScreenManager>();
   auto handle = [&](const std::string& name) {
     auto target = std::make_shared<OpenScreenRedirectTarget>();
     target->PresenterName = name;
