@@ -16,6 +16,7 @@
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -24,28 +25,10 @@ using platform::sdk::NetworkReachability;
 using platform::sdk::Reachability;
 
 /// A presenter without a view: enough to be shown, named and opened.
-class FakePresenter : public screenflow::IScreenPresenter {
+class FakePresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "fake"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return root; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override {
-    ++opened;
-    co_return;
-  }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
-  platform::Transform* root = nullptr;
-  int opened = 0;
-};
-class HomeScreenPresenter : public FakePresenter {};
+  FakePresenter() : FakeScreenPresenter("fake") {}
+};class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
@@ -245,7 +228,7 @@ class ButtonFeedbackTest : public FeatureServicesTest {
   }
   std::shared_ptr<HomeScreenPresenter> Presenter() {
     auto p = std::make_shared<HomeScreenPresenter>();
-    p->root = platform::GameObject::Create("Screen")->transform();
+    p->view = platform::GameObject::Create("Screen")->transform();
     return p;
   }
   std::shared_ptr<Vibration> vibration = std::make_shared<Vibration>();
@@ -256,9 +239,9 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
   ScaffaButtonExperienceHelper helper(bus, vibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* play = AddButton(presenter->root, "Play");
-  platform::Button* hidden = AddButton(presenter->root, "Hidden", false);
-  platform::Button* animated = AddButton(presenter->root, "Animated");
+  platform::Button* play = AddButton(presenter->view.get(), "Play");
+  platform::Button* hidden = AddButton(presenter->view.get(), "Hidden", false);
+  platform::Button* animated = AddButton(presenter->view.get(), "Animated");
   animated->gameObject()->AddComponent<screenflow::AnimationButton>();
   Show(presenter);
   Show(presenter);
@@ -266,13 +249,13 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
   EXPECT_EQ(hidden->onClick().size(), 1u);
   EXPECT_EQ(animated->gameObject()->GetComponents<screenflow::AnimationButton>().size(), 1u);
   EXPECT_NE(hidden->gameObject()->GetComponent<screenflow::AnimationButton>(), nullptr);
-  platform::Button* late = AddButton(presenter->root, "Late");
+  platform::Button* late = AddButton(presenter->view.get(), "Late");
   Show(presenter);
   EXPECT_EQ(late->onClick().size(), 0u);
 
   // A new presenter instance of the same screen is handled again.
   auto again = Presenter();
-  platform::Button* other = AddButton(again->root, "Play");
+  platform::Button* other = AddButton(again->view.get(), "Play");
   Show(again);
   EXPECT_EQ(other->onClick().size(), 1u);
 
@@ -289,7 +272,7 @@ TEST_F(ButtonFeedbackTest, SettingsAreReadAtClickTime) {
   ScaffaButtonExperienceHelper helper(bus, realVibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* button = AddButton(presenter->root, "Play");
+  platform::Button* button = AddButton(presenter->view.get(), "Play");
   Show(presenter);
 
   userSettings->IsVibrationEnable = false;
@@ -309,7 +292,7 @@ TEST_F(ButtonFeedbackTest, NoPressAnimationWhenTheSettingIsOff) {
   ScaffaButtonExperienceHelper helper(bus, vibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* button = AddButton(presenter->root, "Play");
+  platform::Button* button = AddButton(presenter->view.get(), "Play");
   Show(presenter);
   EXPECT_EQ(button->gameObject()->GetComponent<screenflow::AnimationButton>(), nullptr);
   EXPECT_EQ(button->onClick().size(), 1u);

@@ -20,6 +20,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 #include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featureservices::testing {
 namespace {
@@ -31,24 +32,10 @@ using platform::Transform;
 using platform::Vector2;
 
 /// A presenter whose view is any transform the test names.
-class TutorialHomePresenter : public screenflow::IScreenPresenter {
+class TutorialHomePresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "home"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(Transform*) override {}
-  Transform* CurrentTransform() const override { return view.get(); }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
-  Ref<Transform> view;
-};
-class TutorialShopPresenter : public TutorialHomePresenter {};
+  TutorialHomePresenter() : FakeScreenPresenter("home") {}
+};class TutorialShopPresenter : public TutorialHomePresenter {};
 
 std::shared_ptr<TutorialHomePresenter> g_home;
 

@@ -18,6 +18,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 #include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featureservices::testing {
 namespace {
@@ -27,23 +28,10 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Transform;
 
-class TutorialShopScreenPresenter : public screenflow::IScreenPresenter {
+class TutorialShopScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "shop"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(Transform*) override {}
-  Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
+  TutorialShopScreenPresenter() : FakeScreenPresenter("shop") {}
 };
-
 class PassedLevel : public IFtueCondition {
  public:
   std::string Id() const override { return "PassedLevel"; }
