@@ -146,6 +146,9 @@ class StockWorld : public ::testing::Test {
     assets->AddSprite("None_Texture");
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Sprites"))
       if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
+    // The leaderboard's flags come from the feature services' flag library, addressed by country code.
+    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets().parent_path() / "FeatureServices" / "Flags"))
+      if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     assets->latencyFrames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets()))
       if (entry.path().extension() == ".json" && entry.path().stem() != "catalog")
