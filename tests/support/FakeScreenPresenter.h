@@ -15,7 +15,8 @@ namespace testsupport {
 
 class FakeScreenPresenter : public screenflow::IScreenPresenter {
  public:
-  explicit FakeScreenPresenter(std::string id = {}, bool withView = true) : screenId(std::move(id)), hasView(withView) {}
+  explicit FakeScreenPresenter(std::string id = {}, bool withView = true)
+      : screenId(std::move(id)), hasView(withView) {}
 
   void SetView(screenflow::IUIView*) override {}
   std::string ScreenId() const override { return screenId; }

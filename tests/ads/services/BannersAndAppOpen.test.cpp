@@ -15,8 +15,11 @@ class BannersTest : public AdsFixture {};
 
 class ShopScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
-  ShopScreenPresenter() : FakeScreenPresenter("Main/ShopScreenView", false) { status = screenflow::ScreenStatus::Opened; }
-};class ScaffaLoadingScreenPresenter : public ShopScreenPresenter {};
+  ShopScreenPresenter() : FakeScreenPresenter("Main/ShopScreenView", false) {
+    status = screenflow::ScreenStatus::Opened;
+  }
+};
+class ScaffaLoadingScreenPresenter : public ShopScreenPresenter {};
 class LoadingScreenPresenter : public ScaffaLoadingScreenPresenter {};
 
 TEST_F(BannersTest, MediationBannerByDefaultAndNoRefresh) {

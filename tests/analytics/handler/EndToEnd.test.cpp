@@ -18,7 +18,8 @@ namespace {
 class PresenterStub : public testsupport::FakeScreenPresenter {
  public:
   PresenterStub() : FakeScreenPresenter({}, false) {}
-};class HomeScreenPresenter : public PresenterStub {};
+};
+class HomeScreenPresenter : public PresenterStub {};
 class LevelCompleteScreenPresenter : public PresenterStub {};
 
 std::vector<std::string> Only(const std::vector<std::string>& names, const std::set<std::string>& keep) {

@@ -15,7 +15,8 @@ using platform::sdk::FirebaseAnalyticsSdk;
 class NamedPresenterBase : public testsupport::FakeScreenPresenter {
  public:
   NamedPresenterBase() : FakeScreenPresenter({}, false) {}
-};class SettingsPopupPresenter : public NamedPresenterBase {};
+};
+class SettingsPopupPresenter : public NamedPresenterBase {};
 class LevelCompleteScreenPresenter : public NamedPresenterBase {};
 
 ads::AdInfoPtr Info() {

@@ -28,7 +28,8 @@ using platform::sdk::Reachability;
 class FakePresenter : public testsupport::FakeScreenPresenter {
  public:
   FakePresenter() : FakeScreenPresenter("fake") {}
-};class HomeScreenPresenter : public FakePresenter {};
+};
+class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};

@@ -26,6 +26,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 #include "tests/support/FakeScreenManager.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace featureservices::testing {
 namespace {
@@ -34,16 +35,6 @@ using namespace featureservices::tutorial;
 using platform::GameObject;
 using platform::Ref;
 using platform::Transform;
-
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = platform::render::HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
 
 class ShippedContentTest : public ServicesFixture {
  protected:
@@ -136,9 +127,9 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
   EXPECT_EQ(icon->sprite->name, "tutorial_hand");
   EXPECT_TRUE(controller->btnCompleteStep->gameObject()->activeSelf());
 
-  if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; the highlight is not drawn";
+  if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the highlight is not drawn";
   platform::Engine::SetRenderBackend(
-      std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+      std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
   // A row of flags along the top, under the overlay.
   GameObject* flagsObj = Make("CountryFlags");
   auto* flags = flagsObj->GetComponent<CountryFlags>();
@@ -153,11 +144,11 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
   }
   overlayObj->transform()->SetAsLastSibling();
   Frames(3);
-  auto frame = Backend()->ReadFrame();
+  auto frame = testsupport::HeadlessBackend()->ReadFrame();
   const char* dir = std::getenv("TINTORA_GALLERY_DIR");
   const std::filesystem::path folder =
       dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-  EXPECT_TRUE(Backend()->SaveScreenshot(folder / "HighlightController.png"));
+  EXPECT_TRUE(testsupport::HeadlessBackend()->SaveScreenshot(folder / "HighlightController.png"));
   platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
 
   // The dim layer darkens the corner; the highlighted button shows in its own green above it.

@@ -46,7 +46,8 @@ class Condition : public IFtueCondition {
 class HomeScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
   HomeScreenPresenter() : FakeScreenPresenter("home") {}
-};class SpecialHomeScreenPresenter : public HomeScreenPresenter {};
+};
+class SpecialHomeScreenPresenter : public HomeScreenPresenter {};
 
 constexpr const char* kTable =
     "Id,EnableTrigger,NextStepId,PreviousSteps,ScreenLocation,RequireTriggerComplete,RequireCondition,HighLightPath,"

@@ -35,7 +35,8 @@ using platform::Vector2;
 class TutorialHomePresenter : public testsupport::FakeScreenPresenter {
  public:
   TutorialHomePresenter() : FakeScreenPresenter("home") {}
-};class TutorialShopPresenter : public TutorialHomePresenter {};
+};
+class TutorialShopPresenter : public TutorialHomePresenter {};
 
 std::shared_ptr<TutorialHomePresenter> g_home;
 
