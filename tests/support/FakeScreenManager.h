@@ -13,6 +13,9 @@
 #include "platform/async/Reactive.h"
 #include "platform/async/Task.h"
 #include "platform/di/TypeRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "screenflow/screens/ScreenManager.h"
 
@@ -38,6 +41,17 @@ class FakeScreenManager : public screenflow::IScreenManager {
   bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
   bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
 
+  /// A root canvas ("Canvas", raycast, with its own show and overlay roots), then the one this manager reports.
+  screenflow::RootUICanvas* MakeRootCanvas() {
+    platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::Canvas>();
+    canvas->AddComponent<platform::GraphicRaycaster>();
+    canvas->SetActive(false);
+    auto* made = canvas->AddComponent<screenflow::RootUICanvas>();
+    canvas->SetActive(true);
+    root = platform::Ref<screenflow::RootUICanvas>(made);
+    return made;
+  }
   /// How many requests were for a type of this registered name.
   [[nodiscard]] int AskedCount(const std::string& name) const {
     return static_cast<int>(std::count_if(asked.begin(), asked.end(), [&](platform::TypeId t) {

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/UIScreenTransition.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/playerdata/support/World.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -202,16 +203,7 @@ class LoadingTest : public ::testing::Test {
       b.RegisterInstance(items);
       b.RegisterInstance<IInternetCheck>(std::make_shared<DayCheck>());
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
-      b.Register<ScaffaInventoryDataController>(
-           std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
-               [=](platform::Container& c) {
-                 return std::make_shared<ScaffaInventoryDataController>(c.Resolve<ScaffaInventoryData>(), nullptr,
-                                                                        currencies, shop, c.Resolve<foundation::SignalBus>(),
-                                                                        items, nullptr, nullptr, [] { return true; });
-               }),
-           platform::Lifetime::Singleton)
-          .AsSelf()
-          .As<IScaffaControllerData>();
+      playerdata::testkit::RegisterScreenlessInventory(b, currencies, shop, items);
     });
     bus = scope->Resolve<foundation::SignalBus>();
     ads = std::make_shared<FakeAds>();

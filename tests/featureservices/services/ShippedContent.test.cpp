@@ -36,19 +36,8 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Transform;
 
-class ShippedContentTest : public ServicesFixture {
+class ShippedContentTest : public HighlightFixture {
  protected:
-  void SetUp() override {
-    ServicesFixture::SetUp();
-    platform::TweenManager::Instance().Reset();
-    platform::AddressLoader::SetInstance(nullptr);
-    platform::Screen::SetResolution(540, 960);
-    platform::SortingLayer::NameToID(HighlightElement::CanvasSortingLayerName);
-  }
-  void TearDown() override {
-    platform::TweenManager::Instance().Reset();
-    ServicesFixture::TearDown();
-  }
   /// Makes the template's object at the root, through the catalogue.
   static GameObject* Make(const std::string& address) {
     auto tpl =
@@ -78,14 +67,8 @@ TEST_F(ShippedContentTest, TheFlagLibraryHoldsThePreferredFlagsWithUsAsTheDefaul
 }
 
 TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<platform::Canvas>();
-  canvas->AddComponent<platform::GraphicRaycaster>();
-  canvas->SetActive(false);
-  auto* root = canvas->AddComponent<screenflow::RootUICanvas>();
-  canvas->SetActive(true);
   auto screens = std::make_shared<testsupport::FakeScreenManager>();
-  screens->root = Ref<screenflow::RootUICanvas>(root);
+  screenflow::RootUICanvas* root = screens->MakeRootCanvas();
 
   GameObject* overlayObj = Make("HighlightController");
   ASSERT_NE(overlayObj, nullptr);

@@ -21,6 +21,7 @@
 #include "tests/featureservices/support/ServicesWorld.h"
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
+#include "tests/support/UiKit.h"
 
 namespace featureservices::testing {
 namespace {
@@ -115,12 +116,7 @@ class TutorialHighlightTest : public ServicesFixture {
   }
 
   static Transform* Stretch(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setSizeDelta({0, 0});
-    return go->transform();
+    return testsupport::StretchedChild(name, parent);
   }
   /// A 120 x 60 highlightable object with a button, at `at` inside its parent.
   static GameObject* Element(const std::string& name, Transform* parent, Vector2 at = {}, bool button = true) {

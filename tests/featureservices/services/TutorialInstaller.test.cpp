@@ -38,10 +38,10 @@ class PassedLevel : public IFtueCondition {
   bool IsPassedCondition(const std::string& data) override { return data == "2"; }
 };
 
-class TutorialInstallerTest : public ServicesFixture {
+class TutorialInstallerTest : public HighlightFixture {
  protected:
   static void SetUpTestSuite() {
-    ServicesFixture::SetUpTestSuite();
+    HighlightFixture::SetUpTestSuite();
     platform::TypeRegistry::Instance().RegisterModule(
         "tests.featureservices.tutorialinstaller", [](platform::TypeRegistry& r) {
           r.Register<TutorialShopScreenPresenter>().Namespace("tests").Interface<screenflow::IScreenPresenter>();
@@ -49,19 +49,9 @@ class TutorialInstallerTest : public ServicesFixture {
         });
   }
   void SetUp() override {
-    ServicesFixture::SetUp();
-    platform::TweenManager::Instance().Reset();
-    platform::AddressLoader::SetInstance(nullptr);
-    platform::Screen::SetResolution(540, 960);
-    platform::SortingLayer::NameToID(HighlightElement::CanvasSortingLayerName);
+    HighlightFixture::SetUp();
     GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<platform::Canvas>();
-    canvas->AddComponent<platform::GraphicRaycaster>();
-    canvas->SetActive(false);
-    auto* root = canvas->AddComponent<screenflow::RootUICanvas>();
-    canvas->SetActive(true);
-    screens->root = Ref<screenflow::RootUICanvas>(root);
+    screenflow::RootUICanvas* root = screens->MakeRootCanvas();
     GameObject* buy = GameObject::Create("Buy", root->RootUIShowTransform());
     buy->AddComponent<platform::RectTransform>()->setSizeDelta({200, 80});
     buy->AddComponent<platform::Image>();
@@ -78,8 +68,7 @@ class TutorialInstallerTest : public ServicesFixture {
   }
   void TearDown() override {
     world.reset();
-    platform::TweenManager::Instance().Reset();
-    ServicesFixture::TearDown();
+    HighlightFixture::TearDown();
   }
 
   std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();

@@ -51,6 +51,7 @@
 #include "tests/analytics/support/AnalyticsWorld.h"
 #include "tests/gameplay/world/TestScreens.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace gameplay::testing {
 
@@ -216,16 +217,8 @@ struct FlowRootScope : platform::LifetimeScope {
     b.RegisterInstance<screenflow::IScreenManager>(r.screenManager);
     b.RegisterInstance<IGameplayScreens>(r.screens);
     b.RegisterInstance<IGameFlowScreens>(r.flow);
-    auto loader = std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
-    b.Register<foundation::IGameAssets>(
-        std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
-            [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
-        Lifetime::Singleton);
-    b.Register<foundation::ObjectPoolManager>(
-        std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
-          return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
-        }),
-        Lifetime::Singleton);
+    testsupport::RegisterGameAssets(b);
+    testsupport::RegisterObjectPools(b);
   }
 };
 
