@@ -7,6 +7,7 @@
 #include "gameplay/manager/GameManager.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/core/Console.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "screenflow/screens/ScreenAttributes.h"
 #include "screenflow/screens/TemplateSprites.h"

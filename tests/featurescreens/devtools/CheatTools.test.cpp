@@ -9,6 +9,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -125,10 +126,10 @@ TEST(CircleCompletionTest, ShapesThatAreNotClosedCirclesFail) {
   EXPECT_TRUE(CircleDrawCheatDetector::CheckCircleCompletion(Loop(10, -5, 30)));
 }
 
-class LevelJumpTest : public ::testing::Test {
+class LevelJumpTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     UseDevTools();
     scope =
         platform::Container::CreateRoot([](platform::ContainerBuilder& b) { playerdata::testkit::DeclareSignals(b); });
@@ -139,7 +140,7 @@ class LevelJumpTest : public ::testing::Test {
   }
   void TearDown() override {
     scope->Dispose();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;

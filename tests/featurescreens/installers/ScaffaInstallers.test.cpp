@@ -43,6 +43,7 @@
 #include "playerdata/installers/PlayerDataInstaller.h"
 #include "screenflow/module/ScreenflowModule.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -127,14 +128,14 @@ class GameRootScope : public platform::LifetimeScope {
   std::shared_ptr<RecordingRemoteConfig> remote;
 };
 
-class ScaffaInstallerTest : public ::testing::Test {
+class ScaffaInstallerTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
     platform::TypeRegistry::Instance().RegisterModule("featurescreens.tests", RegisterStandIns);
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     savedScaffa = ScaffaInstaller::Slots();
     FillSlots(doubles);
@@ -143,7 +144,7 @@ class ScaffaInstallerTest : public ::testing::Test {
   void TearDown() override {
     if (root) root->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     ScaffaInstaller::Slots() = savedScaffa;
   }
   void Build() {

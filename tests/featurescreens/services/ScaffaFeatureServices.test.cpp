@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featurescreens/stock/ScaffaStockPopups.h"
 #include "platform/async/MainThreadScheduler.h"
+#include "platform/core/Console.h"
 #include "platform/core/Time.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/TypeRegistry.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
 
@@ -31,6 +34,7 @@ class FakePresenter : public testsupport::FakeScreenPresenter {
 };
 class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
+// Stand-ins for the stock popups, named as they are: the services compare the shown presenter's name.
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
 
@@ -48,7 +52,7 @@ class Audio : public foundation::IAudioService {
   std::vector<std::string> sounds;
 };
 
-class FeatureServicesTest : public ::testing::Test {
+class FeatureServicesTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
@@ -61,7 +65,7 @@ class FeatureServicesTest : public ::testing::Test {
     });
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
@@ -69,10 +73,9 @@ class FeatureServicesTest : public ::testing::Test {
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
     });
     bus = scope->Resolve<foundation::SignalBus>();
-    // One presenter per type. By name: the services open the first class of that name, the stock popup, which
-    // the fake stands in for.
+    // One presenter per type. The services open the stock popup by its type; the stand-in answers for it.
     screens->answer = [this](platform::TypeId type) -> screenflow::ScreenPresenterPtr {
-      if (platform::TypeRegistry::Instance().Find(type)->name == "ScaffaRateGamePopupPresenter") {
+      if (type == platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()) {
         if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
         // The popup's own show arrives while it is opening.
         bus->Fire(screenflow::ScreenShowSignal{rate});
@@ -90,7 +93,7 @@ class FeatureServicesTest : public ::testing::Test {
     Reachability::SetOverride(std::nullopt);
     scope->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   void Show(const screenflow::ScreenPresenterPtr& p) { bus->Fire(screenflow::ScreenShowSignal{p}); }
   static void Seconds(float s, float dt = 0.1f) {
@@ -215,6 +218,45 @@ TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
   EXPECT_EQ(screens->AskedCount("ScaffaRateGamePopupPresenter"), 1)
       << "neither the popup's own show while opening nor a later show may open it again";
   EXPECT_EQ(rate->opened, 1);
+}
+
+TEST_F(FeatureServicesTest, AScreenNameTwoClassesShareOpensNeitherUntilItsNamespaceIsGiven) {
+  // The stock popup and this file's stand-in share the simple name.
+  ASSERT_EQ(platform::TypeRegistry::Instance().FindByName("ScaffaRateGamePopupPresenter").size(), 2u);
+  platform::ConsoleCapture console;
+  auto ambiguous = OpenScreenByName(*screens, "ScaffaRateGamePopupPresenter");
+  platform::Engine::Step(0.1f);
+  ASSERT_TRUE(ambiguous.IsCompleted());
+  EXPECT_EQ(ambiguous.Result(), nullptr);
+  EXPECT_TRUE(screens->asked.empty());
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error,
+                          "The ScaffaRateGamePopupPresenter screen is ambiguous (featurescreens.ScaffaRateGamePopupPresenter, "
+                          "tests.ScaffaRateGamePopupPresenter)"),
+            1);
+
+  struct Case {
+    const char* name;
+    platform::TypeId type;
+  };
+  for (const Case& c : {Case{"featurescreens.ScaffaRateGamePopupPresenter",
+                             platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()},
+                        Case{"tests.ScaffaRateGamePopupPresenter", platform::TypeId::Of<ScaffaRateGamePopupPresenter>()},
+                        Case{"ShopScreenPresenter", platform::TypeId::Of<ShopScreenPresenter>()}}) {
+    SCOPED_TRACE(c.name);
+    screens->asked.clear();
+    auto exact = OpenScreenByName(*screens, c.name);
+    platform::Engine::Step(0.1f);
+    ASSERT_TRUE(exact.IsCompleted());
+    EXPECT_NE(exact.Result(), nullptr);
+    EXPECT_EQ(screens->asked, std::vector<platform::TypeId>{c.type});
+  }
+  screens->asked.clear();
+  auto missing = OpenScreenByName(*screens, "tests.NoSuchPresenter");
+  platform::Engine::Step(0.1f);
+  ASSERT_TRUE(missing.IsCompleted());
+  EXPECT_EQ(missing.Result(), nullptr);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "The tests.NoSuchPresenter screen does not exist"), 1);
+  EXPECT_TRUE(screens->asked.empty());
 }
 
 // ---- button feedback ----

@@ -12,6 +12,7 @@
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "platform/data/JsonSerializer.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/HeadlessGL.h"
 
 namespace platform::render {
@@ -48,7 +49,7 @@ std::shared_ptr<Texture2D> Disc(int n) {
   return t;
 }
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     if (!testsupport::HeadlessBackend())
@@ -62,7 +63,7 @@ class RenderFixture : public ::testing::Test {
     Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(testsupport::HeadlessBackend(), [](IRenderBackend*) {}));
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineFixture::TearDown();
     Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
   }
   Camera* MakeCamera(float size = 5) {

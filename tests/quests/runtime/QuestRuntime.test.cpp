@@ -155,6 +155,16 @@ TEST(QuestRuntimeTest, CompleteQuestNamingALaterRowResolvesOnceItExists) {
   EXPECT_EQ(manager->GetController("counter")->Status(), QuestStatus::NotCollected);
 }
 
+TEST(QuestRuntimeTest, AManagerWhoseQuestsNameOtherQuestsEndsWithItsScope) {
+  std::weak_ptr<ScaffaQuestManager> manager;
+  {
+    QuestWorld world(QuestCsv({R"(chest|Chest||||CompleteQuest:{"QuestId":"second"}|)", "second||||||"}));
+    manager = world.StartQuests();
+    ASSERT_FALSE(manager.expired());
+  }
+  EXPECT_TRUE(manager.expired()) << "a condition handler must not keep the manager that owns it";
+}
+
 /// A popup presenter registered as the target needs it; never made here.
 struct TargetPopupPresenter {};
 struct PlainPresenter {};
