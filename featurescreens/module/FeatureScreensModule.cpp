@@ -63,6 +63,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             RegisterStockScreenComponents(r);
                                                             ScaffaBadgeNotifyView::Register(r);
                                                             ResponsiveCamera::Register(r);
+                                                            ScaffaChoiceSlider::Register(r);
                                                             AdjustSizeBoxCollider3DWithRectTransform::Register(r);
                                                           });
 }
