@@ -21,6 +21,7 @@
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace {
 
@@ -29,16 +30,8 @@ struct BenchScope : foundation::SceneScope {
     using platform::Container;
     using platform::Lifetime;
     b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
-    auto loader = std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
-    b.Register<foundation::IGameAssets>(
-        std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
-            [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
-        Lifetime::Singleton);
-    b.Register<foundation::ObjectPoolManager>(
-        std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
-          return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
-        }),
-        Lifetime::Singleton);
+    testsupport::RegisterGameAssets(b);
+    testsupport::RegisterObjectPools(b);
     b.RegisterInstance(std::make_shared<gameplay::UserLocalData>());
   }
 };

@@ -4,6 +4,7 @@
 #include "ads/consent/Consent.h"
 #include "platform/sdk/ads/Consent.h"
 #include "tests/ads/support/AdsWorld.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace ads::testing {
 namespace {
@@ -12,21 +13,11 @@ using platform::sdk::ShowOutcome;
 
 class BannersTest : public AdsFixture {};
 
-class ShopScreenPresenter : public screenflow::IScreenPresenter {
+class ShopScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "Main/ShopScreenView"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return screenflow::ScreenStatus::Opened; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  void Dispose() override {}
-  bool HasView() const override { return false; }
+  ShopScreenPresenter() : FakeScreenPresenter("Main/ShopScreenView", false) {
+    status = screenflow::ScreenStatus::Opened;
+  }
 };
 class ScaffaLoadingScreenPresenter : public ShopScreenPresenter {};
 class LoadingScreenPresenter : public ScaffaLoadingScreenPresenter {};

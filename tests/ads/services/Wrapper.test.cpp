@@ -166,7 +166,7 @@ TEST_F(WrapperTest, BreakAdsPopupThatCannotOpenStillAnswersTheCaller) {
     answer = r;
   }, false));
   AdsWorld::Run(1);
-  EXPECT_EQ(w.screens->screenRequests, 1);
+  EXPECT_EQ(w.screens->asked.size(), 1u);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(answer);
 }

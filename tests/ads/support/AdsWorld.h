@@ -27,6 +27,7 @@
 #include "platform/sdk/ads/AdSimulator.h"
 #include "platform/sdk/ads/LevelPlay.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace ads::testing {
 
@@ -85,28 +86,6 @@ class RecordingAudio : public foundation::IAudioService {
     ++pauses;
   }
   void ResumeEverything() override { paused = false; }
-};
-
-/// A screen manager that only reports the current screen (no views).
-class CurrentScreenOnly : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return current; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    ++screenRequests;
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
-  int screenRequests = 0;
 };
 
 inline std::shared_ptr<ThirdPartiesConfig> DefaultThirdParties() {
@@ -246,7 +225,7 @@ class AdsWorld {
   std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
   analytics::UnScaleInGameStopWatchManager* watches = nullptr;
   std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
-  std::shared_ptr<CurrentScreenOnly> screens = std::make_shared<CurrentScreenOnly>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::shared_ptr<ThirdPartiesConfig> thirdParties;
   std::shared_ptr<playerdata::ScaffaAdsData> adsData = std::make_shared<playerdata::ScaffaAdsData>();
   std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData = std::make_shared<playerdata::ScaffaGameSessionData>();

@@ -14,9 +14,8 @@ using testing::AnalyticsFixture;
 
 /// A service over a bus of its own, with a recorder of what it publishes.
 struct Pipeline {
-  platform::TypeRegistry registry;
-  std::shared_ptr<platform::Container> root;
-  std::shared_ptr<foundation::SignalBus> bus;
+  testing::EventBusScope events;
+  std::shared_ptr<foundation::SignalBus> bus = events.bus;
   std::shared_ptr<platform::InMemoryPreferenceStore> prefs;
   platform::FakeClock clock;
   std::shared_ptr<DeviceInfo> device;
@@ -30,22 +29,12 @@ struct Pipeline {
   explicit Pipeline(std::shared_ptr<platform::InMemoryPreferenceStore> store = std::make_shared<platform::InMemoryPreferenceStore>(),
                     platform::FakeClock::TimePoint now = platform::FakeClock::TimePoint{std::chrono::seconds(1'700'000'000)})
       : prefs(std::move(store)), clock(now) {
-    registry.RegisterModule("signals", foundation::RegisterSignalTypes);
-    root = platform::Container::CreateRoot(
-        [](platform::ContainerBuilder& b) {
-          foundation::SignalBusInstaller::RegisterSignalBus(b);
-          foundation::SignalBusInstaller::DeclareSignal<EventTrackedSignal>(b);
-          foundation::SignalBusInstaller::DeclareSignal<SetUserIdSignal>(b);
-        },
-        registry);
-    bus = root->Resolve<foundation::SignalBus>();
     device = std::make_shared<DeviceInfo>(prefs, clock);
     service = std::make_shared<AnalyticServices>(device, bus);
   }
   ~Pipeline() {
     service.reset();
     bus.reset();
-    root->Dispose();
   }
   void Record() {
     bus->Subscribe<EventTrackedSignal>([this](const EventTrackedSignal& s) {

@@ -9,27 +9,15 @@
 #include <thread>
 
 #include "platform/async/WorkerPool.h"
-#include "screenflow/screens/ScreenPresenter.h"
 #include "tests/analytics/support/AnalyticsWorld.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace analytics {
 namespace {
 
-class PresenterStub : public screenflow::IScreenPresenter {
+class PresenterStub : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  void Dispose() override {}
-  std::string ScreenId() const override { return {}; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return false; }
+  PresenterStub() : FakeScreenPresenter({}, false) {}
 };
 class HomeScreenPresenter : public PresenterStub {};
 class LevelCompleteScreenPresenter : public PresenterStub {};

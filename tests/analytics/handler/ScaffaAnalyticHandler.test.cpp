@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screenflow/screens/ScreenPresenter.h"
 #include "tests/analytics/support/AnalyticsWorld.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace analytics {
 namespace {
@@ -12,21 +12,9 @@ using nlohmann::json;
 using platform::sdk::FirebaseAnalyticsSdk;
 
 /// A presenter that only has a class name.
-class NamedPresenterBase : public screenflow::IScreenPresenter {
+class NamedPresenterBase : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  void Dispose() override {}
-  std::string ScreenId() const override { return {}; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return false; }
+  NamedPresenterBase() : FakeScreenPresenter({}, false) {}
 };
 class SettingsPopupPresenter : public NamedPresenterBase {};
 class LevelCompleteScreenPresenter : public NamedPresenterBase {};

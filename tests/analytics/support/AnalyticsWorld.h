@@ -193,6 +193,31 @@ class AnalyticsWorld {
   std::shared_ptr<platform::InMemoryPreferenceStore> preferences_;
 };
 
+/// A root scope of its own, over a private type registry, whose bus carries the tracked events and user ids.
+struct EventBusScope {
+  EventBusScope() {
+    registry.RegisterModule("signals", foundation::RegisterSignalTypes);
+    root = platform::Container::CreateRoot(
+        [](platform::ContainerBuilder& b) {
+          foundation::SignalBusInstaller::RegisterSignalBus(b);
+          foundation::SignalBusInstaller::DeclareSignal<EventTrackedSignal>(b);
+          foundation::SignalBusInstaller::DeclareSignal<SetUserIdSignal>(b);
+        },
+        registry);
+    bus = root->Resolve<foundation::SignalBus>();
+  }
+  ~EventBusScope() {
+    bus.reset();
+    root->Dispose();
+  }
+  EventBusScope(const EventBusScope&) = delete;
+  EventBusScope& operator=(const EventBusScope&) = delete;
+
+  platform::TypeRegistry registry;
+  std::shared_ptr<platform::Container> root;
+  std::shared_ptr<foundation::SignalBus> bus;
+};
+
 /// Engine and scheduler for tests that step frames; simulators cleared.
 class AnalyticsFixture : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "analytics/events/AnalyticEvents.h"
 #include "foundation/signals/SignalBus.h"
 #include "tests/analytics/support/AnalyticsWorld.h"
@@ -44,24 +46,15 @@ struct DerivedHeartbeat : Heartbeat {};
 
 class TrackersTest : public AnalyticsFixture {
  protected:
-  platform::TypeRegistry registry;
-  std::shared_ptr<platform::Container> root;
+  std::optional<testing::EventBusScope> events;
   std::shared_ptr<foundation::SignalBus> bus;
   void SetUp() override {
     AnalyticsFixture::SetUp();
-    registry.RegisterModule("signals", foundation::RegisterSignalTypes);
-    root = platform::Container::CreateRoot(
-        [](platform::ContainerBuilder& b) {
-          foundation::SignalBusInstaller::RegisterSignalBus(b);
-          foundation::SignalBusInstaller::DeclareSignal<EventTrackedSignal>(b);
-          foundation::SignalBusInstaller::DeclareSignal<SetUserIdSignal>(b);
-        },
-        registry);
-    bus = root->Resolve<foundation::SignalBus>();
+    bus = events.emplace().bus;
   }
   void TearDown() override {
     bus.reset();
-    root->Dispose();
+    events.reset();
     AnalyticsFixture::TearDown();
   }
   void Send(std::shared_ptr<const IEvent> e, std::optional<ParamMap> props = std::nullopt) {

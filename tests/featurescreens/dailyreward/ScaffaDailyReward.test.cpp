@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
@@ -39,16 +40,7 @@ class Launch {
       b.RegisterInstance(items);
       b.RegisterInstance<analytics::IInternetService>(std::make_shared<DayCheck>());
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
-      b.Register<ScaffaInventoryDataController>(
-           std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
-               [=](platform::Container& c) {
-                 return std::make_shared<ScaffaInventoryDataController>(c.Resolve<ScaffaInventoryData>(), nullptr,
-                                                                        currencies, shop, c.Resolve<foundation::SignalBus>(),
-                                                                        items, nullptr, nullptr, [] { return true; });
-               }),
-           platform::Lifetime::Singleton)
-          .AsSelf()
-          .As<IScaffaControllerData>();
+      playerdata::testkit::RegisterScreenlessInventory(b, currencies, shop, items);
     });
     bus = scope->Resolve<foundation::SignalBus>();
     controller = scope->Resolve<ScaffaDailyRewardController>();

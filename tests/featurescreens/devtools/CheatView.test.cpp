@@ -26,19 +26,10 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace featurescreens::testing {
 namespace {
-
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = platform::render::HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
 
 /// What the panel takes from the scene's container.
 struct Services {
@@ -205,19 +196,19 @@ TEST_F(CheatViewTest, ThreeQuickTapsOpenThePanelWhoseControlsAddCurrencyAndJumpL
 }
 
 TEST_F(CheatViewTest, TheOpenPanelIsDrawnAsShipped) {
-  if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; the panel is not drawn";
+  if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the panel is not drawn";
   platform::Engine::SetRenderBackend(
-      std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+      std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
   Tap();
   Tap();
   Tap();
   ASSERT_TRUE(Open());
   Frames(2);
-  auto frame = Backend()->ReadFrame();
+  auto frame = testsupport::HeadlessBackend()->ReadFrame();
   const char* dir = std::getenv("TINTORA_GALLERY_DIR");
   const std::filesystem::path folder =
       dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-  EXPECT_TRUE(Backend()->SaveScreenshot(folder / "OrlaviCheatView.png"));
+  EXPECT_TRUE(testsupport::HeadlessBackend()->SaveScreenshot(folder / "OrlaviCheatView.png"));
   platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
   // The amber header band across the panel's top.
   const platform::Color32 header = frame->GetPixel(270, 480 + 280);

@@ -18,6 +18,8 @@
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -26,70 +28,15 @@ using platform::sdk::NetworkReachability;
 using platform::sdk::Reachability;
 
 /// A presenter without a view: enough to be shown, named and opened.
-class FakePresenter : public screenflow::IScreenPresenter {
+class FakePresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "fake"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return root; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override {
-    ++opened;
-    co_return;
-  }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
-  platform::Transform* root = nullptr;
-  int opened = 0;
+  FakePresenter() : FakeScreenPresenter("fake") {}
 };
 class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
 // Stand-ins for the stock popups, named as they are: the services compare the shown presenter's name.
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
-
-/// Hands out one presenter per type and counts the requests by name.
-class FakeScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return current; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId type, PresenterFactory) override {
-    requests.push_back(platform::TypeRegistry::Instance().Find(type)->name);
-    asked.push_back(type);
-    // The services open the stock popup by its type; the stand-in answers for it.
-    if (type == platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()) {
-      if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
-      // The popup's own show arrives while it is opening.
-      if (bus) bus->Fire(screenflow::ScreenShowSignal{rate});
-      co_return rate;
-    }
-    if (!connect) connect = std::make_shared<ScaffaConnectErrorPresenter>();
-    co_return connect;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  [[nodiscard]] int Count(const std::string& name) const {
-    return static_cast<int>(std::count(requests.begin(), requests.end(), name));
-  }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
-  std::vector<std::string> requests;
-  std::vector<platform::TypeId> asked;
-  std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
-  std::shared_ptr<ScaffaConnectErrorPresenter> connect;
-  std::shared_ptr<foundation::SignalBus> bus;
-};
 
 class Vibration : public featureservices::IVibrationService {
  public:
@@ -126,7 +73,17 @@ class FeatureServicesTest : public testsupport::EngineFixture {
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
     });
     bus = scope->Resolve<foundation::SignalBus>();
-    screens->bus = bus;
+    // One presenter per type. The services open the stock popup by its type; the stand-in answers for it.
+    screens->answer = [this](platform::TypeId type) -> screenflow::ScreenPresenterPtr {
+      if (type == platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()) {
+        if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
+        // The popup's own show arrives while it is opening.
+        bus->Fire(screenflow::ScreenShowSignal{rate});
+        return rate;
+      }
+      if (!connect) connect = std::make_shared<ScaffaConnectErrorPresenter>();
+      return connect;
+    };
     sessions = std::make_shared<playerdata::ScaffaGameSessionDataController>(sessionData, bus);
     rating = std::make_shared<featureservices::ScaffaStoreRatingHandler>(
         std::make_shared<featureservices::DummyStoreRatingService>(std::make_shared<playerdata::testkit::RecordingLog>()),
@@ -145,7 +102,9 @@ class FeatureServicesTest : public testsupport::EngineFixture {
 
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
-  std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
+  std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
+  std::shared_ptr<ScaffaConnectErrorPresenter> connect;
   std::shared_ptr<GameFeaturesSetting> settings = std::make_shared<GameFeaturesSetting>();
   std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData = std::make_shared<playerdata::ScaffaGameSessionData>();
   std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessions;
@@ -166,16 +125,16 @@ TEST_F(FeatureServicesTest, NoInternetOpensInSessionTwoAfterThirtySecondsAndThre
   Seconds(2.05f);
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 1);
   Seconds(1.0f);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 0);
   Seconds(1.0f);
-  ASSERT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 1);
-  ASSERT_NE(screens->connect, nullptr);
-  EXPECT_EQ(screens->connect->opened, 1);
+  ASSERT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 1);
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->opened, 1);
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 0);
   // The popup's own show pauses the checks, so it does not open on top of itself.
-  Show(screens->connect);
+  Show(connect);
   Seconds(5);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 1);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 1);
   service.Dispose();
 }
 
@@ -193,7 +152,7 @@ TEST_F(FeatureServicesTest, NoInternetCountResetsOnAReachableCheckAndNeverRunsIn
   EXPECT_EQ(service.ContinuousNoInternetChecked(), 0);
   Reachability::SetOverride(NetworkReachability::NotReachable);
   Seconds(2.0f);
-  EXPECT_EQ(screens->Count("ScaffaConnectErrorPresenter"), 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaConnectErrorPresenter"), 0);
   service.Dispose();
 
   sessionData->OpenTime = 1;
@@ -232,7 +191,7 @@ TEST_P(RateUsTable, DecidesWhetherAShowPrompts) {
   platform::Engine::Step(c.secondsAfterStart);
   Show(std::make_shared<HomeScreenPresenter>());
   platform::Engine::Step(0.1f);
-  EXPECT_EQ(screens->Count("ScaffaRateGamePopupPresenter"), c.shows ? 1 : 0);
+  EXPECT_EQ(screens->AskedCount("ScaffaRateGamePopupPresenter"), c.shows ? 1 : 0);
   EXPECT_EQ(service.IsShownInCurrentSession(), c.shows);
 }
 
@@ -256,9 +215,9 @@ TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
   Show(std::make_shared<ShopScreenPresenter>());
   platform::Engine::Step(0.1f);
   Show(std::make_shared<HomeScreenPresenter>());
-  EXPECT_EQ(screens->Count("ScaffaRateGamePopupPresenter"), 1)
+  EXPECT_EQ(screens->AskedCount("ScaffaRateGamePopupPresenter"), 1)
       << "neither the popup's own show while opening nor a later show may open it again";
-  EXPECT_EQ(screens->rate->opened, 1);
+  EXPECT_EQ(rate->opened, 1);
 }
 
 TEST_F(FeatureServicesTest, AScreenNameTwoClassesShareOpensNeitherUntilItsNamespaceIsGiven) {
@@ -312,7 +271,7 @@ class ButtonFeedbackTest : public FeatureServicesTest {
   }
   std::shared_ptr<HomeScreenPresenter> Presenter() {
     auto p = std::make_shared<HomeScreenPresenter>();
-    p->root = platform::GameObject::Create("Screen")->transform();
+    p->view = platform::GameObject::Create("Screen")->transform();
     return p;
   }
   std::shared_ptr<Vibration> vibration = std::make_shared<Vibration>();
@@ -323,9 +282,9 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
   ScaffaButtonExperienceHelper helper(bus, vibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* play = AddButton(presenter->root, "Play");
-  platform::Button* hidden = AddButton(presenter->root, "Hidden", false);
-  platform::Button* animated = AddButton(presenter->root, "Animated");
+  platform::Button* play = AddButton(presenter->view.get(), "Play");
+  platform::Button* hidden = AddButton(presenter->view.get(), "Hidden", false);
+  platform::Button* animated = AddButton(presenter->view.get(), "Animated");
   animated->gameObject()->AddComponent<screenflow::AnimationButton>();
   Show(presenter);
   Show(presenter);
@@ -333,13 +292,13 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
   EXPECT_EQ(hidden->onClick().size(), 1u);
   EXPECT_EQ(animated->gameObject()->GetComponents<screenflow::AnimationButton>().size(), 1u);
   EXPECT_NE(hidden->gameObject()->GetComponent<screenflow::AnimationButton>(), nullptr);
-  platform::Button* late = AddButton(presenter->root, "Late");
+  platform::Button* late = AddButton(presenter->view.get(), "Late");
   Show(presenter);
   EXPECT_EQ(late->onClick().size(), 0u);
 
   // A new presenter instance of the same screen is handled again.
   auto again = Presenter();
-  platform::Button* other = AddButton(again->root, "Play");
+  platform::Button* other = AddButton(again->view.get(), "Play");
   Show(again);
   EXPECT_EQ(other->onClick().size(), 1u);
 
@@ -356,7 +315,7 @@ TEST_F(ButtonFeedbackTest, SettingsAreReadAtClickTime) {
   ScaffaButtonExperienceHelper helper(bus, realVibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* button = AddButton(presenter->root, "Play");
+  platform::Button* button = AddButton(presenter->view.get(), "Play");
   Show(presenter);
 
   userSettings->IsVibrationEnable = false;
@@ -376,7 +335,7 @@ TEST_F(ButtonFeedbackTest, NoPressAnimationWhenTheSettingIsOff) {
   ScaffaButtonExperienceHelper helper(bus, vibration, audio, settings);
   helper.Initialize();
   auto presenter = Presenter();
-  platform::Button* button = AddButton(presenter->root, "Play");
+  platform::Button* button = AddButton(presenter->view.get(), "Play");
   Show(presenter);
   EXPECT_EQ(button->gameObject()->GetComponent<screenflow::AnimationButton>(), nullptr);
   EXPECT_EQ(button->onClick().size(), 1u);

@@ -16,26 +16,18 @@
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace featurescreens::testing {
 namespace {
 
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = platform::render::HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
-
 class StockGallery : public StockWorld {
  protected:
   void SetUp() override {
-    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; the gallery is not drawn";
+    if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the gallery is not drawn";
     StockWorld::SetUp();
-    platform::Engine::SetRenderBackend(std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+    platform::Engine::SetRenderBackend(
+        std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
     data->Inventory()->UpdateCurrency(1250, "Coin");
   }
   void TearDown() override {
@@ -46,10 +38,10 @@ class StockGallery : public StockWorld {
   /// Lets the intro finish, draws, writes the PNG when asked and returns the frame.
   std::shared_ptr<platform::Texture2D> Shoot(const std::string& name) {
     Seconds(0.6f);
-    auto frame = Backend()->ReadFrame();
+    auto frame = testsupport::HeadlessBackend()->ReadFrame();
     const char* dir = std::getenv("TINTORA_GALLERY_DIR");
     std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-    EXPECT_TRUE(Backend()->SaveScreenshot(folder / (name + ".png")));
+    EXPECT_TRUE(testsupport::HeadlessBackend()->SaveScreenshot(folder / (name + ".png")));
     return frame;
   }
   static void ExpectNear(platform::Color32 got, platform::Color want, const char* where) {

@@ -29,6 +29,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/screenflow/support/ScreenTestKit.h"
+#include "tests/support/UiKit.h"
 
 namespace featurescreens::testing {
 
@@ -212,21 +213,14 @@ class StockWorld : public ::testing::Test {
   }
 
   platform::Transform* Root(const std::string& name) {
-    platform::GameObject* go = platform::GameObject::Create(name, canvasObj->transform());
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setSizeDelta({0, 0});
-    return go->transform();
+    return testsupport::StretchedChild(name, canvasObj->transform());
   }
 
   static void Seconds(float s, float dt = 0.02f) { platform::Engine::StepFrames(static_cast<int>(s / dt + 0.5f), dt); }
 
   template <class T>
   static T Await(const platform::Task<T>& task, int limit = 200) {
-    for (int i = 0; i < limit && !task.IsCompleted(); ++i) platform::Engine::Step(0.02f);
-    EXPECT_TRUE(task.IsCompleted());
-    return task.Result();
+    return testsupport::AwaitTask(task, limit, 0.02f);
   }
 
   template <class P>

@@ -25,6 +25,8 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace featureservices::testing {
 namespace {
@@ -34,50 +36,8 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Transform;
 
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = platform::render::HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
-
-/// The root canvas and the screen manager parts the highlight reads.
-class Screens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root->RootUIShowTransform(); }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root->RootUIOverlayTransform(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
-};
-
-class ShippedContentTest : public ServicesFixture {
+class ShippedContentTest : public HighlightFixture {
  protected:
-  void SetUp() override {
-    ServicesFixture::SetUp();
-    platform::TweenManager::Instance().Reset();
-    platform::AddressLoader::SetInstance(nullptr);
-    platform::Screen::SetResolution(540, 960);
-    platform::SortingLayer::NameToID(HighlightElement::CanvasSortingLayerName);
-  }
-  void TearDown() override {
-    platform::TweenManager::Instance().Reset();
-    ServicesFixture::TearDown();
-  }
   /// Makes the template's object at the root, through the catalogue.
   static GameObject* Make(const std::string& address) {
     auto tpl =
@@ -107,14 +67,8 @@ TEST_F(ShippedContentTest, TheFlagLibraryHoldsThePreferredFlagsWithUsAsTheDefaul
 }
 
 TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<platform::Canvas>();
-  canvas->AddComponent<platform::GraphicRaycaster>();
-  canvas->SetActive(false);
-  auto* root = canvas->AddComponent<screenflow::RootUICanvas>();
-  canvas->SetActive(true);
-  auto screens = std::make_shared<Screens>();
-  screens->root = Ref<screenflow::RootUICanvas>(root);
+  auto screens = std::make_shared<testsupport::FakeScreenManager>();
+  screenflow::RootUICanvas* root = screens->MakeRootCanvas();
 
   GameObject* overlayObj = Make("HighlightController");
   ASSERT_NE(overlayObj, nullptr);
@@ -156,9 +110,9 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
   EXPECT_EQ(icon->sprite->name, "tutorial_hand");
   EXPECT_TRUE(controller->btnCompleteStep->gameObject()->activeSelf());
 
-  if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; the highlight is not drawn";
+  if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the highlight is not drawn";
   platform::Engine::SetRenderBackend(
-      std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+      std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
   // A row of flags along the top, under the overlay.
   GameObject* flagsObj = Make("CountryFlags");
   auto* flags = flagsObj->GetComponent<CountryFlags>();
@@ -173,11 +127,11 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
   }
   overlayObj->transform()->SetAsLastSibling();
   Frames(3);
-  auto frame = Backend()->ReadFrame();
+  auto frame = testsupport::HeadlessBackend()->ReadFrame();
   const char* dir = std::getenv("TINTORA_GALLERY_DIR");
   const std::filesystem::path folder =
       dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-  EXPECT_TRUE(Backend()->SaveScreenshot(folder / "HighlightController.png"));
+  EXPECT_TRUE(testsupport::HeadlessBackend()->SaveScreenshot(folder / "HighlightController.png"));
   platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
 
   // The dim layer darkens the corner; the highlighted button shows in its own green above it.

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featureservices::testing {
 namespace {
@@ -42,21 +43,9 @@ class Condition : public IFtueCondition {
   bool pass_;
 };
 
-class HomeScreenPresenter : public screenflow::IScreenPresenter {
+class HomeScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "home"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(platform::Transform*) override {}
-  platform::Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
+  HomeScreenPresenter() : FakeScreenPresenter("home") {}
 };
 class SpecialHomeScreenPresenter : public HomeScreenPresenter {};
 

@@ -19,6 +19,9 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
+#include "tests/support/UiKit.h"
 
 namespace featureservices::testing {
 namespace {
@@ -30,46 +33,11 @@ using platform::Transform;
 using platform::Vector2;
 
 /// A presenter whose view is any transform the test names.
-class TutorialHomePresenter : public screenflow::IScreenPresenter {
+class TutorialHomePresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "home"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(Transform*) override {}
-  Transform* CurrentTransform() const override { return view.get(); }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
-  Ref<Transform> view;
+  TutorialHomePresenter() : FakeScreenPresenter("home") {}
 };
 class TutorialShopPresenter : public TutorialHomePresenter {};
-
-/// What the highlight reads of the screen manager: the root canvas, the overlay root, the active screen.
-class FakeScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root ? root->RootUIShowTransform() : nullptr; }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root ? root->RootUIOverlayTransform() : nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
-};
 
 std::shared_ptr<TutorialHomePresenter> g_home;
 
@@ -148,12 +116,7 @@ class TutorialHighlightTest : public ServicesFixture {
   }
 
   static Transform* Stretch(const std::string& name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setSizeDelta({0, 0});
-    return go->transform();
+    return testsupport::StretchedChild(name, parent);
   }
   /// A 120 x 60 highlightable object with a button, at `at` inside its parent.
   static GameObject* Element(const std::string& name, Transform* parent, Vector2 at = {}, bool button = true) {
@@ -189,7 +152,7 @@ class TutorialHighlightTest : public ServicesFixture {
 
   GameObject* canvas = nullptr;
   Transform *show = nullptr, *overlay = nullptr;
-  std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::unique_ptr<ServicesWorld> world;
   platform::ObjectTemplatePtr handTemplate;
   HighlightController* controller = nullptr;
@@ -266,7 +229,7 @@ TEST_F(TutorialHighlightTest, PathsLookUnderTheRootThePresenterOrTheActiveScreen
   g_home->view = Ref<Transform>(homeView);
   auto active = std::make_shared<TutorialShopPresenter>();
   active->view = Ref<Transform>(activeView);
-  screens->active.SetValue(active);
+  screens->current.SetValue(active);
   GameObject::Create("SceneScope")->AddComponent<TutorialScope>();
 
   const struct {

@@ -17,6 +17,8 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/FakeScreenManager.h"
+#include "tests/support/FakeScreenPresenter.h"
 
 namespace featureservices::testing {
 namespace {
@@ -26,53 +28,20 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Transform;
 
-class TutorialShopScreenPresenter : public screenflow::IScreenPresenter {
+class TutorialShopScreenPresenter : public testsupport::FakeScreenPresenter {
  public:
-  void SetView(screenflow::IUIView*) override {}
-  std::string ScreenId() const override { return "shop"; }
-  bool IsClosePrevious() const override { return false; }
-  screenflow::ScreenStatus GetScreenStatus() const override { return {}; }
-  void SetViewParent(Transform*) override {}
-  Transform* CurrentTransform() const override { return nullptr; }
-  platform::Task<void> BindData() override { co_return; }
-  platform::Task<void> OpenViewAsync() override { co_return; }
-  platform::Task<void> CloseViewAsync() override { co_return; }
-  void HideView() override {}
-  void OnOverlap() override {}
-  bool HasView() const override { return true; }
-  void Dispose() override {}
+  TutorialShopScreenPresenter() : FakeScreenPresenter("shop") {}
 };
-
-class Screens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return root.get(); }
-  Transform* CurrentRootScreen() override { return root->RootUIShowTransform(); }
-  Transform* CurrentHiddenRoot() override { return nullptr; }
-  Transform* CurrentOverlayRoot() override { return root->RootUIOverlayTransform(); }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-  Ref<screenflow::RootUICanvas> root;
-};
-
 class PassedLevel : public IFtueCondition {
  public:
   std::string Id() const override { return "PassedLevel"; }
   bool IsPassedCondition(const std::string& data) override { return data == "2"; }
 };
 
-class TutorialInstallerTest : public ServicesFixture {
+class TutorialInstallerTest : public HighlightFixture {
  protected:
   static void SetUpTestSuite() {
-    ServicesFixture::SetUpTestSuite();
+    HighlightFixture::SetUpTestSuite();
     platform::TypeRegistry::Instance().RegisterModule(
         "tests.featureservices.tutorialinstaller", [](platform::TypeRegistry& r) {
           r.Register<TutorialShopScreenPresenter>().Namespace("tests").Interface<screenflow::IScreenPresenter>();
@@ -80,19 +49,9 @@ class TutorialInstallerTest : public ServicesFixture {
         });
   }
   void SetUp() override {
-    ServicesFixture::SetUp();
-    platform::TweenManager::Instance().Reset();
-    platform::AddressLoader::SetInstance(nullptr);
-    platform::Screen::SetResolution(540, 960);
-    platform::SortingLayer::NameToID(HighlightElement::CanvasSortingLayerName);
+    HighlightFixture::SetUp();
     GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<platform::Canvas>();
-    canvas->AddComponent<platform::GraphicRaycaster>();
-    canvas->SetActive(false);
-    auto* root = canvas->AddComponent<screenflow::RootUICanvas>();
-    canvas->SetActive(true);
-    screens->root = Ref<screenflow::RootUICanvas>(root);
+    screenflow::RootUICanvas* root = screens->MakeRootCanvas();
     GameObject* buy = GameObject::Create("Buy", root->RootUIShowTransform());
     buy->AddComponent<platform::RectTransform>()->setSizeDelta({200, 80});
     buy->AddComponent<platform::Image>();
@@ -109,11 +68,10 @@ class TutorialInstallerTest : public ServicesFixture {
   }
   void TearDown() override {
     world.reset();
-    platform::TweenManager::Instance().Reset();
-    ServicesFixture::TearDown();
+    HighlightFixture::TearDown();
   }
 
-  std::shared_ptr<Screens> screens = std::make_shared<Screens>();
+  std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::shared_ptr<playerdata::ScaffaFTUEBlueprint> table = std::make_shared<playerdata::ScaffaFTUEBlueprint>();
   std::shared_ptr<playerdata::ScaffaFTUEData> saved = std::make_shared<playerdata::ScaffaFTUEData>();
   std::unique_ptr<ServicesWorld> world;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "featureservices/module/FeatureServicesModule.h"
+#include "featureservices/tutorial/TutorialHighlight.h"
 #include "foundation/di/ContainerAdapter.h"
 #include "foundation/di/ContainerWrapper.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/async/Task.h"
 #include "platform/core/Console.h"
@@ -20,10 +22,13 @@
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Screen.h"
+#include "platform/graphics/SortingLayer.h"
 #include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/sdk/haptics/HapticsSimulator.h"
 #include "platform/sdk/notifications/NotificationSimulator.h"
 #include "platform/sdk/permissions/PermissionSimulator.h"
+#include "platform/tween/Tween.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
 namespace featureservices::testing {
@@ -102,6 +107,23 @@ class ServicesFixture : public ::testing::Test {
   static bool RunUntilDone(platform::Task<T>& task, int maxFrames = 120) {
     for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) platform::Engine::Step(1.f / 60.f);
     return task.IsCompleted();
+  }
+};
+
+/// For tests of the tutorial's highlight: no tweens left over, the default asset loader, a 540 x 960 screen and
+/// the sorting layer the highlighted canvases need.
+class HighlightFixture : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    platform::TweenManager::Instance().Reset();
+    platform::AddressLoader::SetInstance(nullptr);
+    platform::Screen::SetResolution(540, 960);
+    platform::SortingLayer::NameToID(tutorial::HighlightElement::CanvasSortingLayerName);
+  }
+  void TearDown() override {
+    platform::TweenManager::Instance().Reset();
+    ServicesFixture::TearDown();
   }
 };
 

@@ -51,6 +51,7 @@
 #include "tests/analytics/support/AnalyticsWorld.h"
 #include "tests/gameplay/world/TestScreens.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace gameplay::testing {
 
@@ -97,10 +98,10 @@ class AlwaysOnline : public analytics::IInternetService {
 /// would see (the home or gallery screen while painting, the level-complete screen after a level).
 class TestFlowScreens : public IGameFlowScreens {
  public:
-  explicit TestFlowScreens(std::shared_ptr<ActiveScreenOnly> manager) : manager(std::move(manager)) {}
+  explicit TestFlowScreens(std::shared_ptr<testsupport::FakeScreenManager> manager) : manager(std::move(manager)) {}
   platform::Task<void> OpenHomeScreen() override {
     calls.push_back("Home");
-    manager->active.SetValue(home);
+    manager->current.SetValue(home);
     co_return;
   }
   void QueueProgressScreen(std::shared_ptr<ProgressScreenModel> model) override {
@@ -110,7 +111,7 @@ class TestFlowScreens : public IGameFlowScreens {
   void QueueLevelCompleteScreen(std::shared_ptr<LevelCompleteScreenModel> model) override {
     calls.push_back("LevelComplete");
     levelComplete.push_back(model);
-    manager->active.SetValue(complete);
+    manager->current.SetValue(complete);
   }
   platform::Task<void> OpenGalleryScreen(std::function<void()> onScreenClosed) override {
     calls.push_back("Gallery");
@@ -119,7 +120,7 @@ class TestFlowScreens : public IGameFlowScreens {
       auto never = [] { return false; };
       co_await platform::WaitUntil(never);
     }
-    manager->active.SetValue(gallery);
+    manager->current.SetValue(gallery);
     co_return;
   }
   platform::Task<void> OpenGallerySelectScreen() override {
@@ -131,7 +132,7 @@ class TestFlowScreens : public IGameFlowScreens {
     co_return;
   }
 
-  std::shared_ptr<ActiveScreenOnly> manager;
+  std::shared_ptr<testsupport::FakeScreenManager> manager;
   std::shared_ptr<StandInScreen> home = std::make_shared<StandInScreen>(true);
   std::shared_ptr<StandInScreen> gallery = std::make_shared<StandInScreen>(true);
   std::shared_ptr<StandInScreen> complete = [] {
@@ -155,7 +156,7 @@ struct FlowRun {
   std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
   std::shared_ptr<RecordingVibration> vibration = std::make_shared<RecordingVibration>();
   std::shared_ptr<AlwaysOnline> internet = std::make_shared<AlwaysOnline>();
-  std::shared_ptr<ActiveScreenOnly> screenManager = std::make_shared<ActiveScreenOnly>();
+  std::shared_ptr<testsupport::FakeScreenManager> screenManager = ActiveScreenOnly();
   std::shared_ptr<TestScreens> screens = std::make_shared<TestScreens>();
   std::shared_ptr<TestFlowScreens> flow = std::make_shared<TestFlowScreens>(screenManager);
   std::shared_ptr<foundation::SoundSetting> sound = std::make_shared<foundation::SoundSetting>();
@@ -208,16 +209,8 @@ struct FlowRootScope : platform::LifetimeScope {
     b.RegisterInstance<screenflow::IScreenManager>(r.screenManager);
     b.RegisterInstance<IGameplayScreens>(r.screens);
     b.RegisterInstance<IGameFlowScreens>(r.flow);
-    auto loader = std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
-    b.Register<foundation::IGameAssets>(
-        std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
-            [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
-        Lifetime::Singleton);
-    b.Register<foundation::ObjectPoolManager>(
-        std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
-          return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
-        }),
-        Lifetime::Singleton);
+    testsupport::RegisterGameAssets(b);
+    testsupport::RegisterObjectPools(b);
   }
 };
 

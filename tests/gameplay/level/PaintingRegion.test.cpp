@@ -17,6 +17,7 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace gameplay {
 namespace {
@@ -36,29 +37,10 @@ struct RegionSceneScope : foundation::SceneScope {
   }
 };
 
-std::shared_ptr<platform::IAssetLoader> RealLoader() {
-  return std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
-}
-
-void RegisterAssets(ContainerBuilder& b, std::shared_ptr<platform::IAssetLoader> loader) {
-  b.Register<foundation::IGameAssets>(
-      std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
-          [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
-      Lifetime::Singleton);
-}
-
-void RegisterPools(ContainerBuilder& b) {
-  b.Register<foundation::ObjectPoolManager>(
-      std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
-        return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
-      }),
-      Lifetime::Singleton);
-}
-
 // The game's scene: its scope holds the asset library over the shipped catalogue and the pools.
 void GameScene(ContainerBuilder& b) {
-  RegisterAssets(b, RealLoader());
-  RegisterPools(b);
+  testsupport::RegisterGameAssets(b, testsupport::ShippedLoader());
+  testsupport::RegisterObjectPools(b);
 }
 
 class PaintingRegionTest : public ::testing::Test {
@@ -179,7 +161,7 @@ TEST_F(PaintingRegionTest, ExcludedShapesBecomeHoles) {
 
 TEST_F(PaintingRegionTest, ShippedTemplateLoadsThroughTheCatalogueWithEveryComponentKnown) {
   platform::ConsoleCapture console;
-  foundation::GameAssets assets(RealLoader());
+  foundation::GameAssets assets(testsupport::ShippedLoader());
   auto tpl = assets.ForceLoadAsset<platform::ObjectTemplate>("PaintingPoint");
   ASSERT_NE(tpl, nullptr);
   auto* obj = platform::Object::Instantiate(*tpl);
@@ -293,18 +275,20 @@ struct SpawnFailure {
 TEST_F(PaintingRegionTest, MissingPiecesGiveAnErrorNamingTheTemplate) {
   const SpawnFailure cases[] = {
       {"no scene scope", false, nullptr, "scene scope"},
-      {"no asset library", true, RegisterPools, "IGameAssets"},
+      {"no asset library", true, testsupport::RegisterObjectPools, "IGameAssets"},
       {"template not in the catalogue", true,
        [](ContainerBuilder& b) {
-         RegisterAssets(b, std::make_shared<platform::AddressLoader>(platform::AssetCatalogue{}));
-         RegisterPools(b);
+         testsupport::RegisterGameAssets(b, std::make_shared<platform::AddressLoader>(platform::AssetCatalogue{}));
+         testsupport::RegisterObjectPools(b);
        },
        "did not load"},
-      {"no pool manager", true, [](ContainerBuilder& b) { RegisterAssets(b, RealLoader()); }, "ObjectPoolManager"},
+      {"no pool manager", true,
+       [](ContainerBuilder& b) { testsupport::RegisterGameAssets(b, testsupport::ShippedLoader()); },
+       "ObjectPoolManager"},
       {"template without the component", true,
        [](ContainerBuilder& b) {
-         RegisterAssets(b, LoaderWithWrongTemplate());
-         RegisterPools(b);
+         testsupport::RegisterGameAssets(b, LoaderWithWrongTemplate());
+         testsupport::RegisterObjectPools(b);
        },
        "no PaintingPoint component"},
   };

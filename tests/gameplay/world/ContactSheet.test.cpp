@@ -15,27 +15,20 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/render/RenderBackend.h"
 #include "tests/gameplay/world/WorldScene.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace gameplay {
 namespace {
 
 constexpr int kCell = 240;
 
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    return platform::render::HeadlessRenderBackend::Create(&error);
-  }();
-  return backend.get();
-}
-
 class ContactSheet : public testing::WorldFixture {};
 
 TEST_F(ContactSheet, EveryFinishedLevelDraws) {
-  if (!Backend()) GTEST_SKIP() << "headless GL unavailable";
+  if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "headless GL unavailable";
   platform::Screen::SetResolution(kCell, kCell);
   platform::Engine::SetRenderBackend(
-      std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+      std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
   auto sheet = platform::Texture2D::Create(kCell * 3, kCell * 3);
   for (int n = 1; n <= 9; ++n) {
     auto* camObj = platform::GameObject::Create("Main Camera");
@@ -61,7 +54,7 @@ TEST_F(ContactSheet, EveryFinishedLevelDraws) {
       part->ShowExtraPaint();
     }
     Frames(2);
-    auto frame = Backend()->ReadFrame();
+    auto frame = testsupport::HeadlessBackend()->ReadFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->width(), kCell);
     int inked = 0;

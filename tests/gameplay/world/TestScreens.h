@@ -2,14 +2,14 @@
 /// Stand-ins for the game's screens: a presenter the game manager and the brush can ask, whose answers the
 /// test gives, and a screen manager that only knows the active screen.
 
+#include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "gameplay/screens/IGameplayScreens.h"
 #include "platform/async/Awaiters.h"
 #include "screenflow/screens/BaseView.h"
-#include "screenflow/screens/ScreenManager.h"
 #include "screenflow/screens/ScreenPresenter.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace gameplay::testing {
 
@@ -21,24 +21,12 @@ class StandInScreen : public screenflow::BaseScreenPresenter<screenflow::BaseVie
   bool levelComplete = false;
 };
 
-class ActiveScreenOnly : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return active; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId, PresenterFactory) override {
-    throw std::logic_error("not expected");
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> active;
-};
+/// A screen manager that only knows the active screen; the game's code here never asks it for a screen.
+inline std::shared_ptr<testsupport::FakeScreenManager> ActiveScreenOnly() {
+  auto manager = std::make_shared<testsupport::FakeScreenManager>();
+  manager->throwIfAsked = true;
+  return manager;
+}
 
 class TestScreens : public IGameplayScreens {
  public:

@@ -310,7 +310,7 @@ class BrushTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     screens = std::make_shared<testing::TestScreens>();
-    manager = std::make_shared<testing::ActiveScreenOnly>();
+    manager = testing::ActiveScreenOnly();
     auto* camObj = platform::GameObject::Create("Camera");
     camera = camObj->AddComponent<platform::Camera>();
     camera->orthographicSize = 10;
@@ -326,7 +326,7 @@ class BrushTest : public WorldTest {
     brush->OnUp = [this] { ++ups; };
   }
   std::shared_ptr<testing::TestScreens> screens;
-  std::shared_ptr<testing::ActiveScreenOnly> manager;
+  std::shared_ptr<testsupport::FakeScreenManager> manager;
   platform::Camera* camera = nullptr;
   Brush* brush = nullptr;
   int downs = 0, drags = 0, ups = 0;
@@ -354,12 +354,12 @@ TEST_F(BrushTest, PressOnTheCompleteButtonGivesNoStrokeAndOtherScreensGiveNothin
   Frames(1);
   EXPECT_EQ(downs + drags + ups, 0);
 
-  manager->active.SetValue(std::make_shared<testing::StandInScreen>(false));  // a popup on top
+  manager->current.SetValue(std::make_shared<testing::StandInScreen>(false));  // a popup on top
   brush->OnWorldPointerDown(data);
   Frames(1);
   EXPECT_EQ(downs, 0);
 
-  manager->active.SetValue(std::make_shared<testing::StandInScreen>(true));
+  manager->current.SetValue(std::make_shared<testing::StandInScreen>(true));
   auto* button = platform::GameObject::Create("btnComplete");
   screens->completeButton = platform::Ref<platform::GameObject>(button);
   platform::RaycastResult onButton;
@@ -423,10 +423,10 @@ TEST_F(WorldTest, SpecialLevelIsOfferedAfterTheLevelCompleteScreenOnOddLevelsUpT
 }
 
 TEST_F(WorldTest, ScreenHandlerClosesEverythingOnlyForScreens) {
-  auto manager = std::make_shared<testing::ActiveScreenOnly>();
+  auto manager = testing::ActiveScreenOnly();
   ScreenHandler handler(manager);
   auto shown = std::make_shared<testing::StandInScreen>(true);
-  manager->active.SetValue(shown);
+  manager->current.SetValue(shown);
   EXPECT_EQ(handler.CurrentActiveScreen(), shown);
   EXPECT_EQ(handler.RootUICanvas(), nullptr);
 }

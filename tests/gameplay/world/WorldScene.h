@@ -25,6 +25,7 @@
 #include "platform/engine/Engine.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenSignals.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace gameplay::testing {
 
@@ -35,16 +36,8 @@ struct WorldSceneScope : foundation::SceneScope {
     using platform::Container;
     using platform::Lifetime;
     b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
-    auto loader = std::make_shared<platform::AddressLoader>(platform::AssetCatalogue::Build(platform::AssetsRoot()));
-    b.Register<foundation::IGameAssets>(
-        std::function<std::shared_ptr<foundation::IGameAssets>(Container&)>(
-            [loader](Container&) { return std::make_shared<foundation::GameAssets>(loader); }),
-        Lifetime::Singleton);
-    b.Register<foundation::ObjectPoolManager>(
-        std::function<std::shared_ptr<foundation::ObjectPoolManager>(Container&)>([](Container& c) {
-          return std::make_shared<foundation::ObjectPoolManager>(c.Resolve<foundation::IGameAssets>());
-        }),
-        Lifetime::Singleton);
+    testsupport::RegisterGameAssets(b);
+    testsupport::RegisterObjectPools(b);
     b.RegisterInstance(localData);
     foundation::SignalBusInstaller::RegisterSignalBus(b);
     using foundation::SignalBusInstaller;

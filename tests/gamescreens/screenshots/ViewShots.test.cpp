@@ -15,19 +15,10 @@
 #include "platform/render/RenderBackend.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace gamescreens::testing {
 namespace {
-
-platform::render::HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<platform::render::HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = platform::render::HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
 
 std::filesystem::path ShotDir() {
   const char* env = std::getenv("TINTORA_SCREENSHOT_DIR");
@@ -37,17 +28,17 @@ std::filesystem::path ShotDir() {
 class ViewShots : public ScreensWorld {
  protected:
   void SetUp() override {
-    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; screenshots skipped";
+    if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; screenshots skipped";
     ScreensWorld::SetUp();
     platform::Engine::SetRenderBackend(
-        std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
+        std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
     auto* cam = platform::GameObject::Create("Main Camera")->AddComponent<platform::Camera>();
     cam->gameObject()->setTag("MainCamera");
     cam->transform()->setPosition({0, 0, -10});
     cam->backgroundColor = {0.93f, 0.91f, 0.86f, 1};
   }
   void TearDown() override {
-    if (!Backend()) return;
+    if (!testsupport::HeadlessBackend()) return;
     ScreensWorld::TearDown();
     platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
   }
@@ -59,7 +50,7 @@ class ViewShots : public ScreensWorld {
     platform::render::ScreenCapture::CaptureScreenshot(file);
     Frames(2);
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
-    auto frame = Backend()->ReadFrame();
+    auto frame = testsupport::HeadlessBackend()->ReadFrame();
     // Something besides the background is drawn.
     std::size_t differing = 0;
     const auto px = frame->GetPixelData();

@@ -50,6 +50,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/UiKit.h"
 
 namespace gamescreens::testing {
 
@@ -334,12 +335,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   }
 
   platform::Transform* Root(const std::string& name) {
-    platform::GameObject* go = platform::GameObject::Create(name, canvasObj->transform());
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setSizeDelta({0, 0});
-    return go->transform();
+    return testsupport::StretchedChild(name, canvasObj->transform());
   }
 
   static void Frames(int n = 1, float dt = 0.05f) {
@@ -349,12 +345,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   static void Run(float seconds, float dt = 0.05f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
   template <class T>
   static T Await(const platform::Task<T>& task, int limit = 100) {
-    for (int i = 0; i < limit && !task.IsCompleted(); ++i) Frames();
-    EXPECT_TRUE(task.IsCompleted());
-    if constexpr (!std::is_void_v<T>)
-      return task.Result();
-    else
-      task.Result();
+    return testsupport::AwaitTask(task, limit, 0.05f);
   }
   template <class P>
   std::shared_ptr<P> Open() {

@@ -17,6 +17,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HeadlessGL.h"
 
 namespace platform::render {
 namespace {
@@ -25,17 +26,6 @@ namespace {
 constexpr int kGoldenTolerance = 3;
 
 std::filesystem::path GoldenDir() { return std::filesystem::path(TINTORA_TEST_SOURCE_DIR) / "golden"; }
-
-/// One headless backend for the whole program: EGL contexts are costly to make.
-HeadlessRenderBackend* Backend() {
-  static std::shared_ptr<HeadlessRenderBackend> backend = [] {
-    std::string error;
-    auto b = HeadlessRenderBackend::Create(&error);
-    if (!b) std::fprintf(stderr, "headless GL unavailable: %s\n", error.c_str());
-    return b;
-  }();
-  return backend.get();
-}
 
 std::shared_ptr<Texture2D> Solid(int w, int h, Color32 c, const char* name = "solid") {
   auto t = Texture2D::Create(w, h);
@@ -62,14 +52,15 @@ std::shared_ptr<Texture2D> Disc(int n) {
 class RenderFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3 (EGL surfaceless with Mesa); render tests skipped";
+    if (!testsupport::HeadlessBackend())
+      GTEST_SKIP() << "no headless OpenGL ES 3 (EGL surfaceless with Mesa); render tests skipped";
     ResetScene();
   }
   /// An empty world drawn by the shared backend at 270 x 480 (a reset puts the null renderer back).
   static void ResetScene() {
     Engine::Reset();
     Screen::SetResolution(270, 480);
-    Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(Backend(), [](IRenderBackend*) {}));
+    Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(testsupport::HeadlessBackend(), [](IRenderBackend*) {}));
   }
   void TearDown() override {
     EngineFixture::TearDown();
@@ -97,7 +88,7 @@ class RenderFixture : public testsupport::EngineFixture {
   }
   std::shared_ptr<Texture2D> Frame() {
     Engine::Step(1 / 60.f);
-    return Backend()->ReadFrame();
+    return testsupport::HeadlessBackend()->ReadFrame();
   }
   static Color32 At(const Texture2D& t, int x, int y) { return t.GetPixel(x, y); }
 };
@@ -307,8 +298,8 @@ TEST_F(RenderFixture, TextureChangedAfterItsFirstDrawShowsInTheNextFrameRowsOnly
   tex->ApplyRows(40, 60);
   auto f2 = Frame();
   EXPECT_EQ(At(*f2, 135, 240).r, 255) << "the painted band shows the next frame";
-  EXPECT_EQ(Backend()->stats().textureUploads, 1);
-  EXPECT_EQ(Backend()->stats().uploadedRows, 20);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().textureUploads, 1);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().uploadedRows, 20);
   // Without an apply, changes stay on the CPU side.
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 100; ++x) tex->SetPixel(x, y, {0, 0, 0, 255});
@@ -317,7 +308,7 @@ TEST_F(RenderFixture, TextureChangedAfterItsFirstDrawShowsInTheNextFrameRowsOnly
   tex->Apply();
   auto f4 = Frame();
   EXPECT_EQ(At(*f4, 135, 240).r, 0);
-  EXPECT_EQ(Backend()->stats().uploadedRows, 100);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().uploadedRows, 100);
 }
 
 TEST_F(RenderFixture, SpritesOfOneTextureBatchIntoOneDrawCall) {
@@ -327,31 +318,31 @@ TEST_F(RenderFixture, SpritesOfOneTextureBatchIntoOneDrawCall) {
   for (int i = 0; i < 50; ++i)
     MakeSprite("A", a, {static_cast<float>(i % 10) * 0.3f - 1.5f, static_cast<float>(i / 10) * 0.3f, 0});
   (void)Frame();
-  EXPECT_EQ(Backend()->stats().drawCalls, 1);
-  EXPECT_EQ(Backend()->stats().worldItems, 50);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().drawCalls, 1);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().worldItems, 50);
   // Interleaved textures at one order sort by texture: two batches, not fifty.
   for (int i = 0; i < 50; ++i) MakeSprite("B", i % 2 ? a : b, {0, -1, 0});
   (void)Frame();
-  EXPECT_EQ(Backend()->stats().drawCalls, 2);
+  EXPECT_EQ(testsupport::HeadlessBackend()->stats().drawCalls, 2);
 }
 
 TEST_F(RenderFixture, BadInputLogsAndTheFrameGoesOn) {
   MakeCamera();
   ConsoleCapture log;
-  int limit = Backend()->device().maxTextureSize();
+  int limit = testsupport::HeadlessBackend()->device().maxTextureSize();
   MakeSprite("Huge", Solid(limit + 1, 1, {255, 0, 0, 255}, "huge"), {-1, 0, 0});
   auto* broken = MakeSprite("Broken", Solid(10, 10, {255, 0, 0, 255}), {1, 0, 0});
   broken->setSharedMaterial(Material::Create("broken"));
   broken->sharedMaterial()->shader = "Broken";
-  EXPECT_FALSE(Backend()->sceneRenderer().AddShader("Broken", "void main() { oColor = nope; }"));
+  EXPECT_FALSE(testsupport::HeadlessBackend()->sceneRenderer().AddShader("Broken", "void main() { oColor = nope; }"));
   MakeSprite("Fine", Solid(10, 10, {0, 255, 0, 255}), {0, 0, 0});
-  Backend()->sceneRenderer().SetFontPath("/nonexistent/font.ttf");
+  testsupport::HeadlessBackend()->sceneRenderer().SetFontPath("/nonexistent/font.ttf");
   GameObject* canvasObject = GameObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
   UiRect("Label", canvasObject->transform(), {0, 0, 100, 30})->gameObject()->AddComponent<Text>()->text = "Hi";
   auto f = Frame();
   (void)Frame();
-  Backend()->sceneRenderer().SetFontPath("");
+  testsupport::HeadlessBackend()->sceneRenderer().SetFontPath("");
   EXPECT_EQ(At(*f, 135, 240).g, 255) << "the good sprite is still drawn";
   EXPECT_NEAR(At(*f, 135 - 48, 240).r, 26, 1) << "the oversized texture is not drawn";
   EXPECT_NEAR(At(*f, 135 + 48, 240).r, 26, 1) << "the broken shader's draw is skipped";

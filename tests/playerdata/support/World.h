@@ -21,6 +21,23 @@ struct Tables {
   std::shared_ptr<ScaffaCurrencyBlueprint> currencies = ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
 };
 
+/// The inventory of runs without screens: no screen manager, sound or flights.
+inline void RegisterScreenlessInventory(
+    platform::ContainerBuilder& b, std::shared_ptr<ScaffaCurrencyBlueprint> currencies,
+    std::shared_ptr<ScaffaShopBlueprint> shop, std::shared_ptr<ScaffaItemBlueprint> items,
+    std::function<bool()> itemTableRead = [] { return true; }) {
+  b.Register<ScaffaInventoryDataController>(
+       std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
+           [currencies, shop, items, itemTableRead](platform::Container& c) {
+             return std::make_shared<ScaffaInventoryDataController>(
+                 c.Resolve<ScaffaInventoryData>(), nullptr, currencies, shop, c.Resolve<foundation::SignalBus>(), items,
+                 nullptr, nullptr, itemTableRead);
+           }),
+       platform::Lifetime::Singleton)
+      .AsSelf()
+      .As<IScaffaControllerData>();
+}
+
 class World {
  public:
   World(std::shared_ptr<platform::InMemoryPreferenceStore> preferences, const Tables& tables,
@@ -37,17 +54,7 @@ class World {
       b.RegisterInstance(tables.shop);
       b.RegisterInstance(tables.currencies);
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
-      // No screens in these runs: the inventory without a screen manager, sound or flights.
-      b.Register<ScaffaInventoryDataController>(
-           std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
-               [&tables, itemTableRead](platform::Container& c) {
-                 return std::make_shared<ScaffaInventoryDataController>(
-                     c.Resolve<ScaffaInventoryData>(), nullptr, tables.currencies, tables.shop,
-                     c.Resolve<foundation::SignalBus>(), tables.items, nullptr, nullptr, itemTableRead);
-               }),
-           platform::Lifetime::Singleton)
-          .AsSelf()
-          .As<IScaffaControllerData>();
+      RegisterScreenlessInventory(b, tables.currencies, tables.shop, tables.items, itemTableRead);
     });
     bus = scope->Resolve<foundation::SignalBus>();
   }

@@ -4,6 +4,7 @@
 
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "tests/quests/support/QuestTestWorld.h"
+#include "tests/support/FakeScreenManager.h"
 
 namespace quests::testing {
 namespace {
@@ -164,28 +165,6 @@ TEST(QuestRuntimeTest, AManagerWhoseQuestsNameOtherQuestsEndsWithItsScope) {
   EXPECT_TRUE(manager.expired()) << "a condition handler must not keep the manager that owns it";
 }
 
-/// Records the presenter types it is asked for; opens nothing.
-class RecordingScreens : public screenflow::IScreenManager {
- public:
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr>& CurrentActiveScreen() override { return current; }
-  screenflow::RootUICanvas* RootUICanvas() override { return nullptr; }
-  platform::Transform* CurrentRootScreen() override { return nullptr; }
-  platform::Transform* CurrentHiddenRoot() override { return nullptr; }
-  platform::Transform* CurrentOverlayRoot() override { return nullptr; }
-  platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId key, PresenterFactory) override {
-    asked.push_back(key);
-    co_return nullptr;
-  }
-  platform::Task<void> CloseCurrentScreen() override { co_return; }
-  void CloseAllScreen() override {}
-  platform::Task<void> CloseAllScreenAsync() override { co_return; }
-  void CleanUpAllScreen() override {}
-  bool CheckScreenIsPopup(const screenflow::IScreenPresenter&) const override { return false; }
-  bool CheckPopupIsOverlay(const screenflow::IScreenPresenter&) const override { return false; }
-  platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
-  std::vector<platform::TypeId> asked;
-};
-
 /// A popup presenter registered as the target needs it; never made here.
 struct TargetPopupPresenter {};
 struct PlainPresenter {};
@@ -197,7 +176,7 @@ TEST(QuestRuntimeTest, OpenScreenTargetOpensARegisteredPresenterByName) {
         .Attribute(screenflow::ScreenInfoAttribute{"TargetPopupView"});
     r.Register<PlainPresenter>("PlainPresenter");
   });
-  auto screens = std::make_shared<RecordingScreens>();
+  auto screens = std::make_shared<testsupport::FakeScreenManager>();
   auto handle = [&](const std::string& name) {
     auto target = std::make_shared<OpenScreenRedirectTarget>();
     target->PresenterName = name;

@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
+#include "tests/support/UiKit.h"
 
 namespace screenflow::testing {
 
@@ -360,12 +361,7 @@ class ScreenWorld : public ::testing::Test {
   }
 
   platform::Transform* Root(const std::string& name) {
-    platform::GameObject* go = platform::GameObject::Create(name, canvasObj->transform());
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setSizeDelta({0, 0});
-    return go->transform();
+    return testsupport::StretchedChild(name, canvasObj->transform());
   }
 
   template <class S>
@@ -379,12 +375,7 @@ class ScreenWorld : public ::testing::Test {
   /// Runs frames until the task completes (at most `limit`); returns its result.
   template <class T>
   static T Await(const platform::Task<T>& task, int limit = 50) {
-    for (int i = 0; i < limit && !task.IsCompleted(); ++i) Frames();
-    EXPECT_TRUE(task.IsCompleted());
-    if constexpr (!std::is_void_v<T>)
-      return task.Result();
-    else
-      task.Result();
+    return testsupport::AwaitTask(task, limit, 0.1f);
   }
 
   template <class P>
