@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
 #include "foundation/di/Lifecycle.h"
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/common/DisposableAction.h"
@@ -44,7 +45,7 @@ class GameManager;
 class Gallery;
 class GalleryPart;
 class IGameplayScreens;
-class IInternetService;
+using IInternetService = analytics::IInternetService;
 class LevelPart;
 class MarkManager;
 class VFXManager;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "analytics/connectivity/InternetService.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -16,7 +17,7 @@ class ScaffaAdServiceWrapper;
 }
 namespace gameplay {
 class GameManager;
-class IInternetService;
+using IInternetService = analytics::IInternetService;
 }  // namespace gameplay
 namespace playerdata {
 class ScaffaSettingDataController;

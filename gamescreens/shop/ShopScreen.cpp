@@ -199,7 +199,7 @@ void ShopScreenPresenter::OnViewReady() {
       if (weak.lock()) OnBtnBackClicked();
     });
   }
-  if (v->currencyView) v->currencyView->Construct(SignalBus, inventoryDataController);
+  if (v->currencyView) v->currencyView->Inject(SignalBus, inventoryDataController);
 }
 
 platform::Task<void> ShopScreenPresenter::BindData() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,9 @@ class DayCheck : public featurescreens::IInternetCheck {
 class AlwaysOnline : public IInternetService {
  public:
   bool IsInternetAvailable() const override { return online; }
+  bool IsDifferentDay(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) const override {
+    return b - a >= std::chrono::hours(24);
+  }
   bool online = true;
 };
 

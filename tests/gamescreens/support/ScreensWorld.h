@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,9 +132,12 @@ class RecordingAudio : public foundation::IAudioService {
   std::vector<std::string> sounds;
 };
 
-class FakeInternet : public gameplay::IInternetService {
+class FakeInternet : public analytics::IInternetService {
  public:
   bool IsInternetAvailable() const override { return online.load(); }
+  bool IsDifferentDay(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) const override {
+    return b - a >= std::chrono::hours(24);
+  }
   std::atomic<bool> online{false};
 };
 
@@ -271,7 +275,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
     screenflow::ScreenManagerInstaller::RegisterScreenManager(b);
     b.RegisterInstance<foundation::IAudioService>(audio);
     b.RegisterInstance<featureservices::IVibrationService>(haptics);
-    b.RegisterInstance<gameplay::IInternetService>(internet);
+    b.RegisterInstance<analytics::IInternetService>(internet);
     b.RegisterInstance<analytics::IAnalyticServices>(analyticsService);
     b.RegisterInstance<featurescreens::IFeatureAnalytics>(
         std::make_shared<featurescreens::AnalyticsFeatureTracking>(analyticsService));
