@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/contracts/AdServices.h"
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/trackers/EventCustomization.h"
 #include "app/scopes/GameFlowScreens.h"
 #include "datatables/installers/PlintheInstaller.h"
@@ -138,7 +139,7 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
     gm->Inject(c.Resolve<foundation::IGameAssets>(), c.Resolve<foundation::SignalBus>(),
                c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(), camera.get(),
                c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
-               c.Resolve<IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
+               c.Resolve<analytics::IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
                c.Resolve<IGameplayScreens>());
     auto brush = c.Resolve<Brush>();
     brush->SignalBus = c.Resolve<foundation::SignalBus>();

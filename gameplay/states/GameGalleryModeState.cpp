@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "analytics/connectivity/InternetService.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
 #include "gameplay/effects/Effects.h"
@@ -21,7 +22,7 @@ GameGalleryModeState::GameGalleryModeState(
     std::shared_ptr<gameplay::CameraManager> cameraManager,
     std::shared_ptr<highlight::HighlightController> highlightController,
     std::shared_ptr<gameplay::UserLocalData> userLocalData, std::shared_ptr<IGameFlowScreens> flowScreens,
-    std::shared_ptr<IInternetService> internetService, std::shared_ptr<IGameplayScreens> screens,
+    std::shared_ptr<analytics::IInternetService> internetService, std::shared_ptr<IGameplayScreens> screens,
     std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController)
     : HighlightController(std::move(highlightController)),
       UserLocalData(std::move(userLocalData)),

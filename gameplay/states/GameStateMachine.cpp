@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "analytics/connectivity/InternetService.h"
 #include "foundation/log/LogService.h"
 #include "foundation/utils/Collections.h"
 #include "foundation/utils/Reflection.h"
@@ -75,7 +76,7 @@ std::vector<platform::TypeId> GameStateMachine::DiscoverStateTypes(const platfor
 GameWaitingStateState::GameWaitingStateState(
     std::shared_ptr<foundation::SignalBus> signalBus,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
-    std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<IInternetService> internetService,
+    std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
     std::shared_ptr<IGameplayScreens> screens)
     : SignalBus(std::move(signalBus)),
       InventoryDataController(std::move(inventoryDataController)),

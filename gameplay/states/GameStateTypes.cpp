@@ -1,3 +1,4 @@
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "foundation/audio/AudioService.h"
 #include "gameplay/brush/Brush.h"
@@ -27,7 +28,7 @@ void RegisterGameStateTypes(platform::TypeRegistry& registry) {
   registry.Register<GameVoidState>().Base<GameStateBase>();
   registry.Register<GameWaitingStateState>()
       .Base<GameStateBase>()
-      .Constructor<foundation::SignalBus, ScaffaInventoryDataController, IGameFlowScreens, IInternetService,
+      .Constructor<foundation::SignalBus, ScaffaInventoryDataController, IGameFlowScreens, analytics::IInternetService,
                    IGameplayScreens>();
   registry.Register<GameDrawingState>()
       .Base<GameStateBase>()
@@ -48,7 +49,7 @@ void RegisterGameStateTypes(platform::TypeRegistry& registry) {
       .Base<GameStateBase>()
       .Interface<foundation::ITickable>()
       .Constructor<GameManager, Brush, CameraManager, HighlightController, UserLocalData, IGameFlowScreens,
-                   IInternetService, IGameplayScreens, playerdata::ScaffaSettingDataController>();
+                   analytics::IInternetService, IGameplayScreens, playerdata::ScaffaSettingDataController>();
   registry.Register<GameGalleryCompletedState>().Base<GameStateBase>().Constructor<IGameFlowScreens, UserLocalData>();
 }
 

@@ -45,7 +45,6 @@ class GameManager;
 class Gallery;
 class GalleryPart;
 class IGameplayScreens;
-using IInternetService = analytics::IInternetService;
 class LevelPart;
 class MarkManager;
 class VFXManager;
@@ -110,7 +109,7 @@ class GameWaitingStateState : public GameStateBase {
  public:
   GameWaitingStateState(std::shared_ptr<foundation::SignalBus> signalBus,
                         std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
-                        std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<IInternetService> internetService,
+                        std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
                         std::shared_ptr<IGameplayScreens> screens);
   void Enter() override;
   void Exit() override;
@@ -123,7 +122,7 @@ class GameWaitingStateState : public GameStateBase {
 
  private:
   platform::Task<void> CheckInternet();
-  std::shared_ptr<IInternetService> internetService;
+  std::shared_ptr<analytics::IInternetService> internetService;
   std::shared_ptr<IGameplayScreens> screens;
   bool firstTime = true;
   bool subscribed_ = false;
@@ -269,7 +268,7 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
                        std::shared_ptr<gameplay::CameraManager> cameraManager,
                        std::shared_ptr<highlight::HighlightController> highlightController,
                        std::shared_ptr<gameplay::UserLocalData> userLocalData,
-                       std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<IInternetService> internetService,
+                       std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
                        std::shared_ptr<IGameplayScreens> screens,
                        std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController);
   void Enter() override;
@@ -297,7 +296,7 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
   std::shared_ptr<highlight::HighlightController> HighlightController;
   std::shared_ptr<gameplay::UserLocalData> UserLocalData;
   std::shared_ptr<IGameFlowScreens> FlowScreens;
-  std::shared_ptr<IInternetService> internetService;
+  std::shared_ptr<analytics::IInternetService> internetService;
   std::shared_ptr<IGameplayScreens> screens;
   std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController;
   std::unique_ptr<platform::CancellationTokenSource> askForCompleteCts;

@@ -1,3 +1,4 @@
+#include "analytics/connectivity/InternetService.h"
 #include "gamescreens/popups/GamePopups.h"
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
@@ -259,7 +260,7 @@ void NoInternetPopupView::Register(platform::ComponentRegistry& registry) {
 
 NoInternetPopupPresenter::NoInternetPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                                    std::shared_ptr<foundation::ILogService> logger,
-                                                   std::shared_ptr<gameplay::IInternetService> internetService_)
+                                                   std::shared_ptr<analytics::IInternetService> internetService_)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)), internetService(std::move(internetService_)) {}
 
 void NoInternetPopupPresenter::OnViewReady() {
@@ -332,7 +333,7 @@ platform::Task<void> NoInternetPopupPresenter::Reconnect() {
 
 void NoInternetPopupPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<NoInternetPopupPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, gameplay::IInternetService>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, analytics::IInternetService>()
       .Attribute<screenflow::PopupInfoAttribute, screenflow::ScreenInfoAttribute>(
           screenflow::PopupInfoAttribute("NoInternetPopupView", true, false, false));
 }

@@ -17,7 +17,6 @@ class ScaffaAdServiceWrapper;
 }
 namespace gameplay {
 class GameManager;
-using IInternetService = analytics::IInternetService;
 }  // namespace gameplay
 namespace playerdata {
 class ScaffaSettingDataController;
@@ -166,7 +165,7 @@ class NoInternetPopupPresenter : public featurescreens::ScaffaBasePopupPresenter
   static constexpr const char* ReconnectingButtonMessage = "Reconnecting";
 
   NoInternetPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-                           std::shared_ptr<gameplay::IInternetService> internetService);
+                           std::shared_ptr<analytics::IInternetService> internetService);
 
   platform::Task<void> BindData() override;
   /// Every close (the button, CloseView, the screen manager) gives the game its time back.
@@ -186,7 +185,7 @@ class NoInternetPopupPresenter : public featurescreens::ScaffaBasePopupPresenter
  private:
   platform::Task<void> Reconnect();
 
-  std::shared_ptr<gameplay::IInternetService> internetService;
+  std::shared_ptr<analytics::IInternetService> internetService;
   std::atomic<int> checksStarted_{0};
 };
 

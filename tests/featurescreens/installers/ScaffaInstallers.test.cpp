@@ -311,9 +311,10 @@ namespace featurescreens::testing {
 namespace {
 TEST(ScaffaInstallerSlotsTest, OnlyTheLayersStillOnTheirWayAreSlots) {
   ScaffaInstallerSlots fresh = ScaffaInstaller::Slots();
-  // The ad and analytics installers are called directly; nothing of theirs waits in a slot.
-  EXPECT_FALSE(static_cast<bool>(fresh.RegisterSoundServices));
-  EXPECT_FALSE(static_cast<bool>(fresh.RegisterCheatView));
+  // The ad and analytics installers are called directly; the feature services' slots come filled with
+  // their real installers (the cheat view's is the empty one a release build carries).
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterSoundServices));
+  EXPECT_TRUE(static_cast<bool>(fresh.RegisterCheatView));
 }
 }  // namespace
 }  // namespace featurescreens::testing

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/core/AnalyticServices.h"
 #include "analytics/events/AnalyticEventFactory.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
@@ -91,7 +92,7 @@ class DayCheck : public featurescreens::IInternetCheck {
   }
 };
 
-class AlwaysOnline : public IInternetService {
+class AlwaysOnline : public analytics::IInternetService {
  public:
   bool IsInternetAvailable() const override { return online; }
   bool IsDifferentDay(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) const override {
@@ -212,7 +213,7 @@ struct FlowRootScope : platform::LifetimeScope {
     b.RegisterInstance<featurescreens::IInternetCheck>(std::make_shared<DayCheck>());
     b.RegisterInstance<foundation::IAudioService>(r.audio);
     b.RegisterInstance<IGameVibration>(r.vibration);
-    b.RegisterInstance<IInternetService>(r.internet);
+    b.RegisterInstance<analytics::IInternetService>(r.internet);
     b.RegisterInstance<screenflow::IScreenManager>(r.screenManager);
     b.RegisterInstance<IGameplayScreens>(r.screens);
     b.RegisterInstance<IGameFlowScreens>(r.flow);
@@ -268,7 +269,7 @@ struct FlowSceneScope : foundation::SceneScope {
       gm->Inject(c.Resolve<foundation::IGameAssets>(), c.Resolve<foundation::SignalBus>(),
                  c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(),
                  camera.get(), c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
-                 c.Resolve<IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
+                 c.Resolve<analytics::IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
                  c.Resolve<IGameplayScreens>());
       auto brush = c.Resolve<Brush>();
       brush->SignalBus = c.Resolve<foundation::SignalBus>();

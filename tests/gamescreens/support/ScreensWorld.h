@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
 #include "ads/contracts/AdServices.h"
 #include "ads/native/NativeAdsView.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
