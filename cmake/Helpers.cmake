@@ -29,9 +29,16 @@ endif()
 
 # tintora_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # Includes are rooted at the repository: #include "platform/engine/GameObject.h".
+# TINTORA_SHARED_LIBS builds shared libraries instead: the sanitizer build uses it, because its
+# instrumented code linked statically into every test executable would take gigabytes of disk.
+option(TINTORA_SHARED_LIBS "Build the project's libraries as shared libraries" OFF)
 function(tintora_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(TINTORA_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   add_library(tintora::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${TINTORA_ROOT})
   tintora_apply_common(${name})

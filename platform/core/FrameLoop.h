@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +33,9 @@ class FrameHooks {
   using Id = std::uint64_t;
 
   static FrameHooks& Instance() {
-    static FrameHooks hooks;
-    return hooks;
+    // Never destroyed: singletons destroyed at exit still remove their hooks, in any order.
+    static FrameHooks* hooks = new FrameHooks;
+    return *hooks;
   }
 
   /// Lower `order` runs first among hooks at one point; equal orders keep registration order.
@@ -48,9 +50,21 @@ class FrameHooks {
   }
 
   void Remove(Id id) {
-    std::lock_guard lock(mutex_);
-    for (auto& list : lists_)
-      std::erase_if(list, [id](const Entry& e) { return e.id == id; });
+    // The hook is destroyed after the list is settled and the lock is free: its captures may own
+    // objects whose destructors remove hooks of their own.
+    std::vector<Entry> removed;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& list : lists_)
+        for (auto it = list.begin(); it != list.end();) {
+          if (it->id == id) {
+            removed.push_back(std::move(*it));
+            it = list.erase(it);
+          } else {
+            ++it;
+          }
+        }
+    }
   }
 
   /// Runs a snapshot, so a hook may add or remove hooks; a hook removed by an earlier one is skipped.
@@ -85,8 +99,14 @@ class FrameHooks {
   }
 
   void Clear() {
-    std::lock_guard lock(mutex_);
-    for (auto& list : lists_) list.clear();
+    std::vector<Entry> removed;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& list : lists_) {
+        std::move(list.begin(), list.end(), std::back_inserter(removed));
+        list.clear();
+      }
+    }
   }
 
  private:

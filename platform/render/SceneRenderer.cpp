@@ -43,6 +43,24 @@ bool InRange(const SpriteMask& m, int layer, int order) {
          pos <= std::make_pair(m.frontSortingLayerID, m.frontSortingOrder);
 }
 
+// The four world corners (bottom-left, top-left, top-right, bottom-right) of a sprite drawn by a transform,
+// and the sprite's rectangle in texture coordinates.
+struct SpriteQuad {
+  Vector3 corner[4];
+  Rect uv;
+};
+
+SpriteQuad QuadOf(const Sprite& sprite, const Transform& t) {
+  Rect sr = sprite.rect();
+  Vector2 pv = sprite.pivot();
+  float ppu = sprite.pixelsPerUnit() > 0 ? sprite.pixelsPerUnit() : 100.f;
+  float x0 = -pv.x / ppu, y0 = -pv.y / ppu, x1 = (sr.width - pv.x) / ppu, y1 = (sr.height - pv.y) / ppu;
+  auto tw = static_cast<float>(sprite.texture()->width()), th = static_cast<float>(sprite.texture()->height());
+  return {{t.TransformPoint({x0, y0, 0}), t.TransformPoint({x0, y1, 0}), t.TransformPoint({x1, y1, 0}),
+           t.TransformPoint({x1, y0, 0})},
+          {sr.x / tw, sr.y / th, sr.width / tw, sr.height / th}};
+}
+
 std::shared_ptr<Texture2D> MakeParticleTexture() {
   constexpr int n = 64;
   auto t = Texture2D::Create(n, n);
@@ -265,16 +283,9 @@ void SceneRenderer::DrawCamera(Camera& cam) {
     if (skip) continue;
     TextureHandle tex = Sync(sprite->texture());
     if (!tex) continue;
-    Rect sr = sprite->rect();
-    Vector2 pv = sprite->pivot();
-    float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100.f;
-    float x0 = -pv.x / ppu, y0 = -pv.y / ppu, x1 = (sr.width - pv.x) / ppu, y1 = (sr.height - pv.y) / ppu;
-    const Transform* t = r->transform();
-    auto tw = static_cast<float>(sprite->texture()->width()), th = static_cast<float>(sprite->texture()->height());
-    Rect uv{sr.x / tw, sr.y / th, sr.width / tw, sr.height / th};
+    SpriteQuad q = QuadOf(*sprite, *r->transform());
     auto v0 = static_cast<std::uint32_t>(vertices_.size()), i0 = static_cast<std::uint32_t>(indices_.size());
-    PushQuad(t->TransformPoint({x0, y0, 0}), t->TransformPoint({x0, y1, 0}), t->TransformPoint({x1, y1, 0}),
-             t->TransformPoint({x1, y0, 0}), uv, Mul(r->color(), mc));
+    PushQuad(q.corner[0], q.corner[1], q.corner[2], q.corner[3], q.uv, Mul(r->color(), mc));
     finish(MakeItem(v0, i0), *r, r->maskInteraction, prog, tex);
   }
 
@@ -354,17 +365,10 @@ void SceneRenderer::Submit(const std::vector<Item>& items,
           const auto& sprite = m->sprite();
           TextureHandle tex = Sync(sprite->texture());
           if (!tex) continue;
-          Rect sr = sprite->rect();
-          Vector2 pv = sprite->pivot();
-          float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100.f;
-          float x0 = -pv.x / ppu, y0 = -pv.y / ppu, x1 = (sr.width - pv.x) / ppu, y1 = (sr.height - pv.y) / ppu;
-          const Transform* t = m->transform();
-          auto tw = static_cast<float>(sprite->texture()->width()),
-               th = static_cast<float>(sprite->texture()->height());
-          Vertex q[4] = {V(t->TransformPoint({x0, y0, 0}), sr.x / tw, sr.y / th, Color::white()),
-                         V(t->TransformPoint({x0, y1, 0}), sr.x / tw, sr.yMax() / th, Color::white()),
-                         V(t->TransformPoint({x1, y1, 0}), sr.xMax() / tw, sr.yMax() / th, Color::white()),
-                         V(t->TransformPoint({x1, y0, 0}), sr.xMax() / tw, sr.y / th, Color::white())};
+          SpriteQuad sq = QuadOf(*sprite, *m->transform());
+          Color w = Color::white();
+          Vertex q[4] = {V(sq.corner[0], sq.uv.xMin(), sq.uv.yMin(), w), V(sq.corner[1], sq.uv.xMin(), sq.uv.yMax(), w),
+                         V(sq.corner[2], sq.uv.xMax(), sq.uv.yMax(), w), V(sq.corner[3], sq.uv.xMax(), sq.uv.yMin(), w)};
           const std::uint32_t qi[6] = {0, 1, 2, 0, 2, 3};
           device_.Draw({tex, 0, 3}, q, 4, qi, 6);
         }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -20,14 +21,18 @@ namespace app::testing {
 namespace fs = std::filesystem;
 
 std::vector<LevelLine> GameRun::Levels() const {
-  static const std::regex line(R"(^level (\d+) complete in (\d+\.\d) s of game time, coins (\d+), brush (\w+)$)");
+  // "level 3 complete in 41.2 s of game time, coins 340, brush Soft", read whole or not at all.
   std::vector<LevelLine> levels;
   std::istringstream in(out);
   std::string text;
   while (std::getline(in, text)) {
-    std::smatch m;
-    if (std::regex_match(text, m, line))
-      levels.push_back({std::stoi(m[1]), std::stod(m[2]), std::stoi(m[3]), m[4]});
+    int level = 0, coins = 0, used = 0;
+    double seconds = 0;
+    char brush[64] = {};
+    if (std::sscanf(text.c_str(), "level %d complete in %lf s of game time, coins %d, brush %63[A-Za-z0-9_]%n", &level,
+                    &seconds, &coins, brush, &used) == 4 &&
+        static_cast<std::size_t>(used) == text.size())
+      levels.push_back({level, seconds, coins, brush});
   }
   return levels;
 }
