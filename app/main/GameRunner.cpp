@@ -14,11 +14,11 @@
 #include "ads/module/AdsModule.h"
 #include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
+#include "app/scopes/GameScopes.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
-#include "gameplay/brush/Brush.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
@@ -34,6 +34,7 @@
 #include "platform/sdk/ads/AdSimulator.h"
 #include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/ui/PointerInput.h"
+#include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenPresenter.h"
@@ -151,13 +152,23 @@ struct GameRunner::State {
     return 0;
   }
 
-  static std::string BrushName() {
-    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
-    if (!brush) return "None";
-    switch (brush->GetBrushType()) {
-      case gameplay::BrushType::Soft: return "Soft";
-      case gameplay::BrushType::Hard: return "Hard";
-      default: return "None";
+  /// The chosen brush's name from the item table (its id when the table lacks it), "None" when none is chosen.
+  std::string BrushName() const {
+    auto* scope = FindScope(kMainScene);
+    if (!scope) return "None";
+    try {
+      std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory;
+      if (!scope->GetContainer()->TryResolve(inventory) || !inventory) return "None";
+      auto chosen = inventory->GetCurrentItemSelected("Brush");
+      if (!chosen || chosen->empty()) return "None";
+      std::shared_ptr<playerdata::ScaffaItemBlueprint> items;
+      if (scope->GetContainer()->TryResolve(items) && items && items->ContainsKey(*chosen)) {
+        const std::string& name = items->GetDataById(*chosen).Name;
+        if (!name.empty()) return name;
+      }
+      return *chosen;
+    } catch (const std::exception&) {
+      return "None";
     }
   }
 
@@ -299,12 +310,9 @@ int GameRunner::Run() {
   }
 
   // Layers, from the top one each part of the run uses.
-  gameplay::UseGameplay();
-  featurescreens::UseFeatureScreens();
-  ads::UseAds();
-  analytics::UseAnalytics();
-  gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
-  featureservices::UseFeatureServices();
+  // The scopes' entry brings every layer they compose.
+  app::UseScopes();
+  GameLifeTimeScope::PreferencesFile = s.profile / "preferences.sqlite";
   analytics::UseSdkFilesIn(s.profile);
   auto& deepLinks = platform::sdk::DeepLinkSimulator::Current();
   deepLinks.GetJournal().WriteTo(s.profile / "deeplinks.jsonl");

@@ -4,19 +4,20 @@
 #include <vector>
 
 #include "ads/contracts/AdServices.h"
+#include "ads/module/AdsModule.h"
 #include "analytics/connectivity/InternetService.h"
+#include "analytics/module/AnalyticsModule.h"
 #include "analytics/trackers/EventCustomization.h"
 #include "app/scopes/GameFlowScreens.h"
 #include "datatables/installers/PlintheInstaller.h"
 #include "featurescreens/installers/ScaffaInstallers.h"
+#include "featurescreens/module/FeatureScreensModule.h"
 #include "featureservices/feedback/Feedback.h"
+#include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/di/ContainerAdapter.h"
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerWrapper.h"
 #include "foundation/log/LogService.h"
-#include "gamescreens/home/GameplayScreens.h"
-#include "gamescreens/home/HomeScreen.h"
-#include "gamescreens/module/GameScreensModule.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
 #include "gameplay/common/UserLocalData.h"
@@ -25,6 +26,10 @@
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/screens/ScreenHandler.h"
 #include "gameplay/states/GameStates.h"
+#include "gamescreens/home/GameplayScreens.h"
+#include "gamescreens/home/HomeScreen.h"
+#include "gamescreens/loading/LoadingScreen.h"
+#include "gamescreens/module/GameScreensModule.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/assets/Resources.h"
 #include "platform/data/PreferenceStore.h"
@@ -157,8 +162,15 @@ struct ScopesModule {};
 }  // namespace
 
 void UseScopes() {
+  // Every layer the two scopes compose, from the top one down; each entry is idempotent.
   gamescreens::UseGameScreens();
+  gameplay::UseGameplay();
   quests::UseQuests();
+  featurescreens::UseFeatureScreens();
+  featureservices::UseFeatureServices();
+  ads::UseAds();
+  analytics::UseAnalytics();
+  gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
   auto& slots = featurescreens::ScaffaInstaller::Slots();
   // No screen of this game shows collection items, so that helper has nothing to register.
   if (!slots.RegisterCollectionItemViewHelper) slots.RegisterCollectionItemViewHelper = [](platform::ContainerBuilder&) {};

@@ -7,6 +7,7 @@
 /// system is disabled, nothing of the UI receives input.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -124,7 +125,8 @@ class EventSystem : public Behaviour {
     bool taken = false;  // the press landed on the UI
   };
   Pointer& PointerFor(int id);
-  std::vector<Pointer> pointers_;
+  /// A deque: a handler may bring in a new pointer while another one's record is in use.
+  std::deque<Pointer> pointers_;
 };
 
 namespace detail {
