@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -52,6 +53,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// Headless runs give up when nothing moves on for this much game time.
 constexpr double kStartUpLimit = 120.0;
 constexpr double kLevelLimit = 900.0;
+/// How long a finished run waits for the screen that ends its last level.
+constexpr double kLastScreenWait = 5.0;
 
 /// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
 /// tree inside the repository), so the game starts from any working folder.
@@ -114,6 +117,8 @@ struct GameRunner::State {
   double lastProgressTime = 0;
   bool failed = false;
   std::string failure;
+  /// Game time at which a run that has played its levels quits (0: now, unset: not yet).
+  std::optional<double> quitAt;
 
   /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
   /// home screen's first frame.
@@ -195,6 +200,9 @@ struct GameRunner::State {
       }
     }
     Screenshot(name);
+    // Quit a second later: the shot is written and the screen has come in.
+    if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
+      quitAt = platform::Time::timeAsDouble() + 1.0;
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
@@ -212,9 +220,10 @@ struct GameRunner::State {
     if (!windowed) out << line << std::endl;
     Screenshot("level-" + std::to_string(s.Level));
     if (options.levels > 0 && levelsDone >= options.levels) {
-      // The save happens on the pause the quit path sends; the next frames let the screenshot be written.
+      // The save happens on the pause the quit path sends. The screen that ends the level is let show first
+      // (it is the last thing a player sees), at most a few seconds of game time.
       log->Log("Finished the " + std::to_string(levelsDone) + " levels asked for");
-      platform::Application::Quit();
+      quitAt = platform::Time::timeAsDouble() + kLastScreenWait;
     }
   }
 
@@ -419,6 +428,10 @@ int GameRunner::Run() {
     } else if (s.homeFrame >= 0 && platform::Time::frameCount() - s.homeFrame >= s.framesAfterHome) {
       s.log->Log("Frames after home: " + std::to_string(s.framesAfterHome));
       s.exitAt = "done";
+      platform::Application::Quit();
+    }
+    if (s.quitAt && platform::Time::timeAsDouble() >= *s.quitAt) {
+      s.quitAt.reset();
       platform::Application::Quit();
     }
     if (int sig = g_stopSignal.exchange(0)) {

@@ -136,7 +136,9 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
      return std::make_shared<GameVibration>(vibration);
    }),
    Lifetime::Singleton);
-  GameplaySignals::Declare(b);
+  // The game's own signals, only while the main scene is loaded.
+  foundation::SignalList<UndoSignal, TapToStartSignal, GalleryStartedSignal, ChangeBrushSignal, EnterVoidStateSignal,
+                         ChangeStatusColorPickerSignal>::Declare(b);
   // The scene's components take their services before the machine's start loads the first level.
   b.RegisterBuildCallback([](Container& c) {
     auto gm = c.Resolve<GameManager>();
