@@ -152,9 +152,9 @@ TINTORA_AD_SIGNAL(AdRequestSignal);
 /// Declared with the ad signals; carries nothing and is fired by nothing.
 struct AppStateChangeSignal {};
 
-/// The 47 signals the ad services' installer declares, in its order. `AdRequestSignal`, which only the
-/// preloader fires, is not among them.
-using AdSignals = foundation::SignalList<
+/// The ad signals that share `BaseAdsSignal` and that the ad services' installer declares, in its order.
+/// `AdRequestSignal`, which only the preloader fires, is not among them.
+using BaseAdSignals = foundation::SignalList<
     BannerAdPresentedSignal,
     BannerAdDismissedSignal,
     BannerAdLoadedSignal,
@@ -200,8 +200,10 @@ using AdSignals = foundation::SignalList<
     AppOpenLoadFailedSignal,
     AppOpenEligibleSignal,
     AppOpenCalledSignal,
-    AppOpenClickedSignal,
-    AppStateChangeSignal>;
+    AppOpenClickedSignal>;
+
+/// The 47 signals the ad services' installer declares, in its order.
+using AdSignals = BaseAdSignals::Append<AppStateChangeSignal>;
 
 /// Registers the ad info, every ad signal class and the ad service interfaces in the registry.
 void RegisterAdSignalTypes(platform::TypeRegistry& registry);

@@ -10,6 +10,7 @@
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/di/TypeRegistry.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/module/PlayerDataModule.h"
 #include "screenflow/screens/ScreenAttributes.h"
 

@@ -1,5 +1,6 @@
 // Loading a shipped level to ready (template decoded, picture built, every stroke mesh and every region's
-// raster made, regions rasterised on the worker pool), against only decoding the template file.
+// raster made, the regions rasterised side by side on the worker pool), against only decoding the template
+// file. Wall time: on a busy machine the pool's share varies; callgrind's instruction counts are steadier.
 // Argument: the level number.
 
 #include <benchmark/benchmark.h>
@@ -68,7 +69,9 @@ void BM_DecodeTemplate(benchmark::State& state) {
   state.SetLabel(std::to_string(text.size() / 1024) + " KiB");
 }
 
-void BM_LevelReady(benchmark::State& state) {
+// `parallel`: the regions side by side on the worker pool (as the painting phase makes them), else one
+// after the other on this thread.
+void LevelReady(benchmark::State& state, bool parallel) {
   Scene();
   const std::string text = TemplateText(static_cast<int>(state.range(0)));
   std::size_t regionPixels = 0;
@@ -77,9 +80,13 @@ void BM_LevelReady(benchmark::State& state) {
     auto* obj = platform::Object::Instantiate(*tpl);
     auto* level = obj->GetComponent<gameplay::Level>();
     regionPixels = 0;
+    for (auto& part : level->LevelParts) part->CorrectLine->UpdateMesh();
+    if (parallel) {
+      level->CreatePaintingRegions();
+    } else {
+      for (auto& part : level->LevelParts) part->CreatePaintingRegion();
+    }
     for (auto& part : level->LevelParts) {
-      part->CorrectLine->UpdateMesh();
-      part->CreatePaintingRegion();
       if (part->PaintingRegion) {
         auto tex = part->PaintingRegion->SpriteRenderer()->sprite()->texture();
         regionPixels += static_cast<std::size_t>(tex->width()) * static_cast<std::size_t>(tex->height());
@@ -93,7 +100,11 @@ void BM_LevelReady(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeTemplate)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
+void BM_LevelReady(benchmark::State& state) { LevelReady(state, true); }
+void BM_LevelReadyOneThread(benchmark::State& state) { LevelReady(state, false); }
+
 BENCHMARK(BM_LevelReady)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelReadyOneThread)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

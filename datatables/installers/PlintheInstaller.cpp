@@ -15,7 +15,7 @@
 #include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/signals/FoundationSignals.h"
-#include "foundation/utils/SmallComponents.h"
+#include "foundation/utils/Fps.h"
 #include "platform/di/ComponentRegistration.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"

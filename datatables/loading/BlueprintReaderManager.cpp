@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "foundation/utils/Reflection.h"
 #include "platform/assets/Resources.h"
@@ -162,13 +163,46 @@ platform::Task<void> BlueprintReaderManager::DownloadBlueprint(std::string bluep
   // A file that matches its hash can still be broken at the source: it replaces the cached archive only
   // when it opens and its tables can be taken out.
   std::string ending = blueprintConfig->BlueprintFileType();
-  auto check = [temporary, ending]() -> std::string {
+  // Every table the archive would feed is read into a fresh object of its class, so a table that does not
+  // read keeps the cached archive instead of falling back on its own after the swap.
+  struct TableCheck {
+    platform::TypeId type;
+    std::string fileName;
+  };
+  std::vector<TableCheck> tables;
+  const platform::TypeRegistry& registry = platform::TypeRegistry::Instance();
+  for (const auto& table : blueprints) {
+    const platform::ObjectRef self = registry.Describe(*table);
+    if (!self.type) continue;
+    const auto* attribute = foundation::TypeExtension::GetCustomAttribute<BlueprintReaderAttribute>(self.type->id, registry);
+    if (!attribute || attribute->BlueprintScope == BlueprintScope::Server || attribute->IsLoadFromResource) continue;
+    tables.push_back(TableCheck{self.type->id, attribute->DataPath + ending});
+  }
+  auto check = [temporary, ending, tables = std::move(tables)]() -> std::string {
     std::string error;
     auto zip = platform::ZipReader::Open(temporary, &error);
     if (!zip) return "does not open as a zip archive: " + error;
     auto entries =
         zip->ReadEntries([&ending](std::string_view name) { return EndsWithIgnoreCase(name, ending); }, &error);
     if (!entries) return "has entries that do not read: " + error;
+    std::unordered_map<std::string, const platform::ZipEntry*> byName;
+    for (const platform::ZipEntry& entry : *entries) byName.emplace(BareFileName(entry.name), &entry);
+    for (const TableCheck& table : tables) {
+      auto it = byName.find(table.fileName);
+      if (it == byName.end()) continue;  // read from the resources, as before
+      std::shared_ptr<IGenericBlueprintReader> probe;
+      try {
+        probe = platform::TypeRegistry::Instance().CreateInstance<IGenericBlueprintReader>(table.type);
+      } catch (const std::exception&) {
+        continue;  // a table without a plain constructor cannot be tried here
+      }
+      if (!probe) continue;
+      try {
+        probe->DeserializeFromCsv(it->second->contents, it->second->name + " in the downloaded archive");
+      } catch (const std::exception& e) {
+        return std::string("has a table that does not read: ") + e.what();
+      }
+    }
     return {};
   };
   platform::Task<std::string> checkTask = platform::RunOnThreadPool(std::move(check));

@@ -5,9 +5,9 @@
 
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
-#include "platform/all/ComponentModule.h"
 #include "foundation/di/DIExtensions.h"
 #include "foundation/di/IDependencyContainer.h"
+#include "platform/all/ComponentModule.h"
 #include "platform/core/Format.h"
 #include "platform/core/Invariant.h"
 #include "platform/core/Time.h"
@@ -162,9 +162,10 @@ bool JumpToLevel(const std::string& text, playerdata::ScaffaLevelDataController&
 }
 
 void CreativeSelectLevelView::Awake() {
-  if (btnSubmit) btnSubmit->onClick().Add([self = platform::Ref<CreativeSelectLevelView>(this)] {
-    if (self) self->OnSubmit();
-  });
+  if (btnSubmit)
+    btnSubmit->onClick().Add([self = platform::Ref<CreativeSelectLevelView>(this)] {
+      if (self) self->OnSubmit();
+    });
 }
 
 void CreativeSelectLevelView::OnEnable() {
@@ -193,16 +194,18 @@ void OrlaviCheatView::Construct(std::shared_ptr<playerdata::ScaffaInventoryDataC
   bus_ = std::move(bus);
   currencies_ = std::move(currencies);
   const OrlaviCheatActiveType by = settings_ ? settings_->cheatActiveBy : OrlaviCheatActiveType::DrawTripleCircle;
-  if (by == OrlaviCheatActiveType::TripleTap) cheatDetector = std::make_unique<TripleTapCheatDetector>(0.5f);
-  else cheatDetector = std::make_unique<CircleDrawCheatDetector>();
+  if (by == OrlaviCheatActiveType::TripleTap)
+    cheatDetector = std::make_unique<TripleTapCheatDetector>(0.5f);
+  else
+    cheatDetector = std::make_unique<CircleDrawCheatDetector>();
 }
 
 void OrlaviCheatView::Awake() {
   platform::Object::DontDestroyOnLoad(gameObject());
   if (auto container = foundation::DIExtensions::GetCurrentContainer()) {
-    Construct(container->Resolve<playerdata::ScaffaInventoryDataController>(), container->Resolve<GameFeaturesSetting>(),
-              container->Resolve<playerdata::ScaffaLevelDataController>(), container->Resolve<foundation::SignalBus>(),
-              container->Resolve<playerdata::ScaffaCurrencyBlueprint>());
+    Construct(container->Resolve<playerdata::ScaffaInventoryDataController>(),
+              container->Resolve<GameFeaturesSetting>(), container->Resolve<playerdata::ScaffaLevelDataController>(),
+              container->Resolve<foundation::SignalBus>(), container->Resolve<playerdata::ScaffaCurrencyBlueprint>());
   } else {
     Construct(nullptr, nullptr, nullptr, nullptr, nullptr);
   }
@@ -217,6 +220,7 @@ void OrlaviCheatView::Awake() {
   bind(btnAddCurrency.get(), &OrlaviCheatView::OnAddCurrencyClick);
   bind(btnClose.get(), &OrlaviCheatView::OnCloseView);
   bind(btnChangeLevel.get(), &OrlaviCheatView::OnChangeLevelClick);
+  bind(btnCurrency.get(), &OrlaviCheatView::OnCurrencyClick);
   pointer_ = std::make_unique<PointerTracker>();
   if (goContainer) goContainer->SetActive(false);
 }
@@ -234,6 +238,13 @@ void OrlaviCheatView::SetupDropdown() {
   if (currencies_)
     for (const auto& key : currencies_->Keys()) ddCurrencyOptions.push_back(key);
   ddCurrencyValue = 0;
+  if (ddCurrencyLabel) ddCurrencyLabel->text = ddCurrencyOptions.empty() ? std::string() : ddCurrencyOptions.front();
+}
+
+void OrlaviCheatView::OnCurrencyClick() {
+  if (ddCurrencyOptions.empty()) return;
+  ddCurrencyValue = (ddCurrencyValue + 1) % static_cast<int>(ddCurrencyOptions.size());
+  if (ddCurrencyLabel) ddCurrencyLabel->text = ddCurrencyOptions[static_cast<std::size_t>(ddCurrencyValue)];
 }
 
 void OrlaviCheatView::OnAddCurrencyClick() {
@@ -242,7 +253,8 @@ void OrlaviCheatView::OnAddCurrencyClick() {
   int amount = 0;
   // An amount that does not parse adds nothing.
   if (!platform::TryParseInt(inputCurrencyValue->text, amount)) return;
-  inventory_->AddCurrency(amount, ddCurrencyOptions[static_cast<std::size_t>(ddCurrencyValue)], {}, "", 6, 10, 1.0f, 0.3f)
+  inventory_
+      ->AddCurrency(amount, ddCurrencyOptions[static_cast<std::size_t>(ddCurrencyValue)], {}, "", 6, 10, 1.0f, 0.3f)
       .Forget();
 }
 
@@ -264,7 +276,8 @@ void OrlaviCheatView::OnChangeLevelClick() {
 }
 
 void OrlaviCheatGenerate::Initialize() {
-  gameAssets->InstantiateAsync("OrlaviCheatView", platform::Vector3{}, platform::Quaternion::identity(), nullptr).Forget();
+  gameAssets->InstantiateAsync("OrlaviCheatView", platform::Vector3{}, platform::Quaternion::identity(), nullptr)
+      .Forget();
 }
 
 void OrlaviCheatInstaller::RegisterCheatView(platform::ContainerBuilder&) {}
@@ -284,6 +297,8 @@ void RegisterDevToolComponents(platform::ComponentRegistry& registry) {
       .Field("goContainer", &OrlaviCheatView::goContainer)
       .Field("btnClose", &OrlaviCheatView::btnClose)
       .Field("onOffUI", &OrlaviCheatView::onOffUI)
+      .Field("ddCurrencyLabel", &OrlaviCheatView::ddCurrencyLabel)
+      .Field("btnCurrency", &OrlaviCheatView::btnCurrency)
       .Field("inputCurrencyValue", &OrlaviCheatView::inputCurrencyValue)
       .Field("btnAddCurrency", &OrlaviCheatView::btnAddCurrency)
       .Field("inputLevel", &OrlaviCheatView::inputLevel)

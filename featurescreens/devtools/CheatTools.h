@@ -34,9 +34,9 @@ class ScaffaOnOffButton;
 
 /// The primary pointer in one frame, as the gestures read it.
 struct PointerFrame {
-  bool down = false;      ///< pressed in this frame
-  bool held = false;      ///< held at the end of this frame
-  bool up = false;        ///< released in this frame
+  bool down = false;           ///< pressed in this frame
+  bool held = false;           ///< held at the end of this frame
+  bool up = false;             ///< released in this frame
   platform::Vector2 position;  ///< screen pixels
   float unscaledTime = 0;
 };
@@ -129,9 +129,12 @@ class OrlaviCheatView : public platform::Behaviour {
   platform::Ref<platform::GameObject> goContainer;
   platform::Ref<platform::Button> btnClose;
   platform::Ref<ScaffaOnOffButton> onOffUI;
-  /// The currency dropdown: its options and the selected one (the interface kit has no dropdown yet).
+  /// The currency dropdown: its options and the selected one (the interface kit has no dropdown yet), shown
+  /// in `ddCurrencyLabel`; a click on `btnCurrency` selects the next option.
   std::vector<std::string> ddCurrencyOptions;
   int ddCurrencyValue = 0;
+  platform::Ref<platform::Text> ddCurrencyLabel;
+  platform::Ref<platform::Button> btnCurrency;
   platform::Ref<platform::Text> inputCurrencyValue;
   platform::Ref<platform::Button> btnAddCurrency;
   platform::Ref<platform::Text> inputLevel;
@@ -143,6 +146,8 @@ class OrlaviCheatView : public platform::Behaviour {
   void OnChangeLevelClick();
   virtual void SetOnOffUI(bool isOn);
   void SetupDropdown();
+  /// Selects the next currency option (the last wraps to the first).
+  void OnCurrencyClick();
   /// The services, taken from the current scene's container when it is made.
   void Construct(std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
                  std::shared_ptr<GameFeaturesSetting> settings,
@@ -168,7 +173,8 @@ class OrlaviCheatView : public platform::Behaviour {
 /// Makes the cheat panel from its template at start.
 class OrlaviCheatGenerate : public foundation::IInitializable {
  public:
-  explicit OrlaviCheatGenerate(std::shared_ptr<foundation::IGameAssets> gameAssets) : gameAssets(std::move(gameAssets)) {}
+  explicit OrlaviCheatGenerate(std::shared_ptr<foundation::IGameAssets> gameAssets)
+      : gameAssets(std::move(gameAssets)) {}
   void Initialize() override;
 
  private:

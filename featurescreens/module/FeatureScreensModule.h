@@ -2,7 +2,7 @@
 /// The feature screens layer's start-up registrations.
 
 #include "platform/di/TypeRegistry.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace featurescreens {
 

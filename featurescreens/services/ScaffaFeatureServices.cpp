@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "featurescreens/stock/ScaffaStockPopups.h"
 #include "foundation/di/IDependencyContainer.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Console.h"
@@ -23,29 +24,43 @@ std::string PresenterClassName(const screenflow::IScreenPresenter& presenter) {
   return screenflow::SimpleTypeName(typeid(presenter));
 }
 
-platform::Task<screenflow::ScreenPresenterPtr> OpenScreenByName(screenflow::IScreenManager& screenManager,
-                                                                const std::string& presenterName) {
-  const platform::TypeInfo* type = nullptr;
-  for (const platform::TypeInfo* t : platform::TypeRegistry::Instance().FindByName(presenterName))
-    if (t->IsClass()) {
-      type = t;
-      break;
-    }
-  if (!type) {
-    platform::Console::LogError("The " + presenterName + " screen does not exist");
-    co_return nullptr;
-  }
-  const platform::TypeId id = type->id;
+platform::Task<screenflow::ScreenPresenterPtr> OpenScreenOfType(screenflow::IScreenManager& screenManager,
+                                                                platform::TypeId type) {
   screenflow::IScreenManager::PresenterFactory make =
-      [id](foundation::IDependencyContainer& c) -> screenflow::ScreenPresenterPtr {
-    return std::static_pointer_cast<screenflow::IScreenPresenter>(c.Instantiate(id, {}));
+      [type](foundation::IDependencyContainer& c) -> screenflow::ScreenPresenterPtr {
+    return std::static_pointer_cast<screenflow::IScreenPresenter>(c.Instantiate(type, {}));
   };
-  platform::Task<screenflow::ScreenPresenterPtr> getting = screenManager.GetScreen(id, std::move(make));
+  platform::Task<screenflow::ScreenPresenterPtr> getting = screenManager.GetScreen(type, std::move(make));
   screenflow::ScreenPresenterPtr presenter = co_await getting;
   if (!presenter) co_return nullptr;
   platform::Task<void> opening = presenter->OpenViewAsync();
   co_await opening;
   co_return presenter;
+}
+
+platform::Task<screenflow::ScreenPresenterPtr> OpenScreenByName(screenflow::IScreenManager& screenManager,
+                                                                const std::string& presenterName) {
+  const platform::TypeRegistry& registry = platform::TypeRegistry::Instance();
+  std::vector<const platform::TypeInfo*> classes;
+  if (presenterName.find('.') != std::string::npos) {
+    if (const platform::TypeInfo* t = registry.FindByFullName(presenterName); t && t->IsClass()) classes.push_back(t);
+  } else {
+    for (const platform::TypeInfo* t : registry.FindByName(presenterName))
+      if (t->IsClass()) classes.push_back(t);
+  }
+  if (classes.empty()) {
+    platform::Console::LogError("The " + presenterName + " screen does not exist");
+    co_return nullptr;
+  }
+  if (classes.size() > 1) {
+    std::string names;
+    for (const platform::TypeInfo* t : classes) names += (names.empty() ? "" : ", ") + t->FullName();
+    platform::Console::LogError("The " + presenterName + " screen is ambiguous (" + names +
+                                "): name it with its namespace");
+    co_return nullptr;
+  }
+  platform::Task<screenflow::ScreenPresenterPtr> opening = OpenScreenOfType(screenManager, classes.front()->id);
+  co_return co_await opening;
 }
 
 namespace {
@@ -101,7 +116,7 @@ platform::Task<void> ScaffaNoInternetService::CheckLoop(platform::CancellationTo
         continuousNoInternetChecked = 0;
       } else if (++continuousNoInternetChecked >= config.ContinuesFailToShow) {
         continuousNoInternetChecked = 0;
-        OpenScreenByName(*screenManager, kPopupName).Forget();
+        OpenScreenOfType(*screenManager, platform::TypeId::Of<ScaffaConnectErrorPresenter>()).Forget();
       }
     }
     co_await platform::Delay(config.CheckInterval, platform::DelayType::Unscaled, token);
@@ -157,7 +172,8 @@ platform::Task<void> ScaffaRateUsService::Show(std::shared_ptr<bool> alive) {
   isOpening_ = true;
   screenflow::ScreenPresenterPtr popup;
   try {
-    platform::Task<screenflow::ScreenPresenterPtr> opening = OpenScreenByName(*screenManager, kPopupName);
+    platform::Task<screenflow::ScreenPresenterPtr> opening =
+        OpenScreenOfType(*screenManager, platform::TypeId::Of<ScaffaRateGamePopupPresenter>());
     popup = co_await opening;
   } catch (...) {
     if (*alive) isOpening_ = false;

@@ -29,8 +29,13 @@ namespace featurescreens {
 /// The simple class name of a presenter, as the registry (or, for an unregistered class, the compiler) names it.
 [[nodiscard]] std::string PresenterClassName(const screenflow::IScreenPresenter& presenter);
 
-/// Opens a popup by its simple class name through the screen manager; null when no such presenter class is
-/// registered (with an error line) or it could not be made.
+/// Opens the presenter class `type` through the screen manager; null when it could not be made.
+platform::Task<screenflow::ScreenPresenterPtr> OpenScreenOfType(screenflow::IScreenManager& screenManager,
+                                                                platform::TypeId type);
+
+/// Opens a popup by its registered name: "Namespace.Name", or a simple name that exactly one class has. Null,
+/// with an error line, when no class or several have that name (two namespaces may share a simple name, and
+/// picking one of them would open the wrong screen).
 platform::Task<screenflow::ScreenPresenterPtr> OpenScreenByName(screenflow::IScreenManager& screenManager,
                                                                 const std::string& presenterName);
 
@@ -70,8 +75,6 @@ class ScaffaNoInternetService : public foundation::IInitializable, public platfo
 /// passed and the player has not rated yet.
 class ScaffaRateUsService : public foundation::IInitializable, public platform::IDisposable {
  public:
-  static constexpr const char* kPopupName = "ScaffaRateGamePopupPresenter";
-
   ScaffaRateUsService(std::shared_ptr<foundation::SignalBus> signalBus,
                       std::shared_ptr<GameFeaturesSetting> gameFeaturesSetting,
                       std::shared_ptr<playerdata::ScaffaGameSessionDataController> gameSessionDataController,

@@ -1,7 +1,7 @@
 #include "featureservices/collider/ScaffaAutoSizeCollider.h"
 
-#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Collider2D.h"
 #include "platform/ui/RectTransform.h"
 

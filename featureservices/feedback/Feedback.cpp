@@ -30,7 +30,9 @@ void ScaffaVibrationService::PlayPresetType(VibrationPresetType vibrationPresetT
 platform::sdk::HapticPatterns ScaffaVibrationService::GetHapticPatternsPresetType(VibrationPresetType value) {
   const auto v = static_cast<std::int32_t>(value);
   if (v < -1 || v > 8)
-    throw ads::ArgumentOutOfRangeError("vibrationPresetType", "Specified argument was out of the range of valid values. Actual value was " + std::to_string(v) + ".");
+    throw ads::ArgumentOutOfRangeError(
+        "vibrationPresetType",
+        "Specified argument was out of the range of valid values. Actual value was " + std::to_string(v) + ".");
   return static_cast<platform::sdk::HapticPatterns>(v);
 }
 
@@ -51,7 +53,8 @@ void ScaffaAnimationHelper::SetActiveFreeObject(bool isActive, platform::GameObj
       .Forget();
 }
 
-void ScaffaAnimationHelper::ScaleTo(const platform::Ref<platform::GameObject>& target, float scale, platform::Ease ease) {
+void ScaffaAnimationHelper::ScaleTo(const platform::Ref<platform::GameObject>& target, float scale,
+                                    platform::Ease ease) {
   if (!target) return;
   auto tween = platform::Tweens::Scale(target->transform(), scale, kScaleDuration);
   tween->SetEase(ease);

@@ -83,7 +83,8 @@ class ScaffaAnimationHelper {
 /// The keys of the framework's encourage and combo effects.
 class ScaffaVFXSpawnService {
  public:
-  ScaffaVFXSpawnService(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::IGameAssets> gameAssets);
+  ScaffaVFXSpawnService(std::shared_ptr<foundation::SignalBus> signalBus,
+                        std::shared_ptr<foundation::IGameAssets> gameAssets);
   const std::vector<std::string> ListEncourageVFX{"amazing", "perfect", "toohot", "youregood"};
   const std::vector<std::string> ListComboVFX{"x2", "x3", "x4"};
 

@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
+#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/utils/Text.h"
 #include "platform/core/Console.h"
-#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -17,7 +18,19 @@ const std::vector<std::string>& CountryFlags::ListPreferCountry() {
   return list;
 }
 
+void CountryFlags::ResolveFlagSprites() {
+  for (const std::string& address : listFlagSpiteAddresses) {
+    try {
+      listFlagSpite.push_back(screenflow::LoadTemplateSprite(address));
+    } catch (const std::exception& e) {
+      platform::Console::LogError("CountryFlags: the flag '" + address + "' is missing: " + e.what());
+    }
+  }
+  listFlagSpiteAddresses.clear();
+}
+
 void CountryFlags::Awake() {
+  ResolveFlagSprites();
   try {
     InitialResources();
   } catch (const std::exception& e) {
@@ -92,7 +105,7 @@ void Demo::_Next() {
 }
 
 void CountryFlags::Register(platform::ComponentRegistry& registry) {
-  registry.Register<CountryFlags>();
+  registry.Register<CountryFlags>().Field("listFlagSpite", &CountryFlags::listFlagSpiteAddresses);
   registry.Register<Demo>();
 }
 

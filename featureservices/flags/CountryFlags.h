@@ -23,8 +23,11 @@ class CountryFlags : public platform::Behaviour {
   static const std::vector<std::string>& ListPreferCountry();
   static constexpr int RATE_PREFER_COUNTRY = 85;
 
-  /// Set in the template; each picture's name is its country code.
+  /// Set in code or from the template; each picture's name is its country code.
   std::vector<std::shared_ptr<platform::Sprite>> listFlagSpite;
+  /// The template's "listFlagSpite": sprite addresses, loaded into `listFlagSpite` (in this order, after
+  /// the pictures set in code) when the component wakes.
+  std::vector<std::string> listFlagSpiteAddresses;
 
   /// Loads the pictures once. Two pictures with one name, or none named "us", fail (std::invalid_argument)
   /// and leave the library as it was.
@@ -39,6 +42,9 @@ class CountryFlags : public platform::Behaviour {
 
   [[nodiscard]] const std::vector<std::string>& listCountryCode() const { return listCountryCode_; }
   [[nodiscard]] const std::shared_ptr<platform::Sprite>& spFlagDefault() const { return spFlagDefault_; }
+  /// Loads `listFlagSpiteAddresses` through the current scene's asset library, or the process-wide loader
+  /// without a scene scope; a missing picture is logged and left out.
+  void ResolveFlagSprites();
   /// Seeds the draws, for repeatable runs.
   void Seed(std::uint32_t seed) { random_.seed(seed); }
 

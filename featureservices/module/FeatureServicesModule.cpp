@@ -9,6 +9,7 @@
 #include "featureservices/notifications/NotificationServices.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "featureservices/tutorial/ScaffaFTUE.h"
+#include "featureservices/tutorial/TutorialHighlight.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/TypeRegistry.h"
@@ -51,11 +52,13 @@ void RegisterTypes(platform::TypeRegistry& r) {
   r.Register<Demo>();
   r.Register<ScaffaAutoSizeBox2DColliderWithRectTransform>();
   tutorial::RegisterTutorialTypes(r);
+  tutorial::RegisterTutorialHighlightTypes(r);
 }
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
   CountryFlags::Register(registry);
   ScaffaAutoSizeBox2DColliderWithRectTransform::Register(registry);
+  tutorial::RegisterTutorialHighlightComponents(registry);
 }
 }  // namespace
 

@@ -14,8 +14,8 @@
 namespace featureservices {
 
 namespace {
-using playerdata::DateTime;
 using platform::sdk::NotificationSimulator;
+using playerdata::DateTime;
 
 std::string ProductName() { return platform::sdk::DeviceFacts::Get().productName; }
 
@@ -75,8 +75,8 @@ BaseEngineNotificationService::BaseEngineNotificationService(
       analyticServices(std::move(analytics)),
       permissionService(std::move(permissions)),
       mappingHelper(std::move(mapping)) {
-  loaded_ = signalBus->Subscribe<datatables::LoadBlueprintDataSucceedSignal>(
-      [this] { OnBlueprintLoaded(alive_).Forget(); });
+  loaded_ =
+      signalBus->Subscribe<datatables::LoadBlueprintDataSucceedSignal>([this] { OnBlueprintLoaded(alive_).Forget(); });
 }
 
 BaseEngineNotificationService::~BaseEngineNotificationService() {
@@ -173,7 +173,8 @@ platform::Task<NotificationContent> BaseEngineNotificationService::PrepareRemind
 }
 
 void BaseEngineNotificationService::ScheduleNotification(const playerdata::ScaffaNotificationRecord& row,
-                                                         std::chrono::seconds delay, const NotificationContent& content) {
+                                                         std::chrono::seconds delay,
+                                                         const NotificationContent& content) {
   const DateTime fireTime{LocalNow()().ticks + delay.count() * DateTime::kTicksPerSecond};
   logService->Log(platform::Format("orlavilog: Notification Schedule: {0} - {1} - {2}", content.Title, content.Body,
                                    FormatLocalTime(fireTime)));
@@ -217,7 +218,9 @@ platform::Task<void> AndroidEngineNotificationService::CheckOpenedByNotification
   logService->Log("orlavilog: Notification Opened: " + intent->Title + " - " + intent->Text);
 }
 
-void AndroidEngineNotificationService::CancelNotification() { NotificationSimulator::Current().CancelAllNotifications(); }
+void AndroidEngineNotificationService::CancelNotification() {
+  NotificationSimulator::Current().CancelAllNotifications();
+}
 
 void AndroidEngineNotificationService::SendNotification(const std::string& title, const std::string& body,
                                                         DateTime fireTime, std::chrono::seconds delay) {

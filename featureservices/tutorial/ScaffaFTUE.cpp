@@ -1,13 +1,12 @@
 #include "featureservices/tutorial/ScaffaFTUE.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/di/TypeRegistry.h"
-#include "playerdata/controllers/OwnedData.h"
 #include "platform/engine/GameObject.h"
+#include "playerdata/controllers/OwnedData.h"
 #include "screenflow/screens/ScreenPresenter.h"
 
 namespace featureservices::tutorial {
@@ -53,8 +52,8 @@ ScaffaFTUEController::ScaffaFTUEController(std::shared_ptr<ITutorialHighlight> h
                                            std::shared_ptr<foundation::SignalBus> bus)
     : highlightController(std::move(highlight)), blueprint(std::move(table)), signalBus(std::move(bus)) {}
 
-void ScaffaFTUEController::DoActiveFTUE(const std::string& stepId,
-                                        const std::unordered_set<platform::Ref<platform::GameObject>>& disableObjectSet) {
+void ScaffaFTUEController::DoActiveFTUE(
+    const std::string& stepId, const std::unordered_set<platform::Ref<platform::GameObject>>& disableObjectSet) {
   currentActiveStepId = stepId;
   for (const auto& o : disableObjectSet)
     if (o) o->SetActive(true);
@@ -65,10 +64,8 @@ platform::Task<void> ScaffaFTUEController::Highlight(std::string stepId, std::sh
   const playerdata::ScaffaFTUERecord row = blueprint->GetDataById(stepId);
   std::shared_ptr<foundation::SignalBus> bus = signalBus;
   std::shared_ptr<ITutorialHighlight> highlight = highlightController;
-  platform::Task<void> showing =
-      highlight->SetHighlight(row.HighLightPath, row.ButtonCanClick, [bus, stepId] {
-        bus->Fire(playerdata::FTUEButtonClickSignal{stepId});
-      });
+  platform::Task<void> showing = highlight->SetHighlight(
+      row.HighLightPath, row.ButtonCanClick, [bus, stepId] { bus->Fire(playerdata::FTUEButtonClickSignal{stepId}); });
   co_await showing;
   if (!*alive) co_return;
   highlight->ConfigHand(TypeConfigHand::AllAppear, row.HandSizeDelta, row.Radius, row.HandAnchor, row.HandRotation);
@@ -87,7 +84,10 @@ ScaffaFTUESystem::ScaffaFTUESystem(std::shared_ptr<foundation::SignalBus> bus,
                                    std::shared_ptr<playerdata::ScaffaFTUEBlueprint> table,
                                    std::shared_ptr<ScaffaFTUEController> active,
                                    std::vector<std::shared_ptr<IFtueCondition>> conditions)
-    : signalBus(std::move(bus)), dataController(std::move(data)), blueprint(std::move(table)), controller(std::move(active)) {
+    : signalBus(std::move(bus)),
+      dataController(std::move(data)),
+      blueprint(std::move(table)),
+      controller(std::move(active)) {
   dataController->UseBlueprint(blueprint);
   for (auto& c : conditions) {
     const std::string id = c->Id();
@@ -159,8 +159,8 @@ void FTUEListenScreenShow::OnScreenShow(const screenflow::ScreenShowSignal& sign
 }
 
 float HandAnchorAngle(const std::string& anchor) {
-  static const std::map<std::string, float> angles{{"Bottom", 0.f},     {"BottomLeft", -45.f}, {"Left", -90.f},
-                                                   {"TopLeft", -135.f}, {"Top", -180.f},       {"TopRight", -225.f},
+  static const std::map<std::string, float> angles{{"Bottom", 0.f},     {"BottomLeft", -45.f},  {"Left", -90.f},
+                                                   {"TopLeft", -135.f}, {"Top", -180.f},        {"TopRight", -225.f},
                                                    {"Right", -270.f},   {"BottomRight", -315.f}};
   auto it = angles.find(anchor);
   return it == angles.end() ? 0.f : it->second;
@@ -175,6 +175,8 @@ void RegisterTutorialTypes(platform::TypeRegistry& r) {
                   .Constructor<playerdata::ScaffaFTUEData>();
   playerdata::OwnedDataField(data, "ftueData", &ScaffaFTUEDataController::ftueData);
   r.Register<ScaffaFTUEController>().Constructor<ITutorialHighlight, playerdata::ScaffaFTUEBlueprint, SignalBus>();
+  // Made by a factory: its conditions are every registered IFtueCondition.
+  r.Register<ScaffaFTUESystem>();
   r.Register<FTUEBaseListen>().Abstract();
   r.Register<FTUEListenScreenShow>().Base<FTUEBaseListen>().Constructor<SignalBus, playerdata::ScaffaFTUEBlueprint>();
 }

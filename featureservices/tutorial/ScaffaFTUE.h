@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/di/Lifecycle.h"
@@ -79,7 +79,8 @@ class ScaffaFTUEController {
                        std::shared_ptr<foundation::SignalBus> signalBus);
   [[nodiscard]] bool ThereIsFTUEActive() const { return !currentActiveStepId.empty(); }
   [[nodiscard]] const std::string& CurrentActiveStepId() const { return currentActiveStepId; }
-  void DoActiveFTUE(const std::string& stepId, const std::unordered_set<platform::Ref<platform::GameObject>>& disableObjectSet);
+  void DoActiveFTUE(const std::string& stepId,
+                    const std::unordered_set<platform::Ref<platform::GameObject>>& disableObjectSet);
   void DoDeactiveFTUE(const std::string& stepId);
 
  private:
@@ -125,7 +126,8 @@ class ScaffaFTUESystem : public foundation::IInitializable {
 
 class FTUEBaseListen : public foundation::IInitializable {
  public:
-  FTUEBaseListen(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<playerdata::ScaffaFTUEBlueprint> blueprint)
+  FTUEBaseListen(std::shared_ptr<foundation::SignalBus> signalBus,
+                 std::shared_ptr<playerdata::ScaffaFTUEBlueprint> blueprint)
       : signalBus(std::move(signalBus)), blueprint(std::move(blueprint)) {}
   void Initialize() override { InitInternal(); }
   void FireFtueTriggerSignal(const std::string& ftueId) { signalBus->Fire(playerdata::FTUETriggerSignal{ftueId}); }

@@ -15,9 +15,10 @@
 #include "foundation/sequencer/SequencerTracks.h"
 #include "foundation/signals/SignalBus.h"
 #include "foundation/userdata/HandleUserDataServices.h"
-#include "foundation/utils/SmallComponents.h"
+#include "foundation/utils/GameInfoMono.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/all/PlatformComponents.h"
+#include "platform/engine/FieldTraits.h"
 
 namespace foundation {
 

@@ -2,7 +2,7 @@
 /// The foundation's start-up registrations: one call for its types, one for its component types.
 
 #include "platform/di/TypeRegistry.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/sequencer/SequenceAsset.h"
 
 namespace foundation {

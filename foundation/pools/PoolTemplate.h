@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
 
 namespace foundation {

@@ -260,6 +260,9 @@ struct SignalList {
   static void RegisterWithBase(platform::TypeRegistry& registry) {
     (registry.Register<TSignals>().template Base<TBase>(), ...);
   }
+  /// This list with more signals after it (e.g. a declared list that adds signals without the shared base).
+  template <class... TMore>
+  using Append = SignalList<TSignals..., TMore...>;
 };
 
 /// Registers `SignalBus` (and `ILateDisposable` when missing) in the registry.

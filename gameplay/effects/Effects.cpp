@@ -9,6 +9,7 @@
 #include "gameplay/effects/SpriteFromAddress.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Time.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/graphics/ParticleSystem.h"

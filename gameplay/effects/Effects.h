@@ -10,7 +10,7 @@
 #include "platform/async/Task.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
 #include "platform/graphics/Renderers.h"
 #include "platform/sequencer/Animation.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr Color32 kInside{255, 255, 255, 255};
 constexpr Color32 kOutside{0, 0, 0, 0};
+static_assert(sizeof(Color32) == 4, "rows are filled bytewise");
 // Rows per band of the edge buckets: a row tests only the edges of its band.
 constexpr int kRowsPerBand = 8;
 // At most this many parallel tasks (each a run of whole bands), so one call wakes the workers a
@@ -137,7 +139,7 @@ GeneratePaintingRegionJob::ParallelRunner GeneratePaintingRegionJob::DefaultRunn
 
 PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vector2>& points,
                                                          const std::vector<std::vector<Vector2>>& holes,
-                                                         const ParallelRunner& runner) {
+                                                         const ParallelRunner& runner, bool upload) {
   Vector2 mn = points.empty() ? Vector2{} : points.front(), mx = mn;
   for (Vector2 p : points) {
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
@@ -148,7 +150,7 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
   PaintingRegionRaster result;
   result.texture = platform::Texture2D::Create(width, height, platform::TextureFormat::RGBA32, true);
   if (width <= 0 || height <= 0) {
-    result.texture->Apply(true);
+    if (upload) result.texture->Apply(true);
     return result;
   }
 
@@ -214,7 +216,9 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
         int next = k < out.events.size() ? out.events[k].first : width;
         if (next > x) {
           bool inside = out.state[0] && holesInside == 0;
-          std::fill(row + x, row + next, inside ? kInside : kOutside);
+          // Both fills are one byte repeated (opaque white, transparent black): a memset.
+          std::memset(static_cast<void*>(row + x), inside ? 0xFF : 0x00,
+                      static_cast<std::size_t>(next - x) * sizeof(Color32));
           if (inside && markRow) {
             auto it = std::lower_bound(markColumns.begin(), markColumns.end(), x);
             for (; it != markColumns.end() && *it < next; ++it) {
@@ -271,7 +275,7 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
     result.points.push_back({static_cast<float>(i % width), static_cast<float>(i / width)});
     pixels[i] = kInside;
   }
-  result.texture->Apply(true);
+  if (upload) result.texture->Apply(true);
   return result;
 }
 

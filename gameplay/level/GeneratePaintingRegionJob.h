@@ -39,10 +39,11 @@ struct GeneratePaintingRegionJob {
 
   /// The region of `points` (pixel space) minus `holes`: a texture of the outline's bounding size and the
   /// grid points whose two neighbours in the pixel buffer are inside. Rows are rasterised in parallel on
-  /// `runner` (the worker pool when none is given).
+  /// `runner` (the worker pool when none is given). With `upload` the texture is applied at once;
+  /// without, the caller applies it (on the main thread, when the raster was made on a worker).
   [[nodiscard]] static PaintingRegionRaster Generate(const std::vector<platform::Vector2>& points,
                                                      const std::vector<std::vector<platform::Vector2>>& holes,
-                                                     const ParallelRunner& runner = {});
+                                                     const ParallelRunner& runner = {}, bool upload = true);
 
   /// The runner used when none is given.
   static ParallelRunner DefaultRunner();

@@ -5,6 +5,7 @@
 #include "foundation/assets/IGameAssets.h"
 #include "foundation/di/DIExtensions.h"
 #include "gameplay/common/GameGlobalConfiguration.h"
+#include "platform/async/WorkerPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Transform.h"
@@ -47,11 +48,16 @@ void LevelPart::Awake() {
 
 void LevelPart::CreateWrongLine() {
   if (!CorrectLine) return;
+  bool made = false;
   if (!WrongLine) {
     auto* obj = platform::GameObject::Create("WrongLine", transform());
+    // Made inactive, so the stroke wakes (and samples) once, on the path set below, and not first on
+    // the placeholder path a new path component starts with.
+    obj->SetActive(false);
     WrongLine = platform::Ref<MeshFromPath>(obj->AddComponent<MeshFromPath>());
+    made = true;
   }
-  WrongLine->gameObject()->SetActive(true);
+  if (!made) WrongLine->gameObject()->SetActive(true);
   if (CorrectLine->CachedPoints().empty()) CorrectLine->GenerateCacheData();
   const auto& cached = CorrectLine->CachedPoints();
   Vector3 p = cached.empty() ? CorrectLine->GetPointAtPercent(1.f) : cached.back().first;
@@ -60,11 +66,19 @@ void LevelPart::CreateWrongLine() {
   std::vector<Vector2> anchors{{p.x, p.y}, Vector2{p.x, p.y} + Vector2{d.x, d.y} * (0.5f * length)};
   WrongLine->PathSource()->setBezierPath(
       std::make_shared<platform::BezierPath>(std::span<const Vector2>(anchors), false, 0.f));
+  // A straight line needs no vertices between its ends, and is sampled as finely as the part's line.
+  WrongLine->PathSource()->setVertexSpacing(0.f);
+  WrongLine->setDelta(CorrectLine->Delta());
   WrongLine->setPercent(1);
   WrongLine->setWidth(std::max(0.f, CorrectLine->Width()));
   WrongLine->setMaterial(CorrectLine->Material());
   if (auto* r = WrongLine->MeshRenderer()) r->setSortingOrder(kLineSortingOrder);
-  WrongLine->MarkDirty(true);
+  if (made) {
+    WrongLine->gameObject()->SetActive(true);  // wakes: samples the new path
+    WrongLine->MarkDirty();
+  } else {
+    WrongLine->MarkDirty(true);
+  }
 }
 
 void LevelPart::CreateDotLine() {
@@ -159,18 +173,30 @@ void LevelPart::HideExtraPaint() { ShowOrHide(ExtraPaint, false); }
 
 bool LevelPart::HasLiveRegion() const { return CreatePaintRegion && PaintingRegion; }
 
+std::vector<const platform::VertexPath*> LevelPart::RegionExcludes() {
+  std::vector<const platform::VertexPath*> excludes;
+  for (auto& part : ExcludeParts)
+    if (part) excludes.push_back(&part->path());
+  return excludes;
+}
+
 void LevelPart::CreatePaintingRegion() {
+  if (!CreatePaintRegion) return;
+  if (PaintingRegion) {
+    CreatePaintingRegion(PaintingRegion::Prepared{});  // only shows it again
+    return;
+  }
+  CreatePaintingRegion(PaintingRegion::Prepare(CorrectLine->PathSource()->path(), RegionExcludes()));
+}
+
+void LevelPart::CreatePaintingRegion(PaintingRegion::Prepared prepared) {
   if (!CreatePaintRegion) return;
   if (!PaintingRegion) {
     auto* obj = platform::GameObject::Create("PaintingRegion", transform());
     PaintingRegion = platform::Ref<gameplay::PaintingRegion>(obj->AddComponent<gameplay::PaintingRegion>());
     auto* t = obj->transform();
     t->setPosition({0, 0, 500});
-    std::vector<const platform::VertexPath*> excludes;
-    for (auto& part : ExcludeParts)
-      if (part) excludes.push_back(&part->path());
-    PaintingRegion->Init(transform()->GetSiblingIndex() + userLocalData->IndexSortingLayer,
-                         CorrectLine->PathSource()->path(), excludes);
+    PaintingRegion->Init(transform()->GetSiblingIndex() + userLocalData->IndexSortingLayer, std::move(prepared));
     userLocalData->IndexSortingLayer += 3;
   }
   PaintingRegion->gameObject()->SetActive(true);
@@ -235,6 +261,38 @@ std::vector<platform::Renderer*> Level::AllRenderers() const {
     if (part && part->CorrectLine)
       if (auto* r = part->CorrectLine->MeshRenderer()) out.push_back(r);
   return out;
+}
+
+void Level::CreatePaintingRegions() {
+  // Paths are built here on the main thread; the workers only read them.
+  struct Job {
+    const platform::VertexPath* path;
+    std::vector<const platform::VertexPath*> excludes;
+  };
+  std::vector<Job> jobs;
+  std::vector<int> jobOf(LevelParts.size(), -1);
+  for (std::size_t i = 0; i < LevelParts.size(); ++i) {
+    LevelPart* part = LevelParts[i].get();
+    if (!part || !part->CreatePaintRegion || part->PaintingRegion || !part->CorrectLine) continue;
+    auto* source = part->CorrectLine->PathSource();
+    if (!source) continue;
+    jobOf[i] = static_cast<int>(jobs.size());
+    jobs.push_back({&source->path(), part->RegionExcludes()});
+  }
+  std::vector<PaintingRegion::Prepared> prepared(jobs.size());
+  platform::ParallelFor(0, static_cast<int>(jobs.size()), 1, [&](int k) {
+    const Job& job = jobs[static_cast<std::size_t>(k)];
+    prepared[static_cast<std::size_t>(k)] = PaintingRegion::Prepare(*job.path, job.excludes);
+  });
+  // Built in part order, so sorting and the sort counter come out as part by part.
+  for (std::size_t i = 0; i < LevelParts.size(); ++i) {
+    LevelPart* part = LevelParts[i].get();
+    if (!part) continue;
+    if (jobOf[i] >= 0)
+      part->CreatePaintingRegion(std::move(prepared[static_cast<std::size_t>(jobOf[i])]));
+    else
+      part->CreatePaintingRegion();
+  }
 }
 
 LevelPart* Level::CreateLevelPart() {

@@ -76,6 +76,10 @@ class LevelPart : public platform::Behaviour {
   /// True when the part paints and its region object is alive.
   bool HasLiveRegion() const;
   void CreatePaintingRegion();
+  /// The same, from a raster already made for this part (`Level::CreatePaintingRegions`).
+  void CreatePaintingRegion(PaintingRegion::Prepared prepared);
+  /// The vertex paths the region cuts out (built now, on this thread).
+  std::vector<const platform::VertexPath*> RegionExcludes();
   void ResetPainting();
   void Paint(platform::Vector2 point, platform::Color colour);
   /// 0 without a live region, and for a region that has no required point at all.
@@ -96,6 +100,9 @@ class Level : public platform::Behaviour {
 
   /// Every part's correct-line renderer, absent ones dropped, in part order.
   std::vector<platform::Renderer*> AllRenderers() const;
+  /// `CreatePaintingRegion` of every part in order, with the regions still to build rasterised side by
+  /// side on the worker pool first: what the painting phase waits for when it starts.
+  void CreatePaintingRegions();
   /// Editor aid: a new part with a short straight path.
   LevelPart* CreateLevelPart();
 

@@ -104,14 +104,11 @@ void MeshFromPath::GenerateCacheData() {
   auto* source = PathSource();
   const float delta = UsedDelta();
   if (!source || !(delta > 0)) return;  // a step of 0 has no finite set of samples
-  float length = source->path().length();
-  float end = length * highLimit_;
-  for (float d = length * lowLimit_; d < end;) {
-    CachedPoints_.emplace_back(GetPoint(d), GetDirection(d));
-    float next = d + delta;
-    if (next == d) break;  // the step is lost in the distance's precision
-    d = next;
-  }
+  // One walk along the path: a level load samples every stroke at once.
+  const auto& path = source->path();
+  const float length = path.length();
+  path.SampleEvery(length * lowLimit_, length * highLimit_, delta,
+                   path.isClosedLoop() ? EndOfPathRule::Loop : EndOfPathRule::Stop, CachedPoints_);
 }
 
 void MeshFromPath::UpdateMesh() {
@@ -128,6 +125,10 @@ void MeshFromPath::UpdateMesh() {
   const float delta = UsedDelta();
   if (delta > 0 && L > 0 && pathLength > 0) {
     float n = L * percent_ / delta;
+    const float wanted = std::min(static_cast<float>(CachedPoints_.size()), std::max(0.f, std::ceil(n)));
+    const auto samples = static_cast<std::size_t>(wanted);
+    vertices.reserve(2 * samples + 2 * kCapVertices);
+    triangles.reserve(12 * samples + 2 * kCapIndices);
     if (roundedCap_) {
       centres.push_back(GetPoint(lowLimit_ * pathLength));
       centres.push_back(GetPoint(L * percent_ + lowLimit_ * pathLength));
@@ -184,6 +185,7 @@ void MeshFromPath::WatchPath() {
 
 void MeshFromPath::Awake() {
   GenerateCacheData();
+  isCacheDirty = false;  // fresh; an edit after this marks it again
   WatchPath();
 }
 

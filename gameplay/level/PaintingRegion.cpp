@@ -1,5 +1,6 @@
 #include "gameplay/level/PaintingRegion.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "foundation/di/DIExtensions.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "gameplay/common/EngineUtils.h"
+#include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
@@ -85,13 +87,10 @@ PaintingPoint* PaintingRegion::GetOrCreatePaintingPoint(bool active) {
   return point;
 }
 
-void PaintingRegion::Init(int idx, const platform::VertexPath& path,
-                          const std::vector<const platform::VertexPath*>& excludes) {
-  auto* renderer = SpriteRenderer();
-  renderer->setSortingOrder(idx);
-  renderer->setEnabled(false);  // invisible until the part is painted
-
-  std::vector<Vector2> points;
+PaintingRegion::Prepared PaintingRegion::Prepare(const platform::VertexPath& path,
+                                                 const std::vector<const platform::VertexPath*>& excludes) {
+  Prepared out;
+  auto& points = out.pixelOutline;
   points.reserve(static_cast<std::size_t>(path.NumPoints()));
   for (int i = 0; i < path.NumPoints(); ++i) points.push_back({path.GetPoint(i).x, path.GetPoint(i).y});
   Vector2 mn = points.empty() ? Vector2{} : points.front(), mx = mn;
@@ -99,8 +98,8 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
   }
-  auto* t = transform();
-  t->setPosition({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, t->position().z});
+  out.min = mn;
+  out.max = mx;
 
   const Vector2 border{2, 2};
   auto toPixels = [&](Vector2 p) { return (p - mn) * kPixelsPerUnit + border; };
@@ -113,9 +112,27 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
       hole.push_back(toPixels({exclude->GetPoint(i).x, exclude->GetPoint(i).y}));
     holes.push_back(std::move(hole));
   }
+  out.raster = GeneratePaintingRegionJob::Generate(points, holes, {}, /*upload*/ false);
+  return out;
+}
 
-  auto raster = CreateTextureByPoints(points, holes);
+void PaintingRegion::Init(int idx, const platform::VertexPath& path,
+                          const std::vector<const platform::VertexPath*>& excludes) {
+  Init(idx, Prepare(path, excludes));
+}
+
+void PaintingRegion::Init(int idx, Prepared prepared) {
+  auto* renderer = SpriteRenderer();
+  renderer->setSortingOrder(idx);
+  renderer->setEnabled(false);  // invisible until the part is painted
+
+  const Vector2 mn = prepared.min, mx = prepared.max;
+  auto* t = transform();
+  t->setPosition({(mn.x + mx.x) / 2, (mn.y + mx.y) / 2, t->position().z});
+
+  auto& raster = prepared.raster;
   auto& texture = raster.texture;
+  texture->Apply(true);  // uploads happen on the main thread
   auto sprite = platform::Sprite::Create(
       texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())}, {0.5f, 0.5f},
       kPixelsPerUnit);
@@ -126,6 +143,28 @@ void PaintingRegion::Init(int idx, const platform::VertexPath& path,
   GetOrCreatePaintingPoint(false);
   renderer->setSprite(sprite);
   if (auto* mask = SpriteMask()) mask->setSprite(sprite);
+  WarnIfUnpaintable(prepared.pixelOutline, mx - mn);
+}
+
+void PaintingRegion::WarnIfUnpaintable(const std::vector<Vector2>& pixelOutline, Vector2 size) {
+  // A picture with such a part can never be finished; say so once, naming the part.
+  if (warned_) return;
+  double twiceArea = 0;
+  for (std::size_t i = 0, n = pixelOutline.size(); i < n; ++i) {
+    const Vector2 a = pixelOutline[i], b = pixelOutline[(i + 1) % n];
+    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  std::string problem;
+  if (pixelOutline.empty()) problem = "its outline is empty";
+  else if (pixelOutline.size() == 1) problem = "its outline is a single point";
+  else if (pixelOutline.size() == 2 || std::abs(twiceArea) < 1e-6) problem = "its outline is flat (no area)";
+  else if (size.x * kPixelsPerUnit < 1.f || size.y * kPixelsPerUnit < 1.f) problem = "its outline is smaller than a pixel";
+  else if (LocalRequiredPoints.empty()) problem = "its region has no required points";
+  if (problem.empty()) return;
+  warned_ = true;
+  const platform::Transform* parent = transform()->parent();
+  const std::string part = parent ? parent->gameObject()->name() : gameObject()->name();
+  platform::Console::LogWarning("PaintingRegion of part '" + part + "': " + problem + ", so it can never be painted");
 }
 
 }  // namespace gameplay

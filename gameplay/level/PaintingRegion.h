@@ -48,10 +48,28 @@ class PaintingRegion : public platform::Behaviour {
     return GeneratePaintingRegionJob::Generate(points, holes);
   }
 
+  /// A region's raster made ahead of `Init`, touching no engine object: regions of one level are prepared
+  /// side by side on the worker pool. The texture is not yet uploaded.
+  struct Prepared {
+    platform::Vector2 min, max;                   // the outline's bounds, world units
+    std::vector<platform::Vector2> pixelOutline;  // the outline in the texture's pixels
+    PaintingRegionRaster raster;
+  };
+  /// Safe on any thread while the paths are not changed.
+  [[nodiscard]] static Prepared Prepare(const platform::VertexPath& path,
+                                        const std::vector<const platform::VertexPath*>& excludes);
+  /// `Init` from a prepared raster (main thread): the same region as `Init(idx, path, excludes)`.
+  void Init(int idx, Prepared prepared);
+
   /// Every required point, world x and y, in the order found.
   std::vector<platform::Vector2> LocalRequiredPoints;
 
  private:
+  /// One warning line for an outline that cannot be painted (empty, a point, flat, under a pixel) or a
+  /// region without required points.
+  void WarnIfUnpaintable(const std::vector<platform::Vector2>& pixelOutline, platform::Vector2 size);
+
+  bool warned_ = false;
   platform::Ref<PaintingPoint> paintingPoint_;
   platform::Ref<platform::SpriteMask> spriteMask_;
   platform::Ref<platform::SpriteRenderer> spriteRenderer_;

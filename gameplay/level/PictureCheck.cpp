@@ -1,6 +1,7 @@
 #include "gameplay/level/PictureCheck.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 /// Checks a level or gallery picture template before it is built, so that broken content fails with an
 /// error naming the template and the part, not with a half-built picture.
 
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/Template.h"
 
 namespace gameplay {
 

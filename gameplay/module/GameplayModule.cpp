@@ -13,6 +13,7 @@
 #include "platform/all/ComponentModule.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "platform/engine/FieldTraits.h"
 
 namespace gameplay {
 

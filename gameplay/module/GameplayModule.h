@@ -4,7 +4,7 @@
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/common/GameSignals.h"
 #include "platform/di/TypeRegistry.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace gameplay {
 

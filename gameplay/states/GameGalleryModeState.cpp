@@ -91,8 +91,11 @@ void GameGalleryModeState::Enter() {
 platform::Task<void> GameGalleryModeState::OpenScreenThenPaint(int generation) {
   std::weak_ptr<GameStateBase> alive = weak_from_this();
   if (FlowScreens) {
-    auto flow = FlowScreens;
-    std::function<void()> onClosed = [flow] { flow->OpenGallerySelectScreen().Forget(); };
+    // The flow screens keep the callback: a strong capture would make them own themselves.
+    std::weak_ptr<IGameFlowScreens> flow = FlowScreens;
+    std::function<void()> onClosed = [flow] {
+      if (auto screens = flow.lock()) screens->OpenGallerySelectScreen().Forget();
+    };
     platform::Task<void> opening = FlowScreens->OpenGalleryScreen(std::move(onClosed));
     co_await opening;
   }

@@ -84,8 +84,8 @@ void GamePaintingState::Enter() {
   auto* manager = services_.GameManager.get();
   std::vector<platform::Ref<LevelPart>> parts;
   if (manager && manager->CurrentLevel) parts = manager->CurrentLevel->LevelParts;
-  for (auto& part : parts)
-    if (part) part->CreatePaintingRegion();
+  // Every region at once: their rasters are made side by side on the worker pool.
+  if (manager && manager->CurrentLevel) manager->CurrentLevel->CreatePaintingRegions();
   auto first = std::find_if(parts.begin(), parts.end(), [](auto& p) { return p && p->CreatePaintRegion; });
   currentPartIdx = first == parts.end() ? -1 : static_cast<int>(first - parts.begin());
   if (!subscribed_) {

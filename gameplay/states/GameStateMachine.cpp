@@ -204,8 +204,11 @@ void GameGalleryCompletedState::Enter() {
   UserLocalData->IdToStatus[id] = UserLocalData::GalleryStatusTypes::Done;
   auto model = std::make_shared<GalleryCompleteScreenModel>();
   model->GalleryId = id;
-  auto screens = FlowScreens;
-  model->OnNextLevel = [screens] { screens->OpenGallerySelectScreen().Forget(); };
+  // The model goes to the flow screens, which must not be kept alive by it.
+  std::weak_ptr<IGameFlowScreens> screens = FlowScreens;
+  model->OnNextLevel = [screens] {
+    if (auto flow = screens.lock()) flow->OpenGallerySelectScreen().Forget();
+  };
   FlowScreens->OpenGalleryCompleteScreen(std::move(model)).Forget();
 }
 

@@ -19,9 +19,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/RectTransform.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace gamescreens {
 
@@ -82,7 +84,7 @@ class CellGrid : public platform::Behaviour {
     const float rowWidth = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
     for (std::size_t i = 0; i < models_.size(); ++i) {
       platform::GameObject* cell = platform::Object::Instantiate(*tpl, parent->transform());
-      ResolveImageSprites(cell);
+      screenflow::ResolveTemplateSprites(cell);
       auto* view = cell->GetComponent<TView>();
       if (!view) throw std::runtime_error(name() + ": cell template \"" + cellTemplate + "\" has no cell view");
       if (auto* rect = cell->GetComponent<platform::RectTransform>()) {

@@ -7,6 +7,7 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Screen.h"
 #include "platform/ui/RectTransform.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace gamescreens {
 
@@ -29,7 +30,7 @@ void DesignScaler::Fit() {
 void DesignScaler::Awake() {
   Fit();
   // The view's images name their sprites by address in the template.
-  if (auto* parent = transform()->parent()) ResolveImageSprites(parent->gameObject());
+  if (auto* parent = transform()->parent()) screenflow::ResolveTemplateSprites(parent->gameObject());
 }
 
 void DesignScaler::Register(platform::ComponentRegistry& registry) {

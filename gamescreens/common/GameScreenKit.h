@@ -31,10 +31,6 @@ inline platform::Color Rgb255(int r, int g, int b) {
   return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, 1.f};
 }
 
-/// Gives every image under `root` that names a sprite address in its template, and has no sprite yet, the
-/// sprite at that address from the current scene's asset library; an unknown address is one error line.
-void ResolveImageSprites(platform::GameObject* root);
-
 /// Shows or hides the object of a component; a null component is left alone.
 void SetShown(platform::Component* component, bool shown);
 void SetShown(platform::GameObject* object, bool shown);

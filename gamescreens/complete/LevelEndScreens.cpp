@@ -8,6 +8,7 @@
 #include "gameplay/common/Strings.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Awaiters.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/tween/TweenTargets.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"

@@ -6,6 +6,7 @@
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Format.h"
+#include "platform/engine/FieldTraits.h"
 #include "screenflow/screens/ScreenAttributes.h"
 
 namespace gamescreens {

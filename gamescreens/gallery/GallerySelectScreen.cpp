@@ -7,8 +7,10 @@
 #include "gameplay/manager/GameManager.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/core/Console.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace gamescreens {
 
@@ -74,7 +76,7 @@ void GalleryItemPresenter::BindData(std::shared_ptr<GalleryItemModel> param) {
     const int step = progress == userLocalData->GalleryProgress.end() ? 0 : progress->second;
     try {
       gameManager->SpawnGalleryUI(record.Id, step, v->imageHolder->transform());
-      ResolveImageSprites(v->imageHolder->gameObject());
+      screenflow::ResolveTemplateSprites(v->imageHolder->gameObject());
     } catch (const std::exception& e) {
       // The cell still works without its thumbnail.
       platform::Console::LogError(std::string("Gallery cell ") + std::to_string(record.Id) + ": " + e.what());

@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <utility>
 
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace platform {
 

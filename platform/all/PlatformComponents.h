@@ -1,7 +1,7 @@
 #pragma once
 /// The platform's component types, registered at start-up before any layer's registrations.
 
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace platform {
 

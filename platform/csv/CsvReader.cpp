@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/Utf8.h"
+
 namespace platform {
 
 CsvReader::CsvReader(std::string_view text, CsvOptions options) : text_(text), options_(options) {
@@ -137,7 +139,21 @@ bool CsvReader::ReadRow() {
     cells_.emplace_back(span.inScratch ? std::string_view(scratch_).substr(span.offset, span.length)
                                        : std::string_view(data + span.offset, span.length));
   }
+  if (options_.checkUtf8) CheckUtf8();
   return true;
+}
+
+void CsvReader::CheckUtf8() const {
+  // Text that is not UTF-8 would later fail every save of the data it lands in; it stops here, where
+  // its line and column are still known.
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const std::string problem = DescribeInvalidUtf8(cells_[i]);
+    if (problem.empty()) continue;
+    std::string column = "column " + std::to_string(i + 1);
+    if (i < header_.size()) column += " (" + header_[i] + ")";
+    throw CsvError("CSV: line " + std::to_string(rowLine_) + ", " + column + ": the cell is not valid UTF-8 (" +
+                   problem + " of the cell)");
+  }
 }
 
 }  // namespace platform

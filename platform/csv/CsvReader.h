@@ -27,6 +27,8 @@ struct CsvOptions {
   bool skipBlankLines = true;
   /// The first row names the columns (see `ReadHeader`).
   bool hasHeader = true;
+  /// Every cell must be well-formed UTF-8; a bad one is a `CsvError` naming its line and column.
+  bool checkUtf8 = true;
 };
 
 /// Reads rows one at a time from a text it does not own; the text must outlive the reader.
@@ -35,7 +37,8 @@ class CsvReader {
  public:
   explicit CsvReader(std::string_view text, CsvOptions options = {});
 
-  /// Moves to the next row; false at the end of the text. Throws `CsvError` on an unclosed quote.
+  /// Moves to the next row; false at the end of the text. Throws `CsvError` on an unclosed quote or
+  /// (with `checkUtf8`) a cell that is not UTF-8.
   [[nodiscard]] bool Read();
   /// Reads the first row as the header (when `hasHeader`); false when the text has no rows.
   /// Called by the first `Read` when not called before.
@@ -65,6 +68,7 @@ class CsvReader {
   };
   bool ReadRow();
   void SkipLineEnd();
+  void CheckUtf8() const;
 
   std::string_view text_;
   CsvOptions options_;

@@ -13,10 +13,11 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {

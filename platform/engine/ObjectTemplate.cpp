@@ -73,12 +73,14 @@ ObjectTemplate::Resolver& ResolverSlot() {
 // ObjectTemplate
 
 ObjectTemplate::ObjectTemplate(Passkey, Json root, std::string sourceName)
-    : root_(std::move(root)), sourceName_(std::move(sourceName)) {
-  name_ = root_.value("name", std::string("GameObject"));
+    : root_(std::make_unique<const Json>(std::move(root))), sourceName_(std::move(sourceName)) {
+  name_ = root_->value("name", std::string("GameObject"));
   if (sourceName_.empty()) sourceName_ = name_;
   FieldContext ctx(nullptr, sourceName_);
-  ReadPlacement(root_, localPosition_, localRotation_, localScale_, ctx);
+  ReadPlacement(*root_, localPosition_, localRotation_, localScale_, ctx);
 }
+
+ObjectTemplate::~ObjectTemplate() = default;
 
 ObjectTemplatePtr ObjectTemplate::FromJson(Json root, std::string sourceName) {
   std::string source = sourceName;

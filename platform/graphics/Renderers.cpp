@@ -52,12 +52,7 @@ void RegisterGraphicsComponents(ComponentRegistry& registry) {
   registry.Register<MeshRenderer>().Field("maskInteraction", &MeshRenderer::maskInteraction);
   registry.Register<SpriteRenderer>()
       .Field("maskInteraction", &SpriteRenderer::maskInteraction)
-      .Field("color", [](SpriteRenderer& r, const nlohmann::json& v, const FieldContext& ctx) {
-        Color c = r.color();
-        if (!FieldTraits<Color>::Read(v, c, ctx)) return false;
-        r.setColor(c);
-        return true;
-      });
+      .Property("color", &SpriteRenderer::color, &SpriteRenderer::setColor);
   registry.Register<SpriteMask>()
       .Field("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
       .Field("frontSortingOrder", &SpriteMask::frontSortingOrder)

@@ -1,6 +1,7 @@
 #include "platform/graphics/Texture2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -24,7 +25,10 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
       height_(std::max(0, height)),
       format_(format),
       mipChain_(mipChain),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32{0, 0, 0, 0}) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+  // Transparent black is all zero bytes.
+  if (!pixels_.empty()) std::memset(static_cast<void*>(pixels_.data()), 0, pixels_.size() * sizeof(Color32));
+}
 
 int Texture2D::mipmapCount() const {
   if (!mipChain_) return 1;

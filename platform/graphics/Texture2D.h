@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -37,7 +39,7 @@ class Texture2D {
   std::span<const Color32> GetPixelData() const { return pixels_; }
   Color32* data() { return pixels_.data(); }
 
-  [[nodiscard]] std::vector<Color32> GetPixels32() const { return pixels_; }
+  [[nodiscard]] std::vector<Color32> GetPixels32() const { return {pixels_.begin(), pixels_.end()}; }
   /// Throws std::invalid_argument when the size is not width * height.
   void SetPixels32(std::span<const Color32> pixels);
   Color32 GetPixel(int x, int y) const;
@@ -71,7 +73,26 @@ class Texture2D {
   bool mipChain_;
   int uploadCount_ = 0;
   RowRange pendingRows_;
-  std::vector<Color32> pixels_;
+  /// Makes elements without writing them, so a new buffer is cleared by one memset (a level's region
+  /// masks are a third of a megapixel; a pixel-by-pixel fill cost more than the rest of their set-up).
+  template <class T>
+  struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  static_assert(std::is_trivially_copyable_v<Color32> && std::is_trivially_destructible_v<Color32>);
+  std::vector<Color32, UnfilledAllocator<Color32>> pixels_;
 };
 
 }  // namespace platform

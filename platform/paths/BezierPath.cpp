@@ -127,8 +127,7 @@ void BezierPath::RebuildAutoControls() {
 Vector3 BezierPath::Evaluate(int s, float t) const {
   Vector3 q[4];
   GetSegment(s, q);
-  float u = 1 - t;
-  return q[0] * (u * u * u) + q[1] * (3 * u * u * t) + q[2] * (3 * u * t * t) + q[3] * (t * t * t);
+  return EvaluateSegment(q, t);
 }
 
 Vector3 BezierPath::Derivative(int s, float t) const {

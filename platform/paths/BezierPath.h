@@ -47,6 +47,11 @@ class BezierPath {
 
   /// Point on segment s at parameter t in [0, 1].
   Vector3 Evaluate(int s, float t) const;
+  /// The cubic through the four points of one segment at t; `Evaluate` is this on the segment's points.
+  static Vector3 EvaluateSegment(const Vector3 (&q)[4], float t) {
+    float u = 1 - t;
+    return q[0] * (u * u * u) + q[1] * (3 * u * u * t) + q[2] * (3 * u * t * t) + q[3] * (t * t * t);
+  }
   /// First derivative on segment s at t.
   Vector3 Derivative(int s, float t) const;
 

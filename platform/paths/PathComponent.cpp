@@ -38,12 +38,7 @@ const VertexPath& PathComponent::path() {
 
 void RegisterPathComponents(ComponentRegistry& registry) {
   registry.Register<PathComponent>()
-      .Field("vertexSpacing",
-             [](PathComponent& c, const nlohmann::json& v, const FieldContext&) {
-               if (!v.is_number()) return false;
-               c.setVertexSpacing(v.get<float>());
-               return true;
-             })
+      .Property("vertexSpacing", &PathComponent::vertexSpacing, &PathComponent::setVertexSpacing)
       .Field(
           "path",
           [](PathComponent& c, const nlohmann::json& v, const FieldContext& ctx) {
@@ -75,7 +70,6 @@ void RegisterPathComponents(ComponentRegistry& registry) {
           // A copied object gets its own path: edits of the copy must not move the original.
           [](const PathComponent& s, PathComponent& d) {
             d.setBezierPath(std::make_shared<BezierPath>(*s.bezierPath()));
-            d.setVertexSpacing(s.vertexSpacing());
           });
 }
 

@@ -16,12 +16,15 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
   std::vector<float> arc;
   std::vector<Vector3> fine;
   for (int s = 0; s < segments; ++s) {
+    Vector3 q[4];
+    path.GetSegment(s, q);  // once: every sample below is on this segment
     // Arc length by fine sampling first, then pieces of equal arc length.
     int samples = 32;
     auto sample = [&](int count) {
       fine.resize(static_cast<std::size_t>(count) + 1);
       arc.resize(fine.size());
-      for (int j = 0; j <= count; ++j) fine[j] = path.Evaluate(s, static_cast<float>(j) / static_cast<float>(count));
+      for (int j = 0; j <= count; ++j)
+        fine[j] = BezierPath::EvaluateSegment(q, static_cast<float>(j) / static_cast<float>(count));
       arc[0] = 0;
       for (int j = 1; j <= count; ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
     };
@@ -45,7 +48,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
       float span = arc[k + 1] - arc[k];
       float f = span > 0 ? (target - arc[k]) / span : 0.f;
       float t = (static_cast<float>(k) + f) / static_cast<float>(samples);
-      points_.push_back(path.Evaluate(s, t));
+      points_.push_back(BezierPath::EvaluateSegment(q, t));
     }
   }
   if (!isClosedLoop_) {
@@ -79,36 +82,72 @@ void VertexPath::Finish() {
 }
 
 VertexPath::Lookup VertexPath::Find(float dst, EndOfPathRule rule) const {
+  int edge = -1;
+  return FindFrom(dst, rule, edge);
+}
+
+VertexPath::Lookup VertexPath::FindFrom(float dst, EndOfPathRule rule, int& edge) const {
   int n = NumPoints();
   if (n <= 1 || !(length_ > 0)) return {0, 0, 0};
   if (!std::isfinite(dst)) dst = 0;
   if (rule == EndOfPathRule::Loop) {
-    dst = std::fmod(dst, length_);
-    if (dst < 0) dst += length_;
+    if (!(dst >= 0 && dst < length_)) {  // fmod would give dst itself
+      dst = std::fmod(dst, length_);
+      if (dst < 0) dst += length_;
+    }
   } else {
     dst = std::clamp(dst, 0.f, length_);
   }
-  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), dst);
-  int e = static_cast<int>(it - cumulative_.begin()) - 1;
-  int edges = static_cast<int>(cumulative_.size()) - 1;
+  // e: the last vertex whose distance is at most dst (what upper_bound finds, less one).
+  const int size = static_cast<int>(cumulative_.size());
+  int e;
+  if (edge >= 0 && edge < size && !(dst < cumulative_[static_cast<std::size_t>(edge)])) {
+    e = edge;
+    while (e + 1 < size && !(dst < cumulative_[static_cast<std::size_t>(e + 1)])) ++e;
+  } else {
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), dst);
+    e = static_cast<int>(it - cumulative_.begin()) - 1;
+  }
+  edge = std::max(e, 0);
+  int edges = size - 1;
   e = std::clamp(e, 0, edges - 1);
   float span = cumulative_[e + 1] - cumulative_[e];
   float t = span > 0 ? std::clamp((dst - cumulative_[e]) / span, 0.f, 1.f) : 0.f;
   return {e, (e + 1) % n, t};
 }
 
+Vector3 VertexPath::DirectionAt(const Lookup& l) const {
+  Vector3 d = Vector3::LerpUnclamped(tangents_[l.a], tangents_[l.b], l.t).normalized();
+  if (d == Vector3{}) d = (points_[l.b] - points_[l.a]).normalized();
+  return d;
+}
+
 Vector3 VertexPath::GetPointAtDistance(float dst, EndOfPathRule rule) const {
   if (points_.empty()) return {};
-  Lookup l = Find(dst, rule);
-  return Vector3::LerpUnclamped(points_[l.a], points_[l.b], l.t);
+  return PointAt(Find(dst, rule));
 }
 
 Vector3 VertexPath::GetDirectionAtDistance(float dst, EndOfPathRule rule) const {
   if (points_.size() < 2 || !(length_ > 0)) return {};
-  Lookup l = Find(dst, rule);
-  Vector3 d = Vector3::LerpUnclamped(tangents_[l.a], tangents_[l.b], l.t).normalized();
-  if (d == Vector3{}) d = (points_[l.b] - points_[l.a]).normalized();
-  return d;
+  return DirectionAt(Find(dst, rule));
+}
+
+void VertexPath::SampleEvery(float from, float to, float step, EndOfPathRule rule,
+                             std::vector<std::pair<Vector3, Vector3>>& out) const {
+  if (!(step > 0)) return;
+  const bool hasDirection = points_.size() >= 2 && length_ > 0;
+  int edge = -1;
+  for (float d = from; d < to;) {
+    if (points_.empty()) {
+      out.emplace_back(Vector3{}, Vector3{});
+    } else {
+      const Lookup l = FindFrom(d, rule, edge);
+      out.emplace_back(PointAt(l), hasDirection ? DirectionAt(l) : Vector3{});
+    }
+    const float next = d + step;
+    if (next == d) break;
+    d = next;
+  }
 }
 
 }  // namespace platform

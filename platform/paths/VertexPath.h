@@ -36,6 +36,13 @@ class VertexPath {
   /// The unit tangent at a distance along the path; zero for a path without length.
   Vector3 GetDirectionAtDistance(float dst, EndOfPathRule rule = EndOfPathRule::Loop) const;
 
+  /// Point and unit tangent at `from`, `from + step`, ... while below `to` (the sum taken in float, as a
+  /// caller stepping by hand would): exactly what `GetPointAtDistance` and `GetDirectionAtDistance` give at
+  /// each distance, found in one walk along the path instead of a search per sample. A step that is not
+  /// positive, or lost in the distance's precision, ends the samples.
+  void SampleEvery(float from, float to, float step, EndOfPathRule rule,
+                   std::vector<std::pair<Vector3, Vector3>>& out) const;
+
  private:
   struct Lookup {
     int a, b;
@@ -43,6 +50,10 @@ class VertexPath {
   };
   void Finish();
   Lookup Find(float dst, EndOfPathRule rule) const;
+  /// `Find` from a hint: the edge of the previous lookup, so increasing distances cost no search.
+  Lookup FindFrom(float dst, EndOfPathRule rule, int& edge) const;
+  Vector3 PointAt(const Lookup& l) const { return Vector3::LerpUnclamped(points_[l.a], points_[l.b], l.t); }
+  Vector3 DirectionAt(const Lookup& l) const;
 
   std::vector<Vector3> points_;
   std::vector<Vector3> tangents_;

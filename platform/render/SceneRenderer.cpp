@@ -522,7 +522,7 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     static const float ay[] = {1, 1, 1, 0.5f, 0.5f, 0.5f, 0, 0, 0};
     auto a = static_cast<std::size_t>(text->alignment);
     std::vector<GlyphQuad> quads;
-    f->Layout({text->text, text->fontSize, local.width, local.height, ax[a], ay[a], true}, quads);
+    f->Layout({text->VisibleText(), text->fontSize, local.width, local.height, ax[a], ay[a], true}, quads);
     tex = Sync(f->atlas());
     if (!tex) return;
     for (const GlyphQuad& q : quads)

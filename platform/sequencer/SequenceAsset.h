@@ -20,7 +20,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/sequencer/Playable.h"
 
 namespace platform {

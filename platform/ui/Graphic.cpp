@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -63,10 +64,40 @@ void Image::Register(ComponentRegistry& registry) {
           [](const Image& s, Image& d) { d.sprite = s.sprite; });
 }
 
+std::string Text::VisibleText() const {
+  if (!supportRichText || text.find('<') == std::string::npos) return text;
+  static const char* const kTags[] = {"color", "size", "b", "i"};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      const std::size_t close = text.find('>', i);
+      if (close != std::string::npos) {
+        std::size_t n = i + 1 + (text[i + 1] == '/' ? 1 : 0);
+        std::size_t end = n;
+        while (end < close && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string name = text.substr(n, end - n);
+        const char next = text[end];
+        bool known = false;
+        for (const char* tag : kTags) known = known || name == tag;
+        if (known && (next == '>' || next == '=' || next == ' ')) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 void Text::Register(ComponentRegistry& registry) {
   auto b = registry.Register<Text>();
   GraphicFields(b);
-  b.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+  b.Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("supportRichText", &Text::supportRichText);
 }
 
 }  // namespace platform

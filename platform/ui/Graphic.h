@@ -72,6 +72,11 @@ class Text : public Graphic {
   std::string text;
   float fontSize = 36;
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  /// Rich-text tags (<color=...>, <size=...>, <b>, <i> and their closing tags) are markup, not shown.
+  bool supportRichText = true;
+
+  /// The characters drawn: `text` without its rich-text tags when `supportRichText` is set.
+  [[nodiscard]] std::string VisibleText() const;
 
   static void Register(ComponentRegistry& registry);
 };

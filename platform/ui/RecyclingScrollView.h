@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"

@@ -37,12 +37,15 @@ void CollectCurrencyCondition::Progress::Handler::OnUpdateCurrency(const playerd
   if (signal.Id == Condition->CurrencyId) Progress->Count += signal.Amount;
 }
 
-void CompleteQuestCondition::Progress::Handler::Initialize() { quest_ = manager_->FindController(Condition->QuestId); }
+void CompleteQuestCondition::Progress::Handler::Initialize() {
+  if (auto manager = manager_.lock()) quest_ = manager->FindController(Condition->QuestId);
+}
 float CompleteQuestCondition::Progress::Handler::CurrentProgress() {
   auto quest = quest_.lock();
   // A quest of a later row, or one re-created since, is taken from the manager as it is now.
   if (!quest || !quest->Progress) {
-    quest = manager_->FindController(Condition->QuestId);
+    auto manager = manager_.lock();
+    quest = manager ? manager->FindController(Condition->QuestId) : nullptr;
     quest_ = quest;
   }
   return quest && HasFlag(quest->Status(), QuestStatus::Completed) ? 1.0f : 0.0f;

@@ -37,14 +37,15 @@ class CollectCurrencyCondition::Progress::Handler
 class CompleteQuestCondition::Progress::Handler
     : public BaseCondition::BaseProgress::BaseHandler<CompleteQuestCondition, CompleteQuestCondition::Progress> {
  public:
-  explicit Handler(std::shared_ptr<ScaffaQuestManager> manager) : manager_(std::move(manager)) {}
+  explicit Handler(const std::shared_ptr<ScaffaQuestManager>& manager) : manager_(manager) {}
   /// Takes the named quest's controller; a quest of a later row is taken once its controller exists.
   void Initialize() override;
   float CurrentProgress() override;
   float MaxProgress() override { return 1; }
 
  private:
-  std::shared_ptr<ScaffaQuestManager> manager_;
+  /// Weak: the manager owns the controller that owns this handler.
+  std::weak_ptr<ScaffaQuestManager> manager_;
   std::weak_ptr<ScaffaQuestController> quest_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/di/DIExtensions.h"
 #include "platform/core/Console.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/tween/TweenTargets.h"

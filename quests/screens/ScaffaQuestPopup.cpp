@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/core/Console.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/engine/Object.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/RectTransform.h"

@@ -23,7 +23,8 @@
 #include "platform/async/Awaiters.h"
 #include "platform/async/Task.h"
 #include "platform/core/TypeName.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/RecyclingScrollView.h"
 #include "screenflow/lists/BaseUIItemPresenter.h"
 

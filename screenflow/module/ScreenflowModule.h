@@ -2,7 +2,7 @@
 /// The screen flow's start-up registrations: one call for its types, one for its component types.
 
 #include "platform/di/TypeRegistry.h"
-#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace screenflow {
 

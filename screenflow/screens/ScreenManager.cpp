@@ -1,4 +1,5 @@
 #include "screenflow/screens/ScreenManager.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 #include <algorithm>
 
@@ -29,6 +30,9 @@ ScreenManager::ScreenManager(std::shared_ptr<foundation::SignalBus> signalBus,
 ScreenManager::~ScreenManager() { Dispose(); }
 
 void ScreenManager::Dispose() {
+  // Presenters hold services that hold this manager: releasing them with the scope breaks the cycle.
+  disposed_ = true;
+  ReleaseScreens();
   if (!subscribed_) return;
   subscribed_ = false;
   // The bus may already be gone with its scope; TryUnsubscribe tolerates that.
@@ -42,6 +46,17 @@ void ScreenManager::Dispose() {
       foundation::SignalCallback<ScreenSelfDestroyedSignal>(this, &ScreenManager::OnDestroyScreen));
   signalBus->TryUnsubscribe(
       foundation::SignalCallback<PopupBlurBgShowedSignal>(this, &ScreenManager::OnPopupBlurBgShowed));
+}
+
+void ScreenManager::ReleaseScreens() {
+  auto active = std::move(activeScreens);
+  auto loaded = std::move(typeToLoadedScreenPresenter);
+  auto pending = std::move(typeToPendingScreen);
+  activeScreens.clear();
+  typeToLoadedScreenPresenter.clear();
+  typeToPendingScreen.clear();
+  currentActiveScreen_.SetValue(nullptr);
+  previousActiveScreen = nullptr;
 }
 
 screenflow::RootUICanvas* ScreenManager::RootUICanvas() {
@@ -118,6 +133,8 @@ platform::Task<ScreenPresenterPtr> ScreenManager::Load(platform::TypeId key, Pre
   const std::string noTargetScene;
   auto loading = gameAssets->LoadAssetAsync<platform::ObjectTemplate>(address, true, noTargetScene);
   std::shared_ptr<platform::ObjectTemplate> tpl = co_await loading;
+  // A load that outlives the manager's scope makes no view and keeps no presenter.
+  if (disposed_) throw std::logic_error("ScreenManager: the scope ended while " + address + " loaded");
   if (!tpl) throw platform::AssetLoadError("The view template at '" + address + "' is empty");
   platform::GameObject* instance = platform::Object::Instantiate(*tpl, RootFor(*presenter));
   auto* view = instance ? instance->GetComponent<IScreenView>() : nullptr;
@@ -125,6 +142,7 @@ platform::Task<ScreenPresenterPtr> ScreenManager::Load(platform::TypeId key, Pre
     if (instance) platform::Object::Destroy(instance);
     throw std::logic_error("The view template at '" + address + "' has no screen view component");
   }
+  ResolveTemplateSprites(instance, *gameAssets);
   presenter->SetView(view);
   typeToLoadedScreenPresenter[key] = presenter;
   co_return presenter;
@@ -184,6 +202,7 @@ void ScreenManager::OnManualInitScreen(const ManualInitScreenSignal& signal) {
     logger->Error("The " + path + " object may be not instantiated in the RootUICanvas!!!");
     return;
   }
+  if (gameAssets) ResolveTemplateSprites(child->gameObject(), *gameAssets);
   presenter->SetView(view);
   if (signal.IncludingBindData) presenter->BindData().Forget();
 }

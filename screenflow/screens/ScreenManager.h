@@ -105,6 +105,7 @@ class ScreenManager : public IScreenManager,
   platform::Transform* RootFor(const IScreenPresenter& presenter);
   static platform::TypeId KeyOf(const IScreenPresenter& presenter);
   void Remove(const ScreenPresenterPtr& presenter);
+  void ReleaseScreens();
 
   std::shared_ptr<foundation::SignalBus> signalBus;
   std::shared_ptr<foundation::ILogService> logger;
@@ -116,6 +117,7 @@ class ScreenManager : public IScreenManager,
   platform::Ref<screenflow::RootUICanvas> rootUICanvas;
   ScreenPresenterPtr previousActiveScreen;
   bool subscribed_ = false;
+  bool disposed_ = false;
 };
 
 /// Registers the screen module in a scope: the scene director, the manager, the screen signals.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails on any #include that runs from a lower layer to a higher one, and on any include of the engine's
-private headers from outside platform/engine.
+"""Fails on any #include that runs from a lower layer to a higher one, and on any include of a library's
+private headers from outside that library: a header under an `internal/` or `detail/` folder of a library (and
+platform/engine/EngineInternal.h) is included only from the library's own folder.
 
 Layer ranks come from TINTORA_LAYER_RANKS in the top CMakeLists.txt, platform's own libraries from
 TINTORA_PLATFORM_PARTS in platform/CMakeLists.txt; a path belongs to its longest matching rank prefix.
@@ -18,7 +19,8 @@ import tempfile
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-PRIVATE_ENGINE = ("platform/engine/EngineInternal.h", "platform/engine/detail/")
+PRIVATE_FOLDERS = ("internal", "detail")
+PRIVATE_FILES = {"platform/engine/EngineInternal.h": "platform/engine"}
 
 
 def cmake_list(path, name):
@@ -68,6 +70,17 @@ def tracked_files(root):
                     yield os.path.relpath(os.path.join(dirpath, f), root).replace(os.sep, "/")
 
 
+def private_owner(ranks, target):
+    """The library folder a private header belongs to, or None when the header is public."""
+    if target in PRIVATE_FILES:
+        return PRIVATE_FILES[target]
+    mine = ranks.of(target)
+    if mine is None:
+        return None
+    inside = target[len(mine[1]) + 1:].split("/")[:-1]
+    return mine[1] if any(part in PRIVATE_FOLDERS for part in inside) else None
+
+
 def resolve(root, source, target):
     """Repository-relative path of an include: next to the including file when it is there, else rooted."""
     beside = os.path.normpath(os.path.join(os.path.dirname(source), target)).replace(os.sep, "/")
@@ -105,8 +118,9 @@ def check(root):
                     continue
                 target = resolve(root, source, m.group(1))
                 where = f"{source}:{number}: #include \"{m.group(1)}\""
-                if target.startswith(PRIVATE_ENGINE) and not source.startswith("platform/engine/"):
-                    problems.append(f"{where}: private header of platform/engine")
+                library = private_owner(ranks, target)
+                if library is not None and not source.startswith(library + "/"):
+                    problems.append(f"{where}: private header of {library}")
                     continue
                 if owner is None:
                     continue
@@ -144,6 +158,8 @@ def self_test():
         write("analytics/H.h", '#include "ads/contracts/C.h"\n')
         write("ads/wrapper/W.h", '#include "analytics/H.h"\n')
         write("tests/foundation/F.test.cpp", '#include "foundation/F.h"\n#include "tests/support/S.h"\n')
+        write("foundation/internal/Hidden.h", "#pragma once\n")
+        write("foundation/pools/Pool.cpp", '#include "foundation/internal/Hidden.h"\n')  # inside its library
         clean = check(root)
         if clean:
             print("self-test: a clean tree reported problems:\n  " + "\n  ".join(clean))
@@ -154,6 +170,8 @@ def self_test():
             "platform/core/B.h": '#include "platform/engine/X.h"\n',     # platform libraries keep their order
             "analytics/I.h": '#include "platform/engine/EngineInternal.h"\n',  # private header
             "tests/foundation/G.test.cpp": '#include "ads/wrapper/W.h"\n',     # test of a lower layer
+            "playerdata/Q.h": '#include "foundation/internal/Hidden.h"\n',    # another library's private root
+            "platform/all/R.h": '#include "platform/engine/detail/D.h"\n',    # platform library's private root
         }
         for rel, text in planted.items():
             write(rel, text)

@@ -7,6 +7,8 @@ others) and white labels. Run it again after changing the look; the JSON it writ
 """
 import json
 import pathlib
+import struct
+import zlib
 
 OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "Feature"
 
@@ -135,6 +137,179 @@ def currency(y, x=0, anchor=(0.5, 0.5)):
                  node("Value", [rect((120, 56), (30, 0)), text("0", 32, WHITE, 3)])])
 
 
+def stretch_rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                "pivot": list(pivot), "sizeDelta": list(size),
+                                                "anchoredPosition": list(pos)}}
+
+
+def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30):
+    """A rewarded-ad button: the caption and a small 'AD' tag in its corner."""
+    b = button(name, caption, size, pos, colour, kind="ScaffaAdsButton", font=font)
+    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2 - 20)), image(GOLD, False)],
+                              [label("Text", "AD", (56, 32), font=20, colour=INK)]))
+    return b
+
+
+def slider(name, path, size=(300, 24), pos=(0, 0)):
+    return node(name, [rect(size, pos), image([0.85, 0.82, 0.76, 1]),
+                       {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
+                                                     "fillRect": ref(f"{path}/Fill", "RectTransform")}}],
+                [node("Fill", [stretch_rect((0, 0), (0, 1)), image(GREEN, False)])])
+
+
+def star_row(path, y, count=3, spacing=100, size=84):
+    """A ScaffaStarRateView row: each slot an empty star under a gold one."""
+    slots = []
+    for i in range(count):
+        x = (i - (count - 1) / 2) * spacing
+        lift = 16 if i == (count - 1) // 2 and count == 3 else 0
+        slots.append(node(f"Star{i}", [rect((size, size), (x, lift))], [
+            node("Off", [rect((size, size)), image(STAR_OFF, False, sprite="Star")]),
+            node("On", [rect((size, size)), image(GOLD, False, sprite="Star")], active=False)]))
+    return node("Stars", [rect((spacing * count, size + 20), (0, y)), {"type": "ScaffaStarRateView", "fields": {
+        "StarOnList": [ref(f"{path}/Stars/Star{i}/On") for i in range(count)],
+        "StarOffList": [ref(f"{path}/Stars/Star{i}/Off") for i in range(count)],
+        "timeAnimStar": 0.5, "timeDelay": 0.3}}], slots)
+
+
+def png(path, size, pixel):
+    """Writes an RGBA PNG whose pixel (x, y) (y down) is `pixel(x, y)` -> (r, g, b, a) in 0..255."""
+    rows = b"".join(b"\0" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def tile(fill, edge, mark=None, size=96, radius=20):
+    """A rounded tile with a darker rim, a lighter top half and an optional mark (a function of x, y)."""
+    def pixel(x, y):
+        cx = min(max(x, radius), size - 1 - radius)
+        cy = min(max(y, radius), size - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        colour = edge if d > radius - 5 else fill
+        if colour is fill and y < size * 0.45:
+            colour = tuple(min(255, int(c + (255 - c) * 0.18)) for c in fill)
+        if mark and mark(x, y):
+            colour = (255, 255, 255)
+        return (*colour, 255)
+    return pixel
+
+
+def level_sprites():
+    """The stock views' sprites (Feature/Sprites/*.png), listed in the catalog: level tiles, day tiles, star,
+    glow, coin and gift."""
+    folder = OUT / "Sprites"
+    folder.mkdir(exist_ok=True)
+    def lock(x, y):  # small, under the level number
+        body = 38 <= x <= 58 and 68 <= y <= 84
+        d = ((x - 48) ** 2 + (y - 68) ** 2) ** 0.5
+        shackle = 5 <= d <= 9 and y <= 68
+        return body or shackle
+    def ring(x, y):
+        return 30 <= ((x - 48) ** 2 + (y - 48) ** 2) ** 0.5 <= 36
+    tiles = {
+        "Level_Locked": tile((150, 156, 168), (112, 118, 130), lock),
+        "Level_Now": tile((255, 138, 102), (214, 96, 66), ring),
+        "Level_Passed": tile((77, 176, 79), (52, 132, 56)),
+        "Level_Skipped": tile((255, 199, 41), (214, 158, 20)),
+        "Daily_Normal": tile((120, 170, 230), (84, 130, 196)),
+        "Daily_Today": tile((255, 138, 102), (214, 96, 66)),
+    }
+    for name, pixel in tiles.items():
+        png(folder / f"{name}.png", 96, pixel)
+    png(folder / "Star.png", 96, star_pixel)
+    png(folder / "Win_Glow.png", 128, glow_pixel)
+    png(folder / "Icon_Coin.png", 96, coin_pixel)
+    png_rect(folder / "Row_Other.png", 200, 40, rounded(200, 40, 10, (255, 255, 255), (226, 218, 204)))
+    png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
+    extra = ["Row_Other", "Row_You"]
+    png(folder / "Pack_Day_7.png", 128, gift_pixel)
+    return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7", *extra]]
+
+
+def png_rect(path, width, height, pixel):
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def rounded(width, height, radius, fill, edge):
+    def pixel(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        return (*(edge if d > radius - 2.5 else fill), 255)
+    return pixel
+
+
+def coin_pixel(x, y, size=96):
+    d = ((x - size / 2) ** 2 + (y - size / 2) ** 2) ** 0.5
+    if d > 44:
+        return (0, 0, 0, 0)
+    if d > 38 or 26 < d < 30:
+        return (214, 150, 20, 255)
+    return (255, 204, 51, 255) if y > 40 or d > 20 else (255, 226, 120, 255)
+
+
+def gift_pixel(x, y, size=128):
+    ribbon = 56 <= x <= 72 or 58 <= y <= 70
+    bow = ((x - 50) ** 2 + (y - 40) ** 2) ** 0.5 < 12 or ((x - 78) ** 2 + (y - 40) ** 2) ** 0.5 < 12
+    box = 18 <= x <= 110 and 52 <= y <= 116
+    lid = 12 <= x <= 116 and 46 <= y <= 70
+    if bow and y < 52:
+        return (255, 199, 41, 255)
+    if box or lid:
+        if ribbon:
+            return (255, 199, 41, 255)
+        return (214, 76, 68, 255) if lid else (232, 92, 80, 255)
+    return (0, 0, 0, 0)
+
+
+def star_pixel(x, y, size=96):
+    """A white five-pointed star, tinted by the image colour."""
+    import math
+    cx = cy = size / 2
+    pts = []
+    for i in range(10):
+        r = size * (0.48 if i % 2 == 0 else 0.2)
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + 4 + r * math.sin(a)))
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        (xi, yi), (xj, yj) = pts[i], pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return (255, 255, 255, 255) if inside else (0, 0, 0, 0)
+
+
+def glow_pixel(x, y, size=128):
+    """Soft white rays fading out from the middle, tinted by the image colour."""
+    import math
+    dx, dy = x - size / 2, y - size / 2
+    d = (dx * dx + dy * dy) ** 0.5 / (size / 2)
+    if d >= 1:
+        return (0, 0, 0, 0)
+    ray = 0.5 + 0.5 * math.cos(12 * math.atan2(dy, dx))
+    alpha = (1 - d) ** 1.5 * (0.35 + 0.65 * ray)
+    return (255, 255, 255, int(255 * min(1, alpha)))
+
+
+def screen_bar(title, children, height=120):
+    """The coral bar across the top of a full screen."""
+    return node("TopBar", [stretch_rect((0, 1), (1, 1), (0, height), (0, -height / 2)), image(HEADER, False)],
+                [label("Title", title, (300, 80), font=40, colour=WHITE), *children])
+
+
 def write(tpl):
     (OUT / f"{tpl['name']}.json").write_text(json.dumps(tpl, indent=1) + "\n")
     return tpl["name"]
@@ -205,12 +380,182 @@ def main():
                               "SettingButton": ref("Card/Setting/Gear", "Button"), "IsDropdown": False}}],
               [button("Gear", "=", (84, 84), (0, 0), SLATE, font=40)])], popup=False)))
 
+    # ---- in-level screens
+    names.append(write(view("ScaffaGameplayScreen", "ScaffaGameplayScreen", {
+        "btnHome": ref("Card/TopBar/Home", "Button"), "btnReplay": ref("Card/TopBar/Replay", "Button"),
+        "btnSkip": ref("Card/Skip", "ScaffaAdsButton"), "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "levelText": ref("Card/TopBar/Title", "Text")},
+        [screen_bar("Level 1", [button("Home", "Home", (120, 70), (-195, 0), SLATE, font=26),
+                                button("Replay", "Replay", (120, 70), (195, 0), SLATE, font=26)]),
+         currency(-170, 0, (0.5, 1)),
+         node("Board", [rect((460, 460), (0, 40)), image(WHITE, False)],
+              [node("Frame", [rect((440, 440)), image([0.96, 0.94, 0.90, 1], False)],
+                    [label("Hint", "The level plays here", (400, 60), font=28, colour=SLATE)])]),
+         ads_button("Skip", "Skip level", (320, 96), (0, -340))], popup=False)))
+    win = "Card"
+    names.append(write(view("ScaffaWinScreenView", "ScaffaWinScreenView", {
+        "btnHome": ref("Card/Home", "Button"), "btnReplay": ref("Card/Replay", "Button"),
+        "btnNext": ref("Card/Next", "Button"), "btnAds": ref("Card/Ads", "ScaffaAdsButton"),
+        "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "useItemUnlockProgressText": True, "txtItemUnlockProgress": ref("Card/Progress/Value", "Text"),
+        "useItemUnlockProgressImage": True, "imgItemUnlockProgress": ref("Card/Progress/Fill", "Image"),
+        "imgItemUnlockProgressBackground": ref("Card/Progress/Back", "Image"),
+        "useItemUnlockProgressSlider": True, "sliderItemUnlockProgress": ref("Card/Progress/Bar", "Slider"),
+        "useLightGlow": True, "imgLightGlow": ref("Card/Glow", "Image"),
+        "useStarRate": True, "starRateView": ref("Card/Stars", "ScaffaStarRateView")},
+        [currency(410, 0),
+         node("Glow", [rect((250, 250), (0, 160)), image([1.0, 0.80, 0.30, 0.9], False, sprite="Win_Glow")]),
+         star_row(win, 190),
+         node("Progress", [rect((400, 220), (0, 0))], [
+             label("Caption", "New item", (300, 40), (0, 96), font=24, colour=SLATE),
+             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False)]),
+             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1)]),
+             label("Value", "0%", (160, 40), (-110, -70), font=26),
+             slider("Bar", "Card/Progress/Bar", (200, 22), (50, -70))]),
+         ads_button("Ads", "x2 reward", (300, 90), (0, -170)),
+         button("Home", "Home", (130, 72), (-150, -275), SLATE, font=26),
+         button("Replay", "Replay", (130, 72), (0, -275), SLATE, font=26),
+         button("Next", "Next", (130, 72), (150, -275), SKY, font=28)],
+        card_size=(460, 720), title="Level complete!")))
+    names.append(write(view("ScaffaLoseScreenView", "ScaffaLoseScreenView", {
+        "HomeButton": ref("Card/Home", "Button"), "ReplayButton": ref("Card/Replay", "Button"),
+        "SkipButton": ref("Card/Skip", "ScaffaAdsButton"), "CurrencyView": ref("Card/CurrencyView", "ScaffaCurrencyView")},
+        [currency(340, 0),
+         node("Icon", [rect((120, 120), (0, 120)), image(RED, False)],
+              [label("Mark", "X", (120, 120), font=72, colour=WHITE)]),
+         label("Message", "Out of moves!\nTry again or skip this level", (400, 80), (0, 20), font=26),
+         button("Replay", "Replay", (300, 90), (0, -75)),
+         ads_button("Skip", "Skip level", (300, 84), (0, -175), SKY, font=28),
+         button("Home", "Home", (200, 64), (0, -255), SLATE, font=26)], card_size=(460, 600), title="Level failed")))
+
+    # ---- main-menu screens
+    names.append(write(view("ScaffaHomeTapToPlayScreenView", "ScaffaHomeTapToPlayScreenView", {
+        "TaptoplayButton": ref("Card/TapToPlay", "Button"), "ShopButton": ref("Card/Shop", "Button"),
+        "CoinText": ref("Card/CurrencyView", "ScaffaCurrencyView"),
+        "SettingButtonView": ref("Card/Setting", "ScaffaSettingButtonView")},
+        [currency(-60, 130, (0, 1)),
+         label("Title", "Tintora", (500, 120), (0, 260), font=80, colour=HEADER),
+         node("Picture", [rect((300, 300), (0, 40)), image(WHITE, False)],
+              [node("Inner", [rect((280, 280)), image(SKY, False)],
+                    [label("Mark", "?", (280, 280), font=140, colour=WHITE)])]),
+         button("TapToPlay", "Tap to play", (380, 120), (0, -200), GREEN, font=46),
+         button("Shop", "Collection", (300, 84), (0, -330), SLATE),
+         node("Setting", [rect((84, 84), (-60, -60), (1, 1)),
+                          {"type": "ScaffaSettingButtonView", "fields": {
+                              "SettingButton": ref("Card/Setting/Gear", "Button"), "IsDropdown": False}}],
+              [button("Gear", "=", (84, 84), (0, 0), SLATE, font=40)])], popup=False)))
+    cell_path = "Card/Grid/Cell"
+    cell = node("Cell", [rect((150, 150), anchor=(0.5, 0.5))], [
+        node("Background", [rect((136, 136), (0, 0)), image(WHITE, False)]),
+        node("Button", [rect((136, 136), (0, 0)), image([1, 1, 1, 0]), {"type": "Button"}, {"type": "AnimationButton"}]),
+        node("Label", [rect((130, 80), (0, 14)), text("1", 46, WHITE)]),
+        node("Stars", [rect((120, 30), (0, -40))], [
+            node(f"Star{i}", [rect((32, 32), (-36 + 36 * i, 0)), image(GOLD, False, sprite="Star")], active=False)
+            for i in range(3)]),
+        node("View", [rect((10, 10)), {"type": "ScaffaLevelItemWithStarView", "fields": {
+            "LevelText": ref(f"{cell_path}/Label", "Text"), "BackgroundImage": ref(f"{cell_path}/Background", "Image"),
+            "LevelButton": ref(f"{cell_path}/Button", "Button"),
+            "LockedSprite": "Level_Locked", "NowSprite": "Level_Now", "PassedSprite": "Level_Passed",
+            "SkippedSprite": "Level_Skipped",
+            "StarList": [ref(f"{cell_path}/Stars/Star{i}") for i in range(3)]}}])], active=False)
+    names.append(write(view("ScaffaLevelSelectScreenView", "ScaffaLevelSelectScreenView", {
+        "HomeButton": ref("Card/TopBar/Home", "Button"), "CoinText": ref("Card/TopBar/CurrencyView", "ScaffaCurrencyView"),
+        "LevelGridAdapter": ref("Card/Grid", "ScaffaLevelGridAdapter")},
+        [node("Grid", [stretch_rect((0, 0), (1, 1), (-40, -160), (0, -60)),
+                       {"type": "ScaffaLevelGridAdapter", "fields": {
+                           "itemPrefab": ref(cell_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 156,
+                           "spacing": 6, "paddingStart": 16, "paddingEnd": 16}}], [cell]),
+         screen_bar("Levels", [button("Home", "Home", (120, 70), (-195, 0), SLATE, font=26)])], popup=False)))
+    # The coin view sits in the bar of the level select: its value text is found there.
+    tpl = json.loads((OUT / "ScaffaLevelSelectScreenView.json").read_text())
+    bar = next(c for c in tpl["children"][1]["children"] if c["name"] == "TopBar")
+    coins = currency(0, 150)
+    coins["components"][-1]["fields"]["currencyValueText"] = ref("Card/TopBar/CurrencyView/Value", "Text")
+    coins["components"][-1]["fields"]["CurrencyIcon"] = ref("Card/TopBar/CurrencyView/Icon")
+    coins["components"][0] = rect((170, 60), (170, 0))
+    bar["children"].append(coins)
+    (OUT / "ScaffaLevelSelectScreenView.json").write_text(json.dumps(tpl, indent=1) + "\n")
+
+    # ---- daily reward popup
+    pack_path = "Card/Packs/Pack"
+    item_path = f"{pack_path}/Items/Item"
+    item = node("Item", [rect((110, 76)), {"type": "ScaffaDailyRewardItemView", "fields": {
+        "objReward": ref(f"{item_path}/Reward"), "imgReward": ref(f"{item_path}/Reward/Icon", "Image"),
+        "txtValue": ref(f"{item_path}/Reward/Value", "Text"), "objLock": ref(f"{item_path}/Lock")}}], [
+        node("Reward", [rect((110, 76))], [
+            node("Icon", [rect((46, 46), (0, 12)), image(WHITE, False)]),
+            node("Value", [rect((110, 30), (0, -24)), text("0", 24, WHITE)])]),
+        node("Lock", [rect((46, 46), (0, 6)), image([1, 1, 1, 0.35], False)],
+             [label("Mark", "?", (46, 46), font=34, colour=WHITE)])], active=False)
+    pack = node("Pack", [rect((134, 150)), {"type": "ScaffaDailyRewardPackView", "fields": {
+        "dailyRewardItemAdapter": ref(f"{pack_path}/Items", "ScaffaDailyRewardItemAdapter"),
+        "btnClaim": ref(f"{pack_path}/Background", "Button"), "txtDayLabel": ref(f"{pack_path}/Day", "Text"),
+        "objClaimed": ref(f"{pack_path}/Claimed"), "objClaimedCheckIcon": ref(f"{pack_path}/Claimed/Check"),
+        "objClaimByAds": ref(f"{pack_path}/ByAd"), "imgBackground": ref(f"{pack_path}/Background", "Image"),
+        "sprBgNormal": "Daily_Normal", "sprBgCurrentDay": "Daily_Today",
+        "packImg": ref(f"{pack_path}/PackImage", "Image"), "coverPackWhenAllItemsHidden": False,
+        "coverImg": ref(f"{pack_path}/Cover", "Image")}}], [
+        node("Background", [rect((128, 144)), image(WHITE), {"type": "Button"}, {"type": "AnimationButton"}]),
+        node("Day", [rect((124, 34), (0, 50)), text("DAY 1", 24, WHITE)]),
+        node("Items", [rect((110, 76), (0, -10)), {"type": "ScaffaDailyRewardItemAdapter", "fields": {
+            "itemPrefab": ref(item_path, "RectTransform"), "defaultItemSize": 76}}], [item]),
+        node("PackImage", [rect((84, 84), (0, -12)), image(WHITE, False)]),
+        node("Cover", [rect((100, 80), (0, -10)), image([0.2, 0.2, 0.3, 0.6], False)], active=False),
+        node("ByAd", [rect((64, 30), (0, -58)), image(GOLD, False)],
+             [label("Text", "AD", (64, 30), font=20, colour=INK)], active=False),
+        node("Claimed", [rect((128, 144)), image([0.1, 0.12, 0.16, 0.5], False, sprite="Daily_Normal")], [
+            node("Check", [rect((64, 64), (0, -6)), image(GREEN, False)],
+                 [label("Mark", "OK", (64, 64), font=26, colour=WHITE)])], active=False)], active=False)
+    names.append(write(view("ScaffaDailyRewardPopupView", "ScaffaDailyRewardPopupView", {
+        "dailyRewardPackAdapter": ref("Card/Packs", "ScaffaDailyRewardPackAdapter"),
+        "btnClaim": ref("Card/Claim", "Button"), "btnClose": ref("Card/Close", "Button"), "claimSoundKey": "claim"},
+        [node("Packs", [rect((420, 480), (0, 10)), {"type": "ScaffaDailyRewardPackAdapter", "fields": {
+            "itemPrefab": ref(pack_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 156,
+            "spacing": 2, "paddingStart": 4, "paddingEnd": 4}}], [pack]),
+         button("Claim", "Claim", (300, 90), (0, -305)),
+         button("Close", "Close", (260, 84), (0, -305), SLATE)], card_size=(460, 760), title="Daily reward")))
+
+    # ---- leaderboard popup
+    row_path = "Card/List/Row"
+    row = node("Row", [rect((400, 76)), {"type": "CanvasGroup"}], [
+        node("Back", [rect((396, 70)), image(WHITE, False)]),
+        node("Rank", [rect((110, 60), (-140, 0)), text("#1", 24, INK, 3)]),
+        node("Flag", [rect((48, 36), (-60, 0)), image(WHITE, False)]),
+        node("Name", [rect((210, 60), (70, 0)), text("Name", 30, INK, 3)]),
+        node("RankUp", [rect((96, 44), (140, 0)), image(GREEN, False)], [
+            node("Arrow", [rect((24, 40), (-30, 0)), text("^", 28, WHITE)]),
+            node("Value", [rect((64, 40), (12, 0)), text("0", 26, WHITE)])]),
+        node("View", [rect((10, 10)), {"type": "ScaffaLeaderboardItemView", "fields": {
+            "RankText": ref(f"{row_path}/Rank", "Text"), "NameText": ref(f"{row_path}/Name", "Text"),
+            "FlagImage": ref(f"{row_path}/Flag", "Image"), "BackGround": ref(f"{row_path}/Back", "Image"),
+            "RankUpText": ref(f"{row_path}/RankUp/Value", "Text"), "RankUpObject": ref(f"{row_path}/RankUp"),
+            "OtherSpriteBg": "Row_Other", "YourSpriteBg": "Row_You"}}])], active=False)
+    names.append(write(view("ScaffaLeaderboardPopupView", "ScaffaLeaderboardPopupView", {
+        "Adapter": ref("Card/List", "ScaffaLeaderboardAdapter"), "CloseButton": ref("Card/Close", "Button"),
+        "YourRankerParentTransform": ref("Card/You"), "CountryFlags": ref("Card/Flags", "CountryFlags"),
+        "BetterThanText": ref("Card/BetterThan", "Text"), "MaxLevel": 200, "LowestRank": 68365, "HighestRank": 156},
+        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False),
+                       {"type": "ScaffaLeaderboardAdapter", "fields": {
+                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0}}], [row]),
+         # The list does not clip: bands of the card's colour hide the rows scrolling past its edges.
+         node("TopBand", [rect((460, 90), (0, 209)), image(CARD, False)]),
+         node("BottomBand", [rect((460, 114), (0, -293)), image(CARD, False)]),
+         label("BetterThan", "", (440, 70), (0, 204), font=23),
+         node("You", [rect((420, 400), (0, -36))]),
+         node("Flags", [rect((1, 1)), {"type": "CountryFlags", "fields": {
+             "listFlagSpite": ["us", "vn", "jp", "kr", "in", "es", "pt", "tr"]}}]),
+         button("Close", "Close", (240, 76), (0, -292), SLATE)], card_size=(460, 700), title="Leaderboard")))
+
+    sprites = level_sprites()
     catalog = OUT / "catalog.json"
     entries = json.loads(catalog.read_text())["entries"]
     known = {e["address"] for e in entries}
     for n in names:
         if n not in known:
             entries.append({"address": n, "type": "GameObject", "file": f"{n}.json"})
+    for address, file in sprites:
+        if address not in known:
+            entries.append({"address": address, "type": "Sprite", "file": file})
     catalog.write_text(json.dumps({"entries": entries}, indent=2) + "\n")
 
 

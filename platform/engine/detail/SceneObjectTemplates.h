@@ -1,7 +1,7 @@
 #pragma once
-// Template members that need every scene-object class complete. Part of SceneObjects.h.
+// Template members that need Component, GameObject and Transform complete; included at the end of Transform.h.
 
-#include "platform/engine/detail/TransformDef.h"
+#include "platform/engine/Transform.h"
 
 namespace platform {
 

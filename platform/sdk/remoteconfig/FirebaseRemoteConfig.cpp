@@ -7,6 +7,7 @@
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/async/WorkerPool.h"
 #include "platform/core/Console.h"
+#include "platform/core/Utf8.h"
 
 namespace platform::sdk {
 
@@ -51,8 +52,16 @@ FetchOutcome FirebaseRemoteConfigSdk::ResolveFileOutcome(std::map<std::string, s
   std::ifstream in(*file_);
   std::stringstream text;
   text << in.rdbuf();
-  auto json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text.str());
+  } catch (const nlohmann::json::exception& e) {
+    // The parser's reason says where it stopped, and names ill-formed UTF-8 as such.
+    Console::LogError("Remote config file " + file_->string() + " is not JSON (" + Excerpt(ReplaceInvalidUtf8(e.what()), 200) +
+                      "); defaults kept");
+    return FetchOutcome::Faulted;
+  }
+  if (!json.is_object()) {
     Console::LogError("Remote config file " + file_->string() + " is not a JSON object of key to text; defaults kept");
     return FetchOutcome::Faulted;
   }

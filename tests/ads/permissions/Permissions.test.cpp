@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdk/permissions/PermissionSimulator.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace ads::testing {
 namespace {
@@ -21,11 +22,11 @@ using platform::sdk::NotificationPostingStatus;
 using platform::sdk::PermissionAnswer;
 using platform::sdk::PermissionSimulator;
 
-class PermissionsTest : public ::testing::Test {
+class PermissionsTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { UseAds(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     PermissionSimulator::Reset();
@@ -44,7 +45,7 @@ class PermissionsTest : public ::testing::Test {
   void TearDown() override {
     scope->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
 
   /// Runs the request to its end; nullopt when it failed.

@@ -174,7 +174,12 @@ TEST_F(RemoteConfigFileTest, AMissingFileIsAFailedFetch) {
 }
 
 TEST_F(RemoteConfigFileTest, BadFilesLogOneLineAndKeepTheDefaults) {
-  for (const std::string& text : {std::string("{not json"), std::string(R"({"interstitial_ad_interval": 30})")}) {
+  const std::pair<std::string, std::string> files[] = {
+      {"{not json", "is not JSON"},
+      {R"({"interstitial_ad_interval": 30})", "is not text"},
+      {"{\"interstitial_ad_interval\": \"3\xB0\"}", "UTF-8"},  // a Latin-1 byte in a value
+  };
+  for (const auto& [text, reason] : files) {
     FirebaseRemoteConfigSdk::Instance().UseLocalFile(dir / "remote_config.json");
     Write(text);
     log->Clear();
@@ -182,8 +187,14 @@ TEST_F(RemoteConfigFileTest, BadFilesLogOneLineAndKeepTheDefaults) {
     provider = std::make_shared<FirebaseRemoteConfigMobile>(log, bus);
     StartAndSettle();
     int lines = 0;
-    for (const auto& l : console.Lines()) lines += l.find("remote_config.json") != std::string::npos;
+    int named = 0;
+    for (const auto& l : console.Lines()) {
+      if (l.find("remote_config.json") == std::string::npos) continue;
+      ++lines;
+      named += l.find(reason) != std::string::npos;
+    }
     EXPECT_EQ(lines, 1) << text;
+    EXPECT_EQ(named, 1) << text << ": the line gives the reason " << reason;
     EXPECT_EQ(Interval(), 15);
   }
 }

@@ -7,19 +7,19 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace app {
 namespace {
 
-class ButtonLocatorTest : public ::testing::Test {
+class ButtonLocatorTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::Screen::SetResolution(540, 960);
     canvas = platform::GameObject::Create("Canvas");
     canvas->AddComponent<platform::Canvas>();
   }
-  void TearDown() override { platform::Engine::Reset(); }
   platform::Button* Make(const std::string& name, platform::GameObject* parent, platform::Vector2 at) {
     auto* obj = platform::GameObject::Create(name, parent->transform());
     auto* rect = obj->AddComponent<platform::RectTransform>();

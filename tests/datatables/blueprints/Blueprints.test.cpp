@@ -232,6 +232,25 @@ TEST_F(BlueprintTest, ReadErrorsOfANamedFileNameTheTableTheFileAndTheLine) {
   }
 }
 
+TEST_F(BlueprintTest, TextThatIsNotUtf8FailsTheReadNamingTableFileLineAndColumn) {
+  // A Latin-1 file read as UTF-8: the text would reach saved data, whose every save would then fail.
+  LevelBlueprint levels;
+  try {
+    levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,,\n2,Caf\xE9,,\n", "Resources/BlueprintData/Levels.csv");
+    ADD_FAILURE() << "accepted a cell that is not UTF-8";
+  } catch (const BlueprintReadError& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("tests.LevelBlueprint - CSV: line 3, column 2 (TemplateName): the cell is not valid UTF-8", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("(Resources/BlueprintData/Levels.csv)"), std::string::npos) << text;
+  }
+  DailyRewardBlueprint daily;  // the bad cell in a sub-table row
+  EXPECT_THROW(daily.DeserializeFromCsv("Day,Title,RewardId,Amount\n1,Monday,coin,5\n,,g\xFCld,1\n"), BlueprintReadError);
+  TuningBlueprint tuning;
+  EXPECT_THROW(tuning.DeserializeFromCsv("Name,Value\nHomeAddress,h\xF6me\n"), BlueprintReadError);
+  EXPECT_EQ(tuning.HomeAddress, "unset");
+}
+
 TEST_F(BlueprintTest, MissingKeyColumnMakesNoRecordsAndLogs) {
   LevelBlueprint levels;
   levels.DeserializeFromCsv("Key,TemplateName\n1,a\n2,b\n");

@@ -17,13 +17,14 @@
 #include "foundation/config/VantorConfig.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/signals/FoundationSignals.h"
-#include "foundation/utils/SmallComponents.h"
+#include "foundation/utils/Fps.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/LifetimeScope.h"
 #include "platform/engine/Engine.h"
 #include "platform/sequencer/SequenceAsset.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace foundation {
 namespace {
@@ -48,13 +49,12 @@ class RootScope : public platform::LifetimeScope {
   }
 };
 
-class InstallerTest : public ::testing::Test {
+class InstallerTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     RegisterTypesOnce();
   }
-  void TearDown() override { platform::Engine::Reset(); }
   RootScope* Build() {
     platform::GameObject* go = platform::GameObject::Create("GameLifeTimeScope");
     go->SetActive(false);

@@ -6,7 +6,7 @@
 #include "tests/platform/net/TestHttpServer.h"
 #include "tests/platform/net/TestZip.h"
 
-namespace datatables::testing {
+namespace datatables::testkit {
 namespace {
 
 using platform::ConsoleLevel;
@@ -181,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                          s.server_.SetRoute("/new.zip", TestRoute{200, broken});
                        },
                        "does not open as a zip archive"},
+        BadArchiveCase{"MatchingHashButATableDoesNotRead",
+                       [](BlueprintArchiveTest& fixture) {
+                         auto& s = static_cast<BadArchiveTest&>(fixture);
+                         auto entries = ArchiveEntries("new");
+                         entries[3].second += "201,bad,lots\n";
+                         const std::string broken = testing_net::MakeZipBytes(entries);
+                         s.ServeInfo(platform::Md5Hex(broken), s.server_.Url("/new.zip"));
+                         s.server_.SetRoute("/new.zip", TestRoute{200, broken});
+                       },
+                       "has a table that does not read: loadingtests.ItemBlueprint3 - "},
         BadArchiveCase{"NotFound",
                        [](BlueprintArchiveTest& fixture) {
                          auto& s = static_cast<BadArchiveTest&>(fixture);
@@ -339,4 +349,4 @@ TEST_F(BlueprintArchiveTest, DownloaderReportsBytesOnTheMainThreadAndRefusesBadA
 }
 
 }  // namespace
-}  // namespace datatables::testing
+}  // namespace datatables::testkit

@@ -6,7 +6,7 @@
 
 #include "LoadingFixture.h"
 
-namespace datatables::testing {
+namespace datatables::testkit {
 namespace {
 
 using platform::ConsoleLevel;
@@ -179,4 +179,4 @@ TEST(BlueprintConfigTest, AddressesAreMadeFromTheVersion) {
 }
 
 }  // namespace
-}  // namespace datatables::testing
+}  // namespace datatables::testkit

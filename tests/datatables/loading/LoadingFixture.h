@@ -20,7 +20,7 @@
 #include "platform/data/PreferenceStore.h"
 #include "tests/platform/async/FrameStepper.h"
 
-namespace datatables::testing {
+namespace datatables::testkit {
 
 struct ItemRecord {
   int Id = 0;
@@ -223,4 +223,4 @@ inline std::vector<std::string> Rows(const ItemTableBase& table) {
   return rows;
 }
 
-}  // namespace datatables::testing
+}  // namespace datatables::testkit

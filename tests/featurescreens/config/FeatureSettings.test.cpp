@@ -6,20 +6,21 @@
 #include "platform/data/SettingsAssets.h"
 #include "platform/engine/Engine.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
 
-class FeatureSettingsTest : public ::testing::Test {
+class FeatureSettingsTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) platform::Engine::Step(1.0f / 60);

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -82,11 +83,11 @@ class Launch {
   std::shared_ptr<ScaffaDailyRewardController> controller;
 };
 
-class DailyRewardTest : public ::testing::Test {
+class DailyRewardTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     preferences = std::make_shared<platform::InMemoryPreferenceStore>();
     clock = std::make_shared<platform::FakeClock>();
@@ -94,7 +95,7 @@ class DailyRewardTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   playerdata::DateTime Now() const { return playerdata::DateTime::Now(*clock); }
   static std::vector<RewardStatus> Cycle(std::initializer_list<RewardStatus> head) {

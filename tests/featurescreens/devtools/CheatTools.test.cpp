@@ -9,6 +9,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -125,12 +126,13 @@ TEST(CircleCompletionTest, ShapesThatAreNotClosedCirclesFail) {
   EXPECT_TRUE(CircleDrawCheatDetector::CheckCircleCompletion(Loop(10, -5, 30)));
 }
 
-class LevelJumpTest : public ::testing::Test {
+class LevelJumpTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     UseDevTools();
-    scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) { playerdata::testkit::DeclareSignals(b); });
+    scope =
+        platform::Container::CreateRoot([](platform::ContainerBuilder& b) { playerdata::testkit::DeclareSignals(b); });
     bus = scope->Resolve<foundation::SignalBus>();
     levels = std::make_shared<playerdata::ScaffaLevelDataController>(nullptr, levelData, bus, nullptr);
     bus->Subscribe<playerdata::ChangeLevelCreativeSignal>(
@@ -138,7 +140,7 @@ class LevelJumpTest : public ::testing::Test {
   }
   void TearDown() override {
     scope->Dispose();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
@@ -155,7 +157,8 @@ TEST_F(LevelJumpTest, AWholeNumberSelectsTheLevelAndFiresTheSignal) {
 
 TEST_F(LevelJumpTest, TextThatDoesNotParseDoesNothing) {
   levelData->CurrentLevel = 3;
-  for (const char* text : {"", "twelve", "12abc", "1.5", "99999999999999"}) EXPECT_FALSE(JumpToLevel(text, *levels, *bus)) << text;
+  for (const char* text : {"", "twelve", "12abc", "1.5", "99999999999999"})
+    EXPECT_FALSE(JumpToLevel(text, *levels, *bus)) << text;
   EXPECT_EQ(levelData->CurrentLevel, 3);
   EXPECT_TRUE(fired.empty());
 }

@@ -8,19 +8,20 @@
 #include "platform/ui/EventSystem.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
 };
 

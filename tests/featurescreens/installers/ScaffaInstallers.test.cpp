@@ -1,5 +1,13 @@
 #include "featurescreens/installers/ScaffaInstallers.h"
 
+#include "ads/permissions/PermissionServices.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
+#include "platform/sdk/notifications/NotificationSimulator.h"
+#include "platform/sdk/permissions/PermissionSimulator.h"
+
 #include "ads/adtime/AdTimeServices.h"
 #include "ads/config/AdConfig.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
@@ -35,6 +43,7 @@
 #include "playerdata/installers/PlayerDataInstaller.h"
 #include "screenflow/module/ScreenflowModule.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -119,14 +128,14 @@ class GameRootScope : public platform::LifetimeScope {
   std::shared_ptr<RecordingRemoteConfig> remote;
 };
 
-class ScaffaInstallerTest : public ::testing::Test {
+class ScaffaInstallerTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
     platform::TypeRegistry::Instance().RegisterModule("featurescreens.tests", RegisterStandIns);
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     savedScaffa = ScaffaInstaller::Slots();
     FillSlots(doubles);
@@ -135,7 +144,7 @@ class ScaffaInstallerTest : public ::testing::Test {
   void TearDown() override {
     if (root) root->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     ScaffaInstaller::Slots() = savedScaffa;
   }
   void Build() {
@@ -198,6 +207,42 @@ TEST_F(ScaffaInstallerTest, RootScopeResolvesTheFrameworkInItsOrder) {
   EXPECT_EQ(root->Resolve<GameFeaturesSetting>()->clickButtonSound, "click_button");
   // The framework's signals are declared in the root scope.
   EXPECT_NO_THROW(root->Resolve<foundation::SignalBus>()->Fire(ChangeLevelCreativeSignal{2}));
+}
+
+TEST_F(ScaffaInstallerTest, TheFeatureServiceInstallersRegisterTheirRangeAndLeaveTheDormantServicesAlone) {
+  // The real installers of this range; the other slots keep their recording doubles.
+  auto& slots = ScaffaInstaller::Slots();
+  slots.RegisterNotificationService = savedScaffa.RegisterNotificationService;
+  slots.RegisterStoreRatingService = savedScaffa.RegisterStoreRatingService;
+  slots.RegisterPermissionService = savedScaffa.RegisterPermissionService;
+  slots.RegisterDeepLinkService = savedScaffa.RegisterDeepLinkService;
+  platform::sdk::NotificationSimulator::Reset();
+  platform::sdk::PermissionSimulator::Reset();
+  Build();
+  using platform::TypeId;
+  for (const auto& [type, name] : std::vector<std::pair<TypeId, const char*>>{
+           {TypeId::Of<featureservices::INotificationService>(), "INotificationService"},
+           {TypeId::Of<featureservices::NotificationMappingHelper>(), "NotificationMappingHelper"},
+           {TypeId::Of<featureservices::IStoreRatingService>(), "IStoreRatingService"},
+           {TypeId::Of<featureservices::ScaffaStoreRatingHandler>(), "ScaffaStoreRatingHandler"},
+           {TypeId::Of<ads::IPermissionService>(), "IPermissionService"},
+           {TypeId::Of<featureservices::IDeepLinkService>(), "IDeepLinkService"}})
+    EXPECT_TRUE(root->IsRegistered(type)) << name;
+  // Registered by nothing: the no-internet popup and the rate-us prompt.
+  EXPECT_FALSE(root->IsRegistered(TypeId::Of<ScaffaNoInternetService>()));
+  EXPECT_FALSE(root->IsRegistered(TypeId::Of<ScaffaRateUsService>()));
+  // The installers declared their signals in the root scope.
+  auto bus = root->Resolve<foundation::SignalBus>();
+  EXPECT_NO_THROW(bus->Fire(ads::OnRequestPermissionStartSignal{}));
+  EXPECT_NO_THROW(bus->Fire(ads::OnRequestPermissionCompleteSignal{true}));
+  EXPECT_NO_THROW(bus->Fire(featureservices::OnDeepLinkActiveSignal{"game://x"}));
+  EXPECT_EQ(root->Resolve<featureservices::IStoreRatingService>(), root->Resolve<featureservices::IStoreRatingService>());
+  // Nothing resolves the notification service, so the tables' signal schedules nothing and asks no permission.
+  bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
+  platform::Engine::StepFrames(5, 0.1f);
+  EXPECT_TRUE(platform::sdk::NotificationSimulator::Current().Channels().empty());
+  EXPECT_TRUE(platform::sdk::NotificationSimulator::Current().Scheduled().empty());
+  EXPECT_EQ(platform::sdk::PermissionSimulator::Current().DialogsShown(), 0);
 }
 
 TEST_F(ScaffaInstallerTest, InitializeReachesTheStartedServicesOnce) {

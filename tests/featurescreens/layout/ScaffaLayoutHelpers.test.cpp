@@ -9,14 +9,13 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Collider2D.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
 
-class Layout : public ::testing::Test {
+class Layout : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
   static platform::Camera* CameraOfSize(float size, bool edges = false) {
     auto* go = platform::GameObject::Create("Main Camera");
     go->SetActive(false);

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/UIScreenTransition.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -167,11 +168,11 @@ class GameLoadingPresenter : public ScaffaLoadingScreenPresenter {
   int stepsBeforeScene = 0, stepsWithScene = 0;
 };
 
-class LoadingTest : public ::testing::Test {
+class LoadingTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     screenflow::SceneDirector::CurrentSceneName() = "0.LoadingScene";
     analytics = std::make_shared<RecordingAnalytics>();
@@ -233,7 +234,7 @@ class LoadingTest : public ::testing::Test {
     ScaffaBaseScreenUtils::Instance() = nullptr;
     screenflow::SceneDirector::CurrentSceneName().clear();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   ScaffaLoadingScreenView* MakeView() {
     platform::GameObject* go = platform::GameObject::Create("LoadingScreen");

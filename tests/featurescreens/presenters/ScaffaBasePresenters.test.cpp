@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/UIScreenTransition.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -29,10 +30,10 @@ class ShopPopupPresenter : public ScaffaBasePopupPresenter<ShopPopupView> {
   platform::Task<void> BindData() override { co_return; }
 };
 
-class ScaffaPresenterTest : public ::testing::Test {
+class ScaffaPresenterTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     screenflow::SceneDirector::CurrentSceneName() = "1.MainScene";
     analytics = std::make_shared<RecordingAnalytics>(&order);
     sound = std::make_shared<RecordingClickSound>(&order);
@@ -48,7 +49,7 @@ class ScaffaPresenterTest : public ::testing::Test {
   void TearDown() override {
     ScaffaBaseScreenUtils::Instance() = nullptr;
     screenflow::SceneDirector::CurrentSceneName().clear();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     scope->Dispose();
   }
   template <class V>

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featurescreens/stock/ScaffaStockPopups.h"
 #include "platform/async/MainThreadScheduler.h"
+#include "platform/core/Console.h"
 #include "platform/core/Time.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/TypeRegistry.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/widgets/AnimationButton.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -46,6 +49,7 @@ class FakePresenter : public screenflow::IScreenPresenter {
 };
 class HomeScreenPresenter : public FakePresenter {};
 class ShopScreenPresenter : public FakePresenter {};
+// Stand-ins for the stock popups, named as they are: the services compare the shown presenter's name.
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
 
@@ -59,7 +63,9 @@ class FakeScreens : public screenflow::IScreenManager {
   platform::Transform* CurrentOverlayRoot() override { return nullptr; }
   platform::Task<screenflow::ScreenPresenterPtr> GetScreen(platform::TypeId type, PresenterFactory) override {
     requests.push_back(platform::TypeRegistry::Instance().Find(type)->name);
-    if (type == platform::TypeId::Of<ScaffaRateGamePopupPresenter>()) {
+    asked.push_back(type);
+    // The services open the stock popup by its type; the stand-in answers for it.
+    if (type == platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()) {
       if (!rate) rate = std::make_shared<ScaffaRateGamePopupPresenter>();
       // The popup's own show arrives while it is opening.
       if (bus) bus->Fire(screenflow::ScreenShowSignal{rate});
@@ -79,6 +85,7 @@ class FakeScreens : public screenflow::IScreenManager {
   }
   platform::ReactiveProperty<screenflow::ScreenPresenterPtr> current;
   std::vector<std::string> requests;
+  std::vector<platform::TypeId> asked;
   std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
   std::shared_ptr<ScaffaConnectErrorPresenter> connect;
   std::shared_ptr<foundation::SignalBus> bus;
@@ -98,7 +105,7 @@ class Audio : public foundation::IAudioService {
   std::vector<std::string> sounds;
 };
 
-class FeatureServicesTest : public ::testing::Test {
+class FeatureServicesTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
@@ -111,7 +118,7 @@ class FeatureServicesTest : public ::testing::Test {
     });
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     scope = platform::Container::CreateRoot([](platform::ContainerBuilder& b) {
@@ -129,7 +136,7 @@ class FeatureServicesTest : public ::testing::Test {
     Reachability::SetOverride(std::nullopt);
     scope->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   void Show(const screenflow::ScreenPresenterPtr& p) { bus->Fire(screenflow::ScreenShowSignal{p}); }
   static void Seconds(float s, float dt = 0.1f) {
@@ -241,7 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RateCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
-  GTEST_SKIP() << "crashes since the stock screens landed beside the feature services: the popup it counts is not the one opened";
   sessionData->OpenTime = 2;
   ScaffaRateUsService service(bus, settings, sessions, screens, rating);
   service.Initialize();
@@ -253,6 +259,45 @@ TEST_F(FeatureServicesTest, TheRateUsPromptNeverOpensTwiceInASession) {
   EXPECT_EQ(screens->Count("ScaffaRateGamePopupPresenter"), 1)
       << "neither the popup's own show while opening nor a later show may open it again";
   EXPECT_EQ(screens->rate->opened, 1);
+}
+
+TEST_F(FeatureServicesTest, AScreenNameTwoClassesShareOpensNeitherUntilItsNamespaceIsGiven) {
+  // The stock popup and this file's stand-in share the simple name.
+  ASSERT_EQ(platform::TypeRegistry::Instance().FindByName("ScaffaRateGamePopupPresenter").size(), 2u);
+  platform::ConsoleCapture console;
+  auto ambiguous = OpenScreenByName(*screens, "ScaffaRateGamePopupPresenter");
+  platform::Engine::Step(0.1f);
+  ASSERT_TRUE(ambiguous.IsCompleted());
+  EXPECT_EQ(ambiguous.Result(), nullptr);
+  EXPECT_TRUE(screens->asked.empty());
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error,
+                          "The ScaffaRateGamePopupPresenter screen is ambiguous (featurescreens.ScaffaRateGamePopupPresenter, "
+                          "tests.ScaffaRateGamePopupPresenter)"),
+            1);
+
+  struct Case {
+    const char* name;
+    platform::TypeId type;
+  };
+  for (const Case& c : {Case{"featurescreens.ScaffaRateGamePopupPresenter",
+                             platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()},
+                        Case{"tests.ScaffaRateGamePopupPresenter", platform::TypeId::Of<ScaffaRateGamePopupPresenter>()},
+                        Case{"ShopScreenPresenter", platform::TypeId::Of<ShopScreenPresenter>()}}) {
+    SCOPED_TRACE(c.name);
+    screens->asked.clear();
+    auto exact = OpenScreenByName(*screens, c.name);
+    platform::Engine::Step(0.1f);
+    ASSERT_TRUE(exact.IsCompleted());
+    EXPECT_NE(exact.Result(), nullptr);
+    EXPECT_EQ(screens->asked, std::vector<platform::TypeId>{c.type});
+  }
+  screens->asked.clear();
+  auto missing = OpenScreenByName(*screens, "tests.NoSuchPresenter");
+  platform::Engine::Step(0.1f);
+  ASSERT_TRUE(missing.IsCompleted());
+  EXPECT_EQ(missing.Result(), nullptr);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "The tests.NoSuchPresenter screen does not exist"), 1);
+  EXPECT_TRUE(screens->asked.empty());
 }
 
 // ---- button feedback ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/FieldTraits.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
 namespace featurescreens::testing {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaSmallControllers.h"
 #include "tests/featurescreens/support/StockWorld.h"

@@ -8,7 +8,13 @@
 #include <filesystem>
 
 #include "platform/render/RenderBackend.h"
+#include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
+#include "featurescreens/stock/ScaffaEndGameScreens.h"
+#include "featurescreens/stock/ScaffaLeaderboardPopup.h"
+#include "platform/data/JsonSerializer.h"
+#include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
 namespace featurescreens::testing {
@@ -99,6 +105,63 @@ TEST_F(StockGallery, HomeScreen) {
   Open<ScaffaHomeSimpleScreenPresenter>();
   auto frame = Shoot("ScaffaHomeSimpleScreenView");
   ExpectNear(frame->GetPixel(5, 5), {0.98f, 0.90f, 0.80f, 1}, "background");
+}
+
+TEST_F(StockGallery, InLevelScreens) {
+  data->Levels()->SelectLevel(7);
+  adsService->ready["skip_level"] = true;
+  Open<ScaffaGameplayScreenPresenter>();
+  ExpectNear(Shoot("ScaffaGameplayScreen")->GetPixel(5, 480), {0.98f, 0.90f, 0.80f, 1}, "background");
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  adsService->ready["x2_reward"] = true;
+  const std::string item = tables.items->Values().front()->Id;
+  Open<ScaffaWinScreenPresenter>(std::make_shared<ScaffaWinScreenModel>(ScaffaWinScreenModel{item, 0.4f, 0.7f, 2}));
+  ExpectPopupLook(*Shoot("ScaffaWinScreenView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  adsService->ready["replay"] = true;
+  Open<ScaffaLoseScreenPresenter>();
+  ExpectPopupLook(*Shoot("ScaffaLoseScreenView"), 480);
+}
+
+TEST_F(StockGallery, MenuScreens) {
+  Await(manager->GetScreen<ScaffaHomeTapToPlayScreenPresenter>());  // opens itself
+  ExpectNear(Shoot("ScaffaHomeTapToPlayScreenView")->GetPixel(5, 480), {0.98f, 0.90f, 0.80f, 1}, "background");
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  auto levels = data->Levels();
+  for (int level = 1; level <= 4; ++level) {
+    levels->GetLevelData(level)->LevelStatus = playerdata::LevelData::Status::Passed;
+    levels->GetLevelData(level)->StarCount = 1 + level % 3;
+  }
+  levels->GetLevelData(5)->LevelStatus = playerdata::LevelData::Status::Skipped;
+  levels->SelectLevel(6);
+  Open<ScaffaLevelSelectScreenPresenter>();
+  Seconds(1.0f);  // the scroll to the current level
+  ExpectNear(Shoot("ScaffaLevelSelectScreenView")->GetPixel(5, 955), {1.0f, 0.54f, 0.40f, 1}, "top bar");
+}
+
+TEST_F(StockGallery, DailyRewardPopup) {
+  dailySaved->RewardStatus = {playerdata::RewardStatus::Claimed, playerdata::RewardStatus::Claimed,
+                              playerdata::RewardStatus::Unlocked, playerdata::RewardStatus::Locked,
+                              playerdata::RewardStatus::Locked,  playerdata::RewardStatus::Locked,
+                              playerdata::RewardStatus::Locked};
+  platform::JsonSerializer(platform::TypeRegistry::Instance())
+      .Populate(R"({"dailyRewardConfig": {"preReceiveDailyRewardStrategy": 1}})",
+                platform::TypeId::Of<GameFeaturesSetting>(), featureSettings.get());
+  Open<ScaffaDailyRewardPopupPresenter>(std::make_shared<ScaffaDailyRewardPopupModel>());
+  ExpectPopupLook(*Shoot("ScaffaDailyRewardPopupView"), 480);
+}
+
+TEST_F(StockGallery, LeaderboardPopup) {
+  data->Levels()->SelectLevel(12);
+  Open<ScaffaLeaderBoardPopupPresenter>();
+  Seconds(1.2f);  // the player's row has grown and starts to rise
+  ExpectPopupLook(*Shoot("ScaffaLeaderboardPopupView"), 150);
 }
 
 }  // namespace

@@ -25,7 +25,12 @@ class FakeAds : public ads::ScaffaAdServiceWrapper {
       onFail();
     }
   }
+  void ShowBannerAd(int width, int height, bool forceShowMediation) override {
+    banner.push_back("show " + std::to_string(width) + "x" + std::to_string(height) + (forceShowMediation ? " forced" : ""));
+  }
+  void HideBannerAd() override { banner.push_back("hide"); }
   std::map<std::string, bool> ready;
+  std::vector<std::string> banner;
   std::map<std::string, int> readyPolls;
   std::vector<std::string> shows;
   bool completeShows = true;

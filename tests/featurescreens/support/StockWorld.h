@@ -12,11 +12,15 @@
 
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/config/FeatureSettings.h"
+#include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
+#include "featureservices/feedback/Feedback.h"
+#include "featureservices/flags/CountryFlags.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
+#include "platform/assets/PngImage.h"
 #include "platform/core/Time.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Texture2D.h"
@@ -54,6 +58,14 @@ class FakeRating : public featureservices::IStoreRatingService {
   int launches = 0;
 };
 
+/// Records the sounds the screens ask for.
+class RecordingSounds : public featureservices::ScaffaSoundServices {
+ public:
+  void PlaySoundWin() override { played.push_back(KeySoundWin()); }
+  void PlaySoundLose() override { played.push_back(KeySoundLose()); }
+  std::vector<std::string> played;
+};
+
 inline std::filesystem::path FeatureAssets() {
   return playerdata::testkit::AssetsFolder() / "Feature";
 }
@@ -79,6 +91,15 @@ class StockAssets : public screenflow::testing::FakeGameAssets {
     state->Finish();
     return platform::AsyncOperationHandle<>(state);
   }
+  /// Serves a shipped PNG under `key`.
+  void AddSpriteFile(const std::string& key, const std::filesystem::path& file) {
+    std::string error;
+    auto texture = platform::LoadPngFile(file, &error);
+    ASSERT_TRUE(texture) << file << ": " << error;
+    sprites[key] = platform::Sprite::Create(
+        texture, platform::Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        {0.5f, 0.5f});
+  }
   std::map<std::string, std::shared_ptr<platform::Sprite>> sprites;
 };
 
@@ -102,6 +123,7 @@ class StockWorld : public ::testing::Test {
     platform::MainThreadScheduler::Install();
     platform::TweenManager::Instance().Reset();
     auto& types = platform::TypeRegistry::Instance();
+    types.RegisterModule("featurescreens.settings", GameFeaturesSetting::Register);
     types.RegisterModule("featurescreens.stock", [](platform::TypeRegistry& r) {
       RegisterStockPopupTypes(r);
       RegisterStockScreenTypes(r);
@@ -111,6 +133,7 @@ class StockWorld : public ::testing::Test {
     platform::RegisterUiComponents(components);
     screenflow::RegisterScreenflowModuleComponents(components);
     RegisterFeatureScreensModuleComponents(components);
+    featureservices::CountryFlags::Register(components);
 
     data = std::make_unique<playerdata::testkit::World>(std::make_shared<platform::InMemoryPreferenceStore>(), tables);
     data->Launch();
@@ -121,6 +144,11 @@ class StockWorld : public ::testing::Test {
     assets = std::make_shared<StockAssets>();
     for (const auto* item : tables.items->Values()) assets->AddSprite(item->ImageAddress);
     assets->AddSprite("None_Texture");
+    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Sprites"))
+      if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
+    // The leaderboard's flags come from the feature services' flag library, addressed by country code.
+    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets().parent_path() / "FeatureServices" / "Flags"))
+      if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     assets->latencyFrames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets()))
       if (entry.path().extension() == ".json" && entry.path().stem() != "catalog")
@@ -135,12 +163,23 @@ class StockWorld : public ::testing::Test {
       playerdata::testkit::DeclareSignals(b);
       b.RegisterInstance(data->Inventory());
       b.RegisterInstance(data->Settings());
+      b.RegisterInstance(data->Levels());
+      b.RegisterInstance<featureservices::ScaffaSoundServices>(sounds);
       b.RegisterInstance(tables.items);
       b.RegisterInstance<ads::ScaffaAdServiceWrapper>(adsService);
       b.RegisterInstance<analytics::IInternetService>(internet);
       b.RegisterInstance(std::make_shared<featureservices::ScaffaStoreRatingHandler>(
           rating, std::make_shared<platform::InMemoryPreferenceStore>()));
-      b.RegisterInstance(std::make_shared<GameFeaturesSetting>());
+      b.RegisterInstance(featureSettings);
+      // The daily reward popup's services over the shipped table; tests set `dailySaved` statuses.
+      dailyRewards = std::make_shared<ScaffaDailyRewardController>(std::make_shared<DayCheck>(), dailySaved, dailyDays,
+                                                                   data->Inventory());
+      b.RegisterInstance(dailyDays);
+      b.RegisterInstance(dailyRewards);
+      b.RegisterInstance(std::make_shared<DailyRewardAnimationHelper>());
+      b.RegisterInstance(std::make_shared<ScaffaDailyRewardPackViewHelper>(assets, dailyRewards));
+      b.RegisterInstance(std::make_shared<ScaffaDailyRewardItemViewHelper>(assets, dailyRewards));
+      if (moreServices) moreServices(b);
     };
     rootObj->SetActive(true);
 
@@ -204,6 +243,14 @@ class StockWorld : public ::testing::Test {
   std::shared_ptr<FakeAds> adsService = std::make_shared<FakeAds>();
   std::shared_ptr<FakeInternet> internet = std::make_shared<FakeInternet>();
   std::shared_ptr<FakeRating> rating = std::make_shared<FakeRating>();
+  std::shared_ptr<RecordingSounds> sounds = std::make_shared<RecordingSounds>();
+  std::shared_ptr<GameFeaturesSetting> featureSettings = std::make_shared<GameFeaturesSetting>();
+  std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> dailyDays =
+      playerdata::testkit::ShippedTable<playerdata::ScaffaDailyRewardBlueprint>("ScaffaDailyReward");
+  std::shared_ptr<playerdata::ScaffaDailyRewardData> dailySaved = std::make_shared<playerdata::ScaffaDailyRewardData>();
+  std::shared_ptr<ScaffaDailyRewardController> dailyRewards;
+  /// More registrations of the root scope; set before SetUp.
+  std::function<void(platform::ContainerBuilder&)> moreServices;
   std::shared_ptr<RecordingAnalytics> analyticsRecorder = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<RecordingClickSound> clicks = std::make_shared<RecordingClickSound>();
   std::shared_ptr<screenflow::testing::CapturingLog> log;

@@ -33,12 +33,12 @@ class DeepLinksTest : public ServicesFixture {
   }
   std::unique_ptr<ServicesWorld> Start() {
     auto world = std::make_unique<ServicesWorld>([this](platform::ContainerBuilder& b) {
-      b.Register<LinkRecorder>(std::function<std::shared_ptr<LinkRecorder>(platform::Container&)>(
-                                   [this](platform::Container& c) {
-                                     recorder = std::make_shared<LinkRecorder>(c.Resolve<foundation::SignalBus>());
-                                     return recorder;
-                                   }),
-                               platform::Lifetime::Singleton)
+      b.Register<LinkRecorder>(
+           std::function<std::shared_ptr<LinkRecorder>(platform::Container&)>([this](platform::Container& c) {
+             recorder = std::make_shared<LinkRecorder>(c.Resolve<foundation::SignalBus>());
+             return recorder;
+           }),
+           platform::Lifetime::Singleton)
           .As<foundation::IInitializable>();
       DeepLinkServiceInstaller::RegisterDeepLinkService(b);
     });
@@ -81,7 +81,8 @@ TEST_F(DeepLinksTest, ADisposedServiceNoLongerListens) {
 class StoreRatingTest : public ServicesFixture {};
 
 TEST_F(StoreRatingTest, LaunchingTheRatingSetsTheMarkForGood) {
-  ServicesWorld world([](platform::ContainerBuilder& b) { StoreRatingServiceInstaller::RegisterStoreRatingService(b); });
+  ServicesWorld world(
+      [](platform::ContainerBuilder& b) { StoreRatingServiceInstaller::RegisterStoreRatingService(b); });
   auto handler = world.scope->Resolve<ScaffaStoreRatingHandler>();
   EXPECT_FALSE(handler->IsRated());
   handler->LaunchStoreRating();

@@ -35,7 +35,8 @@ TEST_F(FeedbackTest, VibrationFollowsThePlayersSwitch) {
 
 TEST(VibrationMapping, IsTheIdentityFromMinusOneToEight) {
   for (int v = -1; v <= 8; ++v)
-    EXPECT_EQ(static_cast<int>(ScaffaVibrationService::GetHapticPatternsPresetType(static_cast<VibrationPresetType>(v))), v);
+    EXPECT_EQ(
+        static_cast<int>(ScaffaVibrationService::GetHapticPatternsPresetType(static_cast<VibrationPresetType>(v))), v);
   try {
     (void)ScaffaVibrationService::GetHapticPatternsPresetType(static_cast<VibrationPresetType>(-2));
     FAIL();

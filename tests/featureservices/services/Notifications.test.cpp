@@ -1,19 +1,18 @@
-#include "featureservices/notifications/NotificationServices.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "analytics/core/Event.h"
 #include "datatables/loading/BlueprintSignals.h"
+#include "featureservices/notifications/NotificationServices.h"
 #include "platform/sdk/device/DeviceFacts.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 
 namespace featureservices::testing {
 namespace {
 
-using playerdata::DateTime;
 using platform::sdk::NotificationSimulator;
+using playerdata::DateTime;
 
 class Analytics : public analytics::IAnalyticServices {
  public:
@@ -107,8 +106,8 @@ TEST_P(HourWindow, SendsOnlyStrictlyInsideTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, HourWindow,
-                         ::testing::Values(WindowCase{22, 30, false}, WindowCase{21, 59, true}, WindowCase{8, 10, false},
-                                           WindowCase{9, 0, true}));
+                         ::testing::Values(WindowCase{22, 30, false}, WindowCase{21, 59, true},
+                                           WindowCase{8, 10, false}, WindowCase{9, 0, true}));
 
 TEST_F(NotificationsTest, StartUpAsksPermissionRegistersTheChannelAndSchedulesTheRows) {
   Build(
@@ -134,7 +133,8 @@ TEST_F(NotificationsTest, StartUpAsksPermissionRegistersTheChannelAndSchedulesTh
   EXPECT_EQ(sent[0].LargeIcon, "icon_1");
   EXPECT_EQ(sent[1].Title, "Fixed title");
   EXPECT_EQ(sent[1].Text, "Body two");
-  EXPECT_TRUE(world->Logged("orlavilog: Notification SendNotification: Fixed title - Body two - 2026-12-27 12:00:00 - 7200s"));
+  EXPECT_TRUE(
+      world->Logged("orlavilog: Notification SendNotification: Fixed title - Body two - 2026-12-27 12:00:00 - 7200s"));
 }
 
 TEST_F(NotificationsTest, ASecondTablesLoadedSignalCancelsEverythingAndSchedulesAgain) {
@@ -146,8 +146,7 @@ TEST_F(NotificationsTest, ASecondTablesLoadedSignalCancelsEverythingAndSchedules
 }
 
 TEST_F(NotificationsTest, PlaceholdersTakeTheProductNameOrACustomText) {
-  Build("Id,HourRangeShow,TimeToShow,RandomAble,Title,Body\n",
-        "Id,Title,Body,RandomAble\n");
+  Build("Id,HourRangeShow,TimeToShow,RandomAble,Title,Body\n", "Id,Title,Body,RandomAble\n");
   auto plain = mapping->GetFormatString("{game} is waiting, {game}!");
   EXPECT_EQ(plain.Result(), "Tintora is waiting, Tintora!");
   mapping->ReplacementCustoms["name"] = "Ana";
@@ -180,7 +179,8 @@ TEST_F(NotificationsTest, TheCustomDailyRewardNotificationNeedsRowsInBothTables)
   Frames(1);
   EXPECT_TRUE(NotificationSimulator::Current().Scheduled().empty());
 
-  reminders->DeserializeFromCsv("Id,HourRangeShow,TimeToShow,RandomAble,Title,Body\ndaily_reward,\"8,22\",\"2,0,0\",false,x,x\n");
+  reminders->DeserializeFromCsv(
+      "Id,HourRangeShow,TimeToShow,RandomAble,Title,Body\ndaily_reward,\"8,22\",\"2,0,0\",false,x,x\n");
   texts->DeserializeFromCsv("Id,Title,Body,RandomAble\ndaily_reward,Your reward,Come and take {game}'s gift,false\n");
   service->SetupCustomNotification("daily_reward");
   service->SetupCustomNotification("daily_reward", std::chrono::hours(20));  // 06:00: outside the window

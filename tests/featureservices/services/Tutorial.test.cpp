@@ -1,7 +1,6 @@
-#include "featureservices/tutorial/ScaffaFTUE.h"
-
 #include <gtest/gtest.h>
 
+#include "featureservices/tutorial/ScaffaFTUE.h"
 #include "platform/engine/GameObject.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "tests/featureservices/support/ServicesWorld.h"
@@ -13,12 +12,14 @@ using namespace featureservices::tutorial;
 
 class RecordingHighlight : public ITutorialHighlight {
  public:
-  platform::Task<void> SetHighlight(const std::string& path, bool clickable, std::function<void()> onButtonDown) override {
+  platform::Task<void> SetHighlight(const std::string& path, bool clickable,
+                                    std::function<void()> onButtonDown) override {
     calls.push_back("set:" + path + (clickable ? ":click" : ":button"));
     click = std::move(onButtonDown);
     co_return;
   }
-  void ConfigHand(TypeConfigHand, platform::Vector2, float radius, const std::string& anchor, platform::Vector3) override {
+  void ConfigHand(TypeConfigHand, platform::Vector2, float radius, const std::string& anchor,
+                  platform::Vector3) override {
     calls.push_back("hand:" + anchor + ":" + std::to_string(static_cast<int>(radius)));
   }
   void TurnOffHighlight() override { calls.push_back("off"); }
@@ -74,7 +75,9 @@ class TutorialTest : public ServicesFixture {
     ServicesFixture::SetUpTestSuite();
     platform::TypeRegistry::Instance().RegisterModule("tests.featureservices.tutorial", [](platform::TypeRegistry& r) {
       r.Register<HomeScreenPresenter>("HomeScreenPresenter").Namespace("tests");
-      r.Register<SpecialHomeScreenPresenter>("SpecialHomeScreenPresenter").Namespace("tests").Base<HomeScreenPresenter>();
+      r.Register<SpecialHomeScreenPresenter>("SpecialHomeScreenPresenter")
+          .Namespace("tests")
+          .Base<HomeScreenPresenter>();
     });
   }
   void Build(bool levelPasses = true) {
@@ -168,8 +171,8 @@ TEST_F(TutorialTest, TwoConditionsWithOneIdFailConstruction) {
 
 TEST(HandAnchorTest, AnglesByExactName) {
   const std::vector<std::pair<std::string, float>> cases{
-      {"Bottom", 0.f},   {"BottomLeft", -45.f}, {"Left", -90.f},        {"TopLeft", -135.f}, {"Top", -180.f},
-      {"TopRight", -225.f}, {"Right", -270.f}, {"BottomRight", -315.f}, {"left", 0.f},       {"Center", 0.f}};
+      {"Bottom", 0.f},      {"BottomLeft", -45.f}, {"Left", -90.f},         {"TopLeft", -135.f}, {"Top", -180.f},
+      {"TopRight", -225.f}, {"Right", -270.f},     {"BottomRight", -315.f}, {"left", 0.f},       {"Center", 0.f}};
   for (const auto& [anchor, angle] : cases) EXPECT_EQ(HandAnchorAngle(anchor), angle) << anchor;
 }
 

@@ -72,7 +72,8 @@ class ServicesWorld {
   }
 
   std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
-  std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+      std::make_shared<platform::InMemoryPreferenceStore>();
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
 };

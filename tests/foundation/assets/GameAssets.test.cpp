@@ -7,6 +7,7 @@
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace foundation {
 namespace {
@@ -46,10 +47,10 @@ class CountingLoader : public platform::IAssetLoader {
   using IAssetLoader::LoadAssetAsync;
 };
 
-class GameAssetsTest : public ::testing::Test {
+class GameAssetsTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     loader = std::make_shared<CountingLoader>();
     assets = std::make_shared<GameAssets>(loader);
@@ -57,7 +58,7 @@ class GameAssetsTest : public ::testing::Test {
   void TearDown() override {
     assets.reset();
     loader.reset();
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   void Frame() { Engine::Step(1 / 60.f); }
   std::shared_ptr<CountingLoader> loader;

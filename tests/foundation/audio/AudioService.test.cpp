@@ -13,6 +13,7 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "tests/support/EngineFixture.h"
 
 namespace foundation {
 namespace {
@@ -23,10 +24,10 @@ using platform::ConsoleLevel;
 using platform::Engine;
 using platform::SoundManager;
 
-class AudioServiceTest : public ::testing::Test {
+class AudioServiceTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     if (!platform::ComponentRegistry::Instance().Find("AudioSource"))
       platform::AudioSource::Register(platform::ComponentRegistry::Instance());
@@ -59,7 +60,7 @@ class AudioServiceTest : public ::testing::Test {
     loader.reset();
     std::filesystem::remove(twoSeconds);
     SoundManager::Instance().Reset();
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   static void WriteSilentWav(const std::filesystem::path& p, double seconds) {
     std::uint32_t rate = 8000, frames = static_cast<std::uint32_t>(rate * seconds), bytes = frames * 2;

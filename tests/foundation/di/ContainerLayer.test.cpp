@@ -14,6 +14,7 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -94,18 +95,18 @@ void RegisterTestTypes(TypeRegistry& r) {
   r.Register<Unlisted>();
 }
 
-class ContainerLayerTest : public ::testing::Test {
+class ContainerLayerTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     auto& registry = TypeRegistry::Instance();
     registry.RegisterModule("foundation.di", foundation::RegisterDiTypes);
     registry.RegisterModule("foundation.di.tests", RegisterTestTypes);
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     foundation::DIExtensions::CurrentSceneContext().Reset();
     gJournal.clear();
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     foundation::DIExtensions::CurrentSceneContext().Reset();
   }
 

@@ -9,6 +9,7 @@
 #include "foundation/pools/StartupPool.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace foundation {
 namespace {
@@ -19,10 +20,10 @@ using platform::ObjectTemplate;
 using platform::Ref;
 using platform::Vector3;
 
-class PoolTest : public ::testing::Test {
+class PoolTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     assets = std::make_shared<GameAssets>(std::make_shared<platform::AddressLoader>());
     pools = std::make_unique<ObjectPoolManager>(assets);
@@ -32,7 +33,7 @@ class PoolTest : public ::testing::Test {
   void TearDown() override {
     pools.reset();
     assets.reset();
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   static std::string Path(GameObject* g) {
     std::string p = g->name();

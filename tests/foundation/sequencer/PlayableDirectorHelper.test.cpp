@@ -4,22 +4,22 @@
 
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace foundation;
 using platform::DirectorUpdateMode;
 
 namespace {
 
-class HelperTest : public ::testing::Test {
+class HelperTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     auto* go = platform::GameObject::Create("Cutscene");
     director = go->AddComponent<platform::PlayableDirector>();
     director->playableAsset = platform::SequenceAsset::Parse(R"({"duration": 10})");
     helper = go->AddComponent<PlayableDirectorHelper>();
   }
-  void TearDown() override { platform::Engine::Reset(); }
   platform::PlayableDirector* director = nullptr;
   PlayableDirectorHelper* helper = nullptr;
 };

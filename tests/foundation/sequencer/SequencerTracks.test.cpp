@@ -9,20 +9,20 @@
 #include "platform/sequencer/WorldText.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace foundation;
 using platform::Time;
 
 namespace {
 
-class TracksTest : public ::testing::Test {
+class TracksTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     RegisterSequencerTracks(platform::SequenceTypeRegistry::Instance());
     platform::RegisterSequencerComponents(platform::ComponentRegistry::Instance());
   }
-  void TearDown() override { platform::Engine::Reset(); }
 
   /// A director playing `json` (one track named "T"), bound to `target`.
   platform::PlayableDirector* Director(const std::string& json, platform::Object* target) {

@@ -162,6 +162,7 @@ TEST_F(UserDataStoreTest, CorruptAndNullDocumentsGiveUsableInstancesAndTheCorrup
       {"[1,2,3]", true, true},                                     // not an object
       {"{\"CurrentLevel\":\"twelve\"}", true, true},               // wrong member type
       {"{\"Pending\":{\"$type\":\"system.Shell\"}}", true, true},  // tag of no registered type
+      {"{\"CurrentLevel\":3,\"Note\":\"caf\xE9\"}", true, true},   // text that is not UTF-8
       {"null", false, true},                                       // nothing kept, but a line owed
       {"", false, false},
   };

@@ -1,4 +1,8 @@
-#include "foundation/utils/SmallComponents.h"
+#include "foundation/utils/ExtensionMethod.h"
+#include "foundation/utils/Fps.h"
+#include "foundation/utils/GameInfoMono.h"
+#include "foundation/utils/GameVersion.h"
+#include "foundation/utils/MD5Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +14,13 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Screen.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
 using foundation::MD5Utils;
 
-class SmallComponentsTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
-};
+class SmallComponentsTest : public testsupport::EngineFixture {};
 
 TEST(Md5UtilsTest, FileDigestIsTheStandardOneInUpperCase) {
   struct Case {

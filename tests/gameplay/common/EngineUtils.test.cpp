@@ -10,15 +10,12 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/graphics/Renderers.h"
+#include "tests/support/EngineFixture.h"
 
 namespace gameplay {
 namespace {
 
-class EngineUtilsTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
-};
+class EngineUtilsTest : public testsupport::EngineFixture {};
 
 TEST_F(EngineUtilsTest, GosLooksUpAgainOnceTheCachedComponentIsDestroyed) {
   auto* obj = platform::GameObject::Create("Holder");

@@ -125,6 +125,49 @@ TEST_F(PaintingRegionTest, InitCentresTheRegionAndMapsTheGridBackToWorld) {
   EXPECT_NEAR(region->LocalRequiredPoints.back().y, 4.98f, 1e-5f);
 }
 
+TEST_F(PaintingRegionTest, OutlinesThatCannotBePaintedAreLoggedOnceNamingThePart) {
+  MakeScene();
+  using Points = std::vector<Vector3>;
+  struct Case {
+    const char* name;
+    Points outline;
+    std::vector<Points> holes;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", {}, {}, "its outline is empty"},
+      {"one point", {{1, 1, 0}}, {}, "its outline is a single point"},
+      {"flat", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {}, "its outline is flat"},
+      {"sub-pixel", {{0, 0, 0}, {0.004f, 0, 0}, {0.004f, 0.004f, 0}, {0, 0.004f, 0}}, {}, "smaller than a pixel"},
+      {"all hole",
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+       {{{-1, -1, 0}, {2, -1, 0}, {2, 2, 0}, {-1, 2, 0}}},
+       "has no required points"},
+  };
+  for (const auto& c : cases) {
+    platform::ConsoleCapture console;
+    auto* part = platform::GameObject::Create(std::string("Part ") + c.name);
+    auto* region = MakeRegion();
+    region->transform()->SetParent(part->transform());
+    platform::VertexPath outline(c.outline, true);
+    std::vector<platform::VertexPath> holePaths;
+    for (const auto& h : c.holes) holePaths.emplace_back(h, true);
+    std::vector<const platform::VertexPath*> holes;
+    for (const auto& h : holePaths) holes.push_back(&h);
+    region->Init(1, outline, holes);
+    region->Init(1, outline, holes);  // built again: still one line
+    const std::string line = std::string("PaintingRegion of part 'Part ") + c.name + "': ";
+    EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning, line), 1) << c.name;
+    EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning, c.problem), 1) << c.name;
+    EXPECT_TRUE(region->LocalRequiredPoints.empty()) << c.name;
+  }
+  // A sound outline logs nothing.
+  platform::ConsoleCapture console;
+  auto* region = MakeRegion();
+  region->Init(1, Square({0, 0}, 1), {});
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Warning), 0);
+}
+
 TEST_F(PaintingRegionTest, ExcludedShapesBecomeHoles) {
   MakeScene();
   auto* region = MakeRegion();

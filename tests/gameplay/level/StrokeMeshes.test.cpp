@@ -4,6 +4,7 @@
 #include "gameplay/level/MeshFromPath.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace gameplay {
 namespace {
@@ -14,10 +15,8 @@ std::shared_ptr<platform::BezierPath> Straight(std::vector<Vector3> anchors, boo
   return std::make_shared<platform::BezierPath>(std::span<const Vector3>(anchors), closed, 0.f);
 }
 
-class StrokeTest : public ::testing::Test {
+class StrokeTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
 
   // A stroke on a straight line of length 1 (one vertex piece, so the length is exactly 1).
   MeshFromPath* MakeStroke(std::shared_ptr<platform::BezierPath> path = Straight({{0, 0, 0}, {1, 0, 0}})) {

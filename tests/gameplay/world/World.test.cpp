@@ -75,6 +75,36 @@ TEST_F(WorldTest, LevelPartLinesGrowAndTheWrongLineGrowsTwiceAsFast) {
   EXPECT_NEAR(part->RemainingDistance(), part->CorrectLine->LimitedLength(), 1e-4f);
 }
 
+TEST_F(WorldTest, RegionsMadeSideBySideAreTheRegionsMadeOneByOne) {
+  for (const char* name : {"Level_3", "Level_5", "Level_8"}) {
+    SCOPED_TRACE(name);
+    localData->IndexSortingLayer = 1;
+    auto* one = LoadLevel(name);
+    for (auto& part : one->LevelParts) part->CreatePaintingRegion();
+    const int counterOne = localData->IndexSortingLayer;
+    localData->IndexSortingLayer = 1;
+    auto* batch = LoadLevel(name);
+    batch->CreatePaintingRegions();
+    EXPECT_EQ(localData->IndexSortingLayer, counterOne);
+    ASSERT_EQ(one->LevelParts.size(), batch->LevelParts.size());
+    for (std::size_t i = 0; i < one->LevelParts.size(); ++i) {
+      auto* a = one->LevelParts[i]->PaintingRegion.get();
+      auto* b = batch->LevelParts[i]->PaintingRegion.get();
+      ASSERT_EQ(a == nullptr, b == nullptr) << "part " << i;
+      if (!a) continue;
+      EXPECT_EQ(a->SpriteRenderer()->sortingOrder(), b->SpriteRenderer()->sortingOrder()) << "part " << i;
+      EXPECT_EQ(a->LocalRequiredPoints, b->LocalRequiredPoints) << "part " << i;
+      EXPECT_EQ(batch->LevelParts[i]->RequiredPoints, b->LocalRequiredPoints) << "part " << i;
+      EXPECT_EQ(a->transform()->position(), b->transform()->position()) << "part " << i;
+      auto ta = a->SpriteRenderer()->sprite()->texture(), tb = b->SpriteRenderer()->sprite()->texture();
+      EXPECT_EQ(ta->GetPixels32(), tb->GetPixels32()) << "part " << i;
+      EXPECT_EQ(tb->uploadCount(), 1) << "part " << i << ": uploaded once, from this thread";
+    }
+    batch->CreatePaintingRegions();  // again: nothing rebuilt, the counter stays
+    EXPECT_EQ(localData->IndexSortingLayer, counterOne);
+  }
+}
+
 TEST_F(WorldTest, RegionIsMadeOnceRefilledAndPointsAtExactlyTheStrikeDistanceStay) {
   auto* part = LoadLevel("Level_8")->LevelParts.front().get();
   localData->IndexSortingLayer = 1;

@@ -66,7 +66,6 @@ TEST_F(LevelCompleteTest, NextAndReplayTrackTheCurrentLevelAndActOnceInTheirCall
 }
 
 TEST_F(LevelCompleteTest, AReplayCallbackThatComesTwiceReplaysOnce) {
-  GTEST_SKIP() << "crashes since the stock screens landed beside the game screens: the screen is not opened";
   adsWrapper->holdInterstitials = true;
   auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
   screen->OnClickReplayLevel();
@@ -119,7 +118,6 @@ TEST_F(ProgressScreenTest, ACompletedRewardedAdGivesAndSelectsTheBrush) {
 }
 
 TEST_F(ProgressScreenTest, ASkippedAdGivesNothingAndCloseClosesWithoutAnAd) {
-  GTEST_SKIP() << "crashes since the stock screens landed beside the game screens: the screen is not opened";
   adsWrapper->rewardedCompletes = false;
   auto screen = Open<ProgressScreenPresenter>(Brush("Brush_2"));
   screen->View()->btnEarn->Press();

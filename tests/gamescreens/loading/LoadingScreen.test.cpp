@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "screenflow/screens/RootUICanvas.h"
+#include "tests/support/EngineFixture.h"
 
 namespace gamescreens {
 namespace {
@@ -34,7 +35,7 @@ class CountingAssets : public foundation::GameAssets {
   std::vector<std::string> asked;
 };
 
-class LoadingScreenTest : public ::testing::Test {
+class LoadingScreenTest : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     featurescreens::UseFeatureScreens();
@@ -42,7 +43,7 @@ class LoadingScreenTest : public ::testing::Test {
     RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     featurescreens::ScaffaBaseScreenUtils::Instance() =
         std::make_shared<featurescreens::ScaffaBaseScreenUtils>(nullptr, nullptr);
@@ -50,7 +51,7 @@ class LoadingScreenTest : public ::testing::Test {
   void TearDown() override {
     presenter.reset();
     featurescreens::ScaffaBaseScreenUtils::Instance() = nullptr;
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   /// The presenter over the shipped content, less the addresses in `missing`.
   void Make(const std::vector<std::string>& missing = {}) {

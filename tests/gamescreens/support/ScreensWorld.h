@@ -246,6 +246,8 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
     levels = container->Resolve<playerdata::ScaffaLevelDataController>();
     inventory = container->Resolve<playerdata::ScaffaInventoryDataController>();
     settings = container->Resolve<playerdata::ScaffaSettingDataController>();
+    // Made on first use: resolved here so that a test can script it before any screen asks for it.
+    [[maybe_unused]] auto ads = container->Resolve<ads::ScaffaAdServiceWrapper>();
     gameManager->GameAssets = container->Resolve<foundation::IGameAssets>();
   }
   void TearDown() override {

@@ -9,19 +9,20 @@
 #include "platform/assets/ObjectTemplateAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class AddressLoaderTest : public ::testing::Test {
+class AddressLoaderTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     loader = std::make_unique<AddressLoader>();
   }
   void TearDown() override {
     loader.reset();
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   std::unique_ptr<AddressLoader> loader;
 };

@@ -4,14 +4,15 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class SoundManagerTest : public ::testing::Test {
+class SoundManagerTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     AudioSystem::Instance().SetBackend(nullptr);
     AudioSystem::Instance().StopAll();
     AudioSystem::Instance().SetPaused(false);
@@ -22,7 +23,7 @@ class SoundManagerTest : public ::testing::Test {
   void TearDown() override {
     SoundManager::Instance().Reset();
     AudioSystem::Instance().StopAll();
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   AudioSource* NewSource(const char* name) { return GameObject::Create(name)->AddComponent<AudioSource>(); }
   SilentAudioBackend& journal() { return *AudioSystem::Instance().silent(); }

@@ -66,6 +66,36 @@ TEST(CsvReader, UnclosedQuoteIsAnErrorNamingItsLine) {
   }
 }
 
+TEST(CsvReader, CellThatIsNotUtf8IsAnErrorNamingItsLineAndColumn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Latin1InPlainCell", "Id,Name\n1,ok\n2,caf\xE9\n",
+       "CSV: line 3, column 2 (Name): the cell is not valid UTF-8 (byte 0xE9 at offset 3 of the cell)"},
+      {"InQuotedCellAfterDoubledQuote", "Id,Name\n\"\"\"\xFF\",x\n",
+       "CSV: line 2, column 1 (Id): the cell is not valid UTF-8 (byte 0xFF at offset 1 of the cell)"},
+      {"BeyondTheHeader", "Id\n1,\xC3\n", "CSV: line 2, column 2: the cell is not valid UTF-8 (byte 0xC3 at offset 0"},
+      {"InTheHeader", "Id,N\xC0\xAF\n", "CSV: line 1, column 2: the cell is not valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    CsvReader reader(c.text);
+    try {
+      while (reader.Read()) {
+      }
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const CsvError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // The check can be left to a caller that keeps raw bytes.
+  CsvOptions raw;
+  raw.checkUtf8 = false;
+  EXPECT_EQ(ReadAll("caf\xE9\n", raw), (Rows{{"caf\xE9"}}));
+}
+
 TEST(CsvReader, CellsWithEscapesStayValidAcrossTheRow) {
   // Escaped cells are copied into one buffer; growing it must not move cells read earlier in the row.
   std::string text;

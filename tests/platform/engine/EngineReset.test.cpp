@@ -19,12 +19,11 @@ namespace platform {
 namespace {
 
 /// Listeners added through `Listen` are removed after the test: they outlive resets by design.
-class ResetListenerTest : public ::testing::Test {
+class ResetListenerTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { Engine::Reset(); }
   void TearDown() override {
     for (auto id : ids) Engine::RemoveResetListener(id);
-    Engine::Reset();
+    EngineFixture::TearDown();
   }
   Engine::ResetListenerId Listen(std::function<void()> fn) {
     ids.push_back(Engine::AddResetListener(std::move(fn)));

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "platform/core/Console.h"
+#include "platform/engine/FieldTraits.h"
 
 using namespace platform;
 using enginetest::EngineTest;

@@ -5,17 +5,17 @@
 #include "platform/graphics/Collider2D.h"
 #include "platform/graphics/Renderers.h"
 #include "platform/graphics/SortingLayer.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     Screen::SetResolution(540, 960);
   }
-  void TearDown() override { Engine::Reset(); }
   Camera* MakeCamera(Vector3 at, float size) {
     GameObject* go = GameObject::Create("Main Camera");
     go->setTag("MainCamera");

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/graphics/SortingLayer.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class RenderersTest : public ::testing::Test {
- protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
-};
+class RenderersTest : public testsupport::EngineFixture {};
 
 TEST_F(RenderersTest, WorldBoundsFollowTheTransformAlsoWhileDisabled) {
   auto* obj = GameObject::Create("Sprite");
@@ -35,6 +33,23 @@ TEST_F(RenderersTest, WorldBoundsFollowTheTransformAlsoWhileDisabled) {
   Bounds mb = mr->bounds();
   EXPECT_NEAR(mb.min().x, -1, 1e-5f);
   EXPECT_NEAR(mb.max().y, 2, 1e-5f);
+}
+
+// A live copy carries what a template sets: the colour is a property (getter and setter), not a member.
+TEST_F(RenderersTest, LiveCopyKeepsTheSpriteColourAndMaskInteraction) {
+  RegisterGraphicsComponents(ComponentRegistry::Instance());
+  auto* obj = GameObject::Create("Sprite");
+  auto* r = obj->AddComponent<SpriteRenderer>();
+  r->setColor(Color{0.25f, 0.5f, 0.75f, 0.4f});
+  r->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  GameObject* copy = Object::Instantiate(obj);
+  ASSERT_NE(copy, nullptr);
+  auto* c = copy->GetComponent<SpriteRenderer>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->color(), (Color{0.25f, 0.5f, 0.75f, 0.4f}));
+  EXPECT_EQ(c->maskInteraction, SpriteMaskInteraction::VisibleInsideMask);
+  r->setColor(Color::white());  // the copy has its own value
+  EXPECT_EQ(c->color(), (Color{0.25f, 0.5f, 0.75f, 0.4f}));
 }
 
 TEST_F(RenderersTest, MaterialIsCopiedOnFirstUseAndSharedMaterialIsNot) {

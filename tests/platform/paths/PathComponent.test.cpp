@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-TEST(PathComponent, VertexPathFollowsEditsAndReplacements) {
-  Engine::Reset();
+class PathComponentTest : public testsupport::EngineFixture {};
+
+TEST_F(PathComponentTest, VertexPathFollowsEditsAndReplacements) {
   auto* c = GameObject::Create("Path")->AddComponent<PathComponent>();
   c->setVertexSpacing(10.f);
   EXPECT_NEAR(c->path().length(), 2.f, 0.2f);  // the default path spans x from -1 to 1
@@ -20,7 +23,24 @@ TEST(PathComponent, VertexPathFollowsEditsAndReplacements) {
   EXPECT_NEAR(c->path().length(), 5.f, 1e-5f);
   c->setBezierPath(nullptr);  // refused
   EXPECT_EQ(c->bezierPath(), bezier);
-  Engine::Reset();
+}
+
+TEST_F(PathComponentTest, LiveCopyKeepsVertexSpacingAndOwnsItsPath) {
+  RegisterPathComponents(ComponentRegistry::Instance());
+  auto* original = GameObject::Create("Path")->AddComponent<PathComponent>();
+  std::vector<Vector3> line{{0, 0, 0}, {3, 0, 0}};
+  original->setBezierPath(std::make_shared<BezierPath>(std::span<const Vector3>(line), false, 0.f));
+  original->setVertexSpacing(0.5f);
+  GameObject* copyObject = Object::Instantiate(original->gameObject());
+  ASSERT_NE(copyObject, nullptr);
+  auto* copy = copyObject->GetComponent<PathComponent>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->vertexSpacing(), 0.5f);
+  EXPECT_EQ(copy->path().NumPoints(), original->path().NumPoints());
+  EXPECT_NE(copy->bezierPath(), original->bezierPath());
+  copy->bezierPath()->MovePoint(3, {5, 0, 0});  // edits of the copy leave the original alone
+  EXPECT_NEAR(original->path().length(), 3.f, 1e-5f);
+  EXPECT_NEAR(copy->path().length(), 5.f, 1e-5f);
 }
 
 }  // namespace

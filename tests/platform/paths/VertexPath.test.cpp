@@ -114,6 +114,43 @@ TEST(VertexPath, DirectionIsAUnitVector) {
     EXPECT_NEAR(v.GetDirectionAtDistance(d, EndOfPathRule::Stop).magnitude(), 1.f, 1e-4f);
 }
 
+TEST(VertexPath, SamplingInOneWalkGivesExactlyThePerDistanceLookups) {
+  std::vector<Vector3> anchors{{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 4, 0}};
+  const BezierPath path(std::span<const Vector3>(anchors), false, 0.4f);
+  const VertexPath open(path, 0.05f);
+  const VertexPath loop(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
+  const VertexPath point(std::vector<Vector3>{{1, 2, 0}}, false);
+  struct Case {
+    const char* name;
+    const VertexPath* path;
+    float from, to, step;
+    EndOfPathRule rule;
+  } cases[] = {
+      {"open, whole", &open, 0, open.length(), 0.02f, EndOfPathRule::Stop},
+      {"open, a middle stretch", &open, 0.3f * open.length(), 0.8f * open.length(), 0.013f, EndOfPathRule::Stop},
+      {"open, past both ends", &open, -1, open.length() + 1, 0.25f, EndOfPathRule::Stop},
+      {"loop with a repeated vertex", &loop, 0, loop.length(), 0.01f, EndOfPathRule::Loop},
+      {"loop, wrapping round twice", &loop, 2.5f, 2.5f + 2 * loop.length(), 0.07f, EndOfPathRule::Loop},
+      {"one point", &point, 0, 1, 0.1f, EndOfPathRule::Loop},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<Vector3, Vector3>> walked;
+    c.path->SampleEvery(c.from, c.to, c.step, c.rule, walked);
+    std::vector<std::pair<Vector3, Vector3>> looked;
+    for (float d = c.from; d < c.to; d += c.step)
+      looked.emplace_back(c.path->GetPointAtDistance(d, c.rule), c.path->GetDirectionAtDistance(d, c.rule));
+    ASSERT_EQ(walked.size(), looked.size()) << c.name;
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+      ASSERT_EQ(walked[i].first, looked[i].first) << c.name << " sample " << i;
+      ASSERT_EQ(walked[i].second, looked[i].second) << c.name << " sample " << i;
+    }
+  }
+  std::vector<std::pair<Vector3, Vector3>> none;
+  open.SampleEvery(0, 1, 0, EndOfPathRule::Stop, none);
+  open.SampleEvery(1e6f, 1e6f + 1, 1e-3f, EndOfPathRule::Loop, none);  // the step is lost: one sample
+  EXPECT_EQ(none.size(), 1u);
+}
+
 TEST(VertexPath, PathsWithoutLengthDoNotDivideByZero) {
   std::vector<Vector3> one{{1, 2, 0}};
   BezierPath path(std::span<const Vector3>(one), false);

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform::render {
 namespace {
@@ -58,7 +59,7 @@ std::shared_ptr<Texture2D> Disc(int n) {
   return t;
 }
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
     if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3 (EGL surfaceless with Mesa); render tests skipped";
@@ -71,7 +72,7 @@ class RenderFixture : public ::testing::Test {
     Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(Backend(), [](IRenderBackend*) {}));
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineFixture::TearDown();
     Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
   }
   Camera* MakeCamera(float size = 5) {

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
 
   /// An animation component with 1-second clips "Walk" and "Jump" that record the time they were posed at.
   Animation* Make() {

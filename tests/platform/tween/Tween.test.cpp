@@ -11,14 +11,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { Engine::Reset(); }
-  void TearDown() override { Engine::Reset(); }
   static void Frames(int n, float dt = 0.1f) { Engine::StepFrames(n, dt); }
 };
 

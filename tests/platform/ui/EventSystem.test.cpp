@@ -10,15 +10,16 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
 /// A canvas with an event system and helpers to place controls by screen rectangle.
-class UiFixture : public ::testing::Test {
+class UiFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     ComponentRegistry::Instance().Clear();
     RegisterUiComponents(ComponentRegistry::Instance());
     Screen::SetResolution(1000, 1000);
@@ -28,7 +29,7 @@ class UiFixture : public ::testing::Test {
     events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineFixture::TearDown();
     ComponentRegistry::Instance().Clear();
   }
   /// A child with an Image covering the given bottom-left-origin pixel rectangle.

@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
@@ -33,10 +34,10 @@ class PointerProbe final : public Behaviour, public IWorldPointerHandler {
   }
 };
 
-class PointerFixture : public ::testing::Test {
+class PointerFixture : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     Screen::SetResolution(1000, 1000);
     PointerInput::Install();
     GameObject* camObject = GameObject::Create("Main Camera");
@@ -44,7 +45,6 @@ class PointerFixture : public ::testing::Test {
     camObject->transform()->setPosition({0, 0, -10});
     camObject->AddComponent<Camera>()->orthographicSize = 5;  // 100 pixels per unit
   }
-  void TearDown() override { Engine::Reset(); }
 
   PointerProbe* WorldObject(const char* name, Vector3 at) {
     GameObject* go = GameObject::Create(name);

@@ -6,19 +6,19 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-class RectTransformTest : public ::testing::Test {
+class RectTransformTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     Screen::SetResolution(1000, 2000);
     GameObject* root = GameObject::Create("Canvas");
     canvas = root->AddComponent<Canvas>();
   }
-  void TearDown() override { Engine::Reset(); }
   RectTransform* Child(Transform* parent) {
     GameObject* go = GameObject::Create("Child", parent);
     return go->AddComponent<RectTransform>();

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
@@ -41,16 +42,16 @@ class RecordingScroll : public RecyclingScrollView {
   }
 };
 
-class RecyclingScrollViewTest : public ::testing::Test {
+class RecyclingScrollViewTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     Screen::SetResolution(1000, 1000);
     ComponentRegistry::Instance().Clear();
     RegisterUiComponents(ComponentRegistry::Instance());
   }
   void TearDown() override {
-    Engine::Reset();
+    EngineFixture::TearDown();
     ComponentRegistry::Instance().Clear();
   }
 

@@ -154,6 +154,16 @@ TEST(QuestRuntimeTest, CompleteQuestNamingALaterRowResolvesOnceItExists) {
   EXPECT_EQ(manager->GetController("counter")->Status(), QuestStatus::NotCollected);
 }
 
+TEST(QuestRuntimeTest, AManagerWhoseQuestsNameOtherQuestsEndsWithItsScope) {
+  std::weak_ptr<ScaffaQuestManager> manager;
+  {
+    QuestWorld world(QuestCsv({R"(chest|Chest||||CompleteQuest:{"QuestId":"second"}|)", "second||||||"}));
+    manager = world.StartQuests();
+    ASSERT_FALSE(manager.expired());
+  }
+  EXPECT_TRUE(manager.expired()) << "a condition handler must not keep the manager that owns it";
+}
+
 /// Records the presenter types it is asked for; opens nothing.
 class RecordingScreens : public screenflow::IScreenManager {
  public:

@@ -5,6 +5,7 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "screenflow/screens/RootUICanvas.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
@@ -17,10 +18,8 @@ struct ProbeView : BaseView {
   }
 };
 
-class BaseViewTest : public ::testing::Test {
+class BaseViewTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
   static platform::GameObject* ViewObject(const std::string& name, bool group, bool transition) {
     platform::GameObject* go = platform::GameObject::Create(name);
     go->AddComponent<platform::RectTransform>();

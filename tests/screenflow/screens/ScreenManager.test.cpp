@@ -91,6 +91,30 @@ TEST_F(ManagerTest, SceneChangeClearsTheScreens) {
   EXPECT_EQ(assets->loads["HomeScreenView"], 2);
 }
 
+TEST_F(ManagerTest, TheEndOfItsScopeReleasesEveryScreenItHolds) {
+  // Presenters hold services that hold the manager: kept past the scope, they would never be freed.
+  std::weak_ptr<IScreenPresenter> home = Opened<HomeScreenPresenter>();
+  std::weak_ptr<IScreenPresenter> popup = Opened<RewardPopupPresenter>();
+  assets->latencyFrames = 3;
+  auto loading = manager->GetScreen<ShopScreenPresenter>();
+  ASSERT_EQ(manager->PendingCount(), 1u);
+  ASSERT_FALSE(home.expired());
+  platform::Object::Destroy(rootScope->gameObject());
+  Frames(1);
+  EXPECT_TRUE(manager->ActiveScreens().empty());
+  EXPECT_EQ(manager->LoadedCount(), 0u);
+  EXPECT_EQ(manager->PendingCount(), 0u);
+  EXPECT_EQ(manager->CurrentActiveScreen().Value(), nullptr);
+  EXPECT_TRUE(home.expired());
+  EXPECT_TRUE(popup.expired());
+  const int views = show->childCount();
+  Frames(5);  // the load still in flight ends in an error and keeps nothing
+  ASSERT_TRUE(loading.IsCompleted());
+  EXPECT_ANY_THROW(loading.Result());
+  EXPECT_EQ(manager->LoadedCount(), 0u);
+  EXPECT_EQ(show->childCount(), views);
+}
+
 TEST_F(ManagerTest, ClosingAScreenThatIsNotOnTop) {
   auto home = Opened<HomeScreenPresenter>();
   auto reward = Opened<RewardPopupPresenter>();

@@ -23,6 +23,7 @@
 #include "platform/core/Console.h"
 #include "platform/di/LifetimeScope.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FieldTraits.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"

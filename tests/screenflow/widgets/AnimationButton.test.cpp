@@ -7,14 +7,15 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
 
-class AnimationButtonTest : public ::testing::Test {
+class AnimationButtonTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::TweenManager::Instance().Reset();
     go = platform::GameObject::Create("btn");
     go->AddComponent<platform::RectTransform>();
@@ -23,7 +24,7 @@ class AnimationButtonTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::TweenManager::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   float Scale() const { return go->transform()->localScale().x; }
   void Step() { platform::Engine::Step(0.1f); }

@@ -14,14 +14,15 @@
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "screenflow/widgets/FormatNumberHelper.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
 
-class CooldownTest : public ::testing::Test {
+class CooldownTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     auto& types = platform::TypeRegistry::Instance();
     types.RegisterModule("foundation.di", foundation::RegisterDiTypes);
@@ -40,7 +41,7 @@ class CooldownTest : public ::testing::Test {
   void TearDown() override {
     scope->Dispose();
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   std::shared_ptr<AutoCooldownTimer> Timer() { return scope->Resolve<AutoCooldownTimer>(); }
   void Seconds(int n) {

@@ -9,21 +9,22 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
 
 using platform::DeviceOrientation;
 
-class OrientationTest : public ::testing::Test {
+class OrientationTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::TweenManager::Instance().Reset();
     platform::Device::setOrientation(DeviceOrientation::Portrait);
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::Device::setOrientation(DeviceOrientation::Unknown);
   }

@@ -1,11 +1,12 @@
-#include "foundation/utils/SmallComponents.h"
+#include "foundation/utils/Fps.h"
 
-#include "platform/core/Console.h"
+#include <vector>
+
 #include "platform/core/Format.h"
 #include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Screen.h"
-#include "platform/net/Md5.h"
 
 namespace foundation {
 
@@ -39,35 +40,5 @@ void Fps::OnDisable() {
 }
 
 void Fps::OnDestroy() { OnDisable(); }
-
-const std::string& GameVersion::FullInfo() {
-  static const std::string text = "v1.1.2 - Build: 369 - 10/25/2024 14:09:00";
-  return text;
-}
-
-void GameInfoMono::Start() {
-  gameInfoText = platform::Ref<platform::Text>(GetComponent<platform::Text>());
-  if (platform::Text* text = gameInfoText.get()) text->text = GameVersion::FullInfo();
-  gameObject()->SetActive(false);
-}
-
-std::string MD5Utils::GetMD5HashFromFile(const std::string& fileName) {
-  auto digest = platform::Md5FileHex(fileName, platform::HexCase::Upper);
-  if (!digest) {
-    platform::Console::LogException("MD5Utils: could not read file '" + fileName + "'");
-    return {};
-  }
-  return *digest;
-}
-
-std::string ExtensionMethod::GetPath(const platform::Transform* current) {
-  if (!current) return {};
-  if (!current->parent()) return current->name();
-  return GetPath(current->parent()) + "/" + current->name();
-}
-
-std::string ExtensionMethod::Path(const platform::GameObject* gameObject) {
-  return gameObject ? GetPath(gameObject->transform()) : std::string{};
-}
 
 }  // namespace foundation
