@@ -20,6 +20,7 @@
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
+#include "gameplay/states/GameStates.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
@@ -119,6 +120,29 @@ struct GameRunner::State {
   std::string failure;
   /// Game time at which a run that has played its levels quits (0: now, unset: not yet).
   std::optional<double> quitAt;
+  /// The main scene's state machine, for a shot at each change of the game's state.
+  std::weak_ptr<gameplay::GameStateMachine> machine;
+  const void* lastState = nullptr;
+  std::optional<double> paintingShotAt;
+
+  /// With --screenshot, a shot as each game state begins (tracing, the colour pick, ...) and one a few
+  /// seconds into painting, besides the screen and level shots.
+  void ShootStateChanges() {
+    if (!options.screenshotDir || !canScreenshot) return;
+    auto m = machine.lock();
+    if (!m || !m->CurrentState()) return;
+    const void* now = m->CurrentState().get();
+    if (now != lastState) {
+      lastState = now;
+      const std::string name = screenflow::RuntimeTypeName(*m->CurrentState());
+      Screenshot("state-" + name);
+      if (name == "GamePaintingState") paintingShotAt = platform::Time::timeAsDouble() + 4.0;
+    }
+    if (paintingShotAt && platform::Time::timeAsDouble() >= *paintingShotAt) {
+      paintingShotAt.reset();
+      Screenshot("painting");
+    }
+  }
 
   /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
   /// home screen's first frame.
@@ -243,6 +267,9 @@ struct GameRunner::State {
     }
     mainBus = bus;
     mainSceneReady = true;
+    std::shared_ptr<gameplay::GameStateMachine> sceneMachine;
+    if (scope->GetContainer()->TryResolve(sceneMachine)) machine = sceneMachine;
+    lastState = nullptr;
     lastProgressTime = platform::Time::timeAsDouble();
     Subscribe(*bus);
     if (options.autoPlay) {
@@ -419,6 +446,7 @@ int GameRunner::Run() {
   }
 
   auto stopRequested = [&s] {
+    s.ShootStateChanges();
     if (s.exitNextFrame) {
       s.exitNextFrame = false;
       s.exitAt = "done";
