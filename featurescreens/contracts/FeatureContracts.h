@@ -24,13 +24,6 @@ class IFeatureAnalytics {
                                 const std::map<std::string, std::int64_t>& eventProperties) = 0;
 };
 
-/// The feature sound service's click.
-class IClickSoundService {
- public:
-  virtual ~IClickSoundService() = default;
-  virtual void PlaySoundClick() = 0;
-};
-
 /// When the loading screen shows the first banner.
 enum class BannerLoadStrategy : std::int32_t { Instantiate = 0, AfterLoading = 1, Manually = 2 };
 
@@ -46,22 +39,6 @@ class ILoadingAdService {
   virtual bool IsOpenedAOAFirstOpen() const = 0;
   /// Seconds the loading screen waits for the first app-open ad.
   virtual double LoadingTimeToShowAOA() const = 0;
-};
-
-/// The connectivity service's day test.
-class IInternetCheck {
- public:
-  virtual ~IInternetCheck() = default;
-  /// True when `newTime` − `timeCompare` is at least 24 hours; calendar dates do not count.
-  virtual bool IsDifferentDay(playerdata::DateTime timeCompare, playerdata::DateTime newTime) const = 0;
-};
-
-/// The local notification service.
-class ILocalNotifications {
- public:
-  virtual ~ILocalNotifications() = default;
-  virtual void SetupCustomNotification(const std::string& notificationId,
-                                       std::optional<std::chrono::seconds> delayTime = std::nullopt) = 0;
 };
 
 }  // namespace featurescreens

@@ -14,7 +14,7 @@ using playerdata::DateTime;
 using playerdata::RewardStatus;
 
 ScaffaDailyRewardController::ScaffaDailyRewardController(
-    std::shared_ptr<IInternetCheck> internet, std::shared_ptr<playerdata::ScaffaDailyRewardData> data,
+    std::shared_ptr<analytics::IInternetService> internet, std::shared_ptr<playerdata::ScaffaDailyRewardData> data,
     std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> table,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
     : internetService(std::move(internet)),
@@ -36,7 +36,7 @@ platform::Task<void> ScaffaDailyRewardController::CheckRewardStatus() {
   co_await slot;
   try {
     DateTime now = clock_ ? DateTime::Now(*clock_) : DateTime::Now();
-    if (internetService->IsDifferentDay(dailyRewardData->LastRewardedDate, now)) {
+    if (IsDifferentDay(*internetService, dailyRewardData->LastRewardedDate, now)) {
       int index = FindFirstLockedDayIndex();
       if (index >= 0) {
         dailyRewardData->RewardStatus[static_cast<std::size_t>(index)] = RewardStatus::Unlocked;
@@ -104,23 +104,33 @@ bool ScaffaDailyRewardController::CanClaimReward() const {
 
 DateTime ScaffaDailyRewardController::GetFirstTimeOpenedDate() const { return dailyRewardData->FirstTimeOpenedDate; }
 
+bool ScaffaDailyRewardController::IsDifferentDay(const analytics::IInternetService& internet, DateTime timeCompare,
+                                                 DateTime newTime) {
+  // Both move to a base the system clock can hold; the span is capped at ~30 years, far past a day.
+  using namespace std::chrono;
+  const std::int64_t base = std::min(timeCompare.ticks, newTime.ticks);
+  auto at = [base](std::int64_t ticks) {
+    const std::int64_t span = std::min<std::int64_t>(ticks - base, 10'000'000'000'000'000);
+    return system_clock::time_point{} + duration_cast<system_clock::duration>(microseconds(span / 10));
+  };
+  return internet.IsDifferentDay(at(timeCompare.ticks), at(newTime.ticks));
+}
+
 void ScaffaDailyRewardController::Register(platform::TypeRegistry& r) {
-  r.Register<IInternetCheck>().AsInterface();
-  r.Register<ILocalNotifications>().AsInterface();
   auto b = r.Register<ScaffaDailyRewardController>()
                .Interface<playerdata::IScaffaControllerData>()
-               .Constructor<IInternetCheck, playerdata::ScaffaDailyRewardData, playerdata::ScaffaDailyRewardBlueprint,
+               .Constructor<analytics::IInternetService, playerdata::ScaffaDailyRewardData, playerdata::ScaffaDailyRewardBlueprint,
                             playerdata::ScaffaInventoryDataController>();
   playerdata::OwnedDataField(b, "dailyRewardData", &ScaffaDailyRewardController::dailyRewardData);
   r.Register<ScaffaDailyRewardService>()
-      .Constructor<foundation::SignalBus, ScaffaDailyRewardController, ILocalNotifications,
+      .Constructor<foundation::SignalBus, ScaffaDailyRewardController, featureservices::INotificationService,
                    screenflow::GameQueueActionContext, ScaffaFeatureConfig, playerdata::ScaffaGameSessionDataController,
                    GameFeaturesSetting>();
 }
 
 ScaffaDailyRewardService::ScaffaDailyRewardService(
     std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<ScaffaDailyRewardController> rewardController,
-    std::shared_ptr<ILocalNotifications> notifications, std::shared_ptr<screenflow::GameQueueActionContext> queue,
+    std::shared_ptr<featureservices::INotificationService> notifications, std::shared_ptr<screenflow::GameQueueActionContext> queue,
     std::shared_ptr<ScaffaFeatureConfig> config, std::shared_ptr<playerdata::ScaffaGameSessionDataController> session,
     std::shared_ptr<GameFeaturesSetting> setting)
     : signalBus(std::move(bus)),

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "featurescreens/config/FeatureSettings.h"
+#include "analytics/connectivity/InternetService.h"
 #include "featurescreens/contracts/FeatureContracts.h"
+#include "featureservices/notifications/NotificationServices.h"
 #include "foundation/di/Lifecycle.h"
 #include "foundation/signals/SignalBus.h"
 #include "platform/async/AsyncSemaphore.h"
@@ -33,7 +35,7 @@ namespace featurescreens {
 
 class ScaffaDailyRewardController : public playerdata::IScaffaControllerData {
  public:
-  ScaffaDailyRewardController(std::shared_ptr<IInternetCheck> internetService,
+  ScaffaDailyRewardController(std::shared_ptr<analytics::IInternetService> internetService,
                               std::shared_ptr<playerdata::ScaffaDailyRewardData> dailyRewardData,
                               std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> dailyRewardBlueprint,
                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController);
@@ -52,6 +54,10 @@ class ScaffaDailyRewardController : public playerdata::IScaffaControllerData {
   void InitRewardStatus(playerdata::DateTime currentTime);
   [[nodiscard]] bool CanClaimReward() const;
   [[nodiscard]] playerdata::DateTime GetFirstTimeOpenedDate() const;
+  /// The connectivity service's day test over saved dates, which may lie outside the system clock's range
+  /// (a never-set date is year 1): only their difference is handed on.
+  [[nodiscard]] static bool IsDifferentDay(const analytics::IInternetService& internet, playerdata::DateTime timeCompare,
+                                           playerdata::DateTime newTime);
 
   /// The clock of "now"; the system clock unless a test sets another.
   void SetClock(std::shared_ptr<const platform::IClock> clock) { clock_ = std::move(clock); }
@@ -59,7 +65,7 @@ class ScaffaDailyRewardController : public playerdata::IScaffaControllerData {
   static void Register(platform::TypeRegistry& registry);
 
  private:
-  std::shared_ptr<IInternetCheck> internetService;
+  std::shared_ptr<analytics::IInternetService> internetService;
   std::shared_ptr<playerdata::ScaffaDailyRewardData> dailyRewardData;
   std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> dailyRewardBlueprint;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
@@ -75,7 +81,7 @@ class ScaffaDailyRewardService : public foundation::IInitializable,
  public:
   ScaffaDailyRewardService(std::shared_ptr<foundation::SignalBus> signalBus,
                            std::shared_ptr<ScaffaDailyRewardController> controller,
-                           std::shared_ptr<ILocalNotifications> notificationService,
+                           std::shared_ptr<featureservices::INotificationService> notificationService,
                            std::shared_ptr<screenflow::GameQueueActionContext> queueActionContext,
                            std::shared_ptr<ScaffaFeatureConfig> featureConfig,
                            std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessionController,
@@ -101,7 +107,7 @@ class ScaffaDailyRewardService : public foundation::IInitializable,
 
   std::shared_ptr<foundation::SignalBus> signalBus;
   std::shared_ptr<ScaffaDailyRewardController> controller;
-  std::shared_ptr<ILocalNotifications> notificationService;
+  std::shared_ptr<featureservices::INotificationService> notificationService;
   std::shared_ptr<screenflow::GameQueueActionContext> queueActionContext;
   std::shared_ptr<ScaffaFeatureConfig> featureConfig;
   std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessionController;

@@ -150,17 +150,6 @@ void ScaffaThirdPartyInstaller::RegisterSettings(platform::ContainerBuilder& bui
   RegisterSetting<GameFeaturesSetting>(builder, GameFeaturesSetting::ResourcePath);
 }
 
-bool InternetDayCheck::IsDifferentDay(playerdata::DateTime timeCompare, playerdata::DateTime newTime) const {
-  // Only the difference counts: both move to a base the system clock can hold (a span capped at ~30 years).
-  using namespace std::chrono;
-  const std::int64_t base = std::min(timeCompare.ticks, newTime.ticks);
-  auto at = [base](std::int64_t ticks) {
-    std::int64_t span = std::min<std::int64_t>(ticks - base, 10'000'000'000'000'000);
-    return system_clock::time_point{} + duration_cast<system_clock::duration>(microseconds(span / 10));
-  };
-  return service_->IsDifferentDay(at(timeCompare.ticks), at(newTime.ticks));
-}
-
 void ScaffaThirdPartyInstaller::RegisterAnalyticEventFactory(platform::ContainerBuilder& builder,
                                                              std::optional<platform::TypeId> factoryInterface) {
   const platform::TypeInfo& factory = foundation::ReflectionExtensions::GetSingleDerivedType(
@@ -175,7 +164,6 @@ void ScaffaServicesInstaller::RegisterScaffaServices(platform::ContainerBuilder&
   builder.Register<ScaffaFeatureConfig>(platform::Lifetime::Singleton).AsImplementedInterfaces().AsSelf();
   Run(slots.RegisterSoundServices, "ScaffaSoundServices", builder);
   analytics::AnalyticTrackersInstaller::RegisterInternetService(builder);
-  builder.Register<InternetDayCheck>(platform::Lifetime::Singleton).As<IInternetCheck>();
   builder
       .Register<ScaffaScreenShowServices>(
           std::function<std::shared_ptr<ScaffaScreenShowServices>(platform::Container&)>([](platform::Container& c) {

@@ -33,7 +33,7 @@ struct ScaffaInstallerSlots {
   InstallerFn RegisterCollectionItemViewHelper;   ///< `ScaffaCollectionItemViewHelper`, own type
   InstallerFn RegisterCheatView;                  ///< `OrlaviCheatInstaller.RegisterCheatView`
   // Services installer.
-  InstallerFn RegisterSoundServices;              ///< `ScaffaSoundServices`, own type (and `IClickSoundService`)
+  InstallerFn RegisterSoundServices;              ///< `ScaffaSoundServices`, own type
   InstallerFn RegisterVibrationService;           ///< `ScaffaVibrationService`, interfaces
   InstallerFn RegisterVFXSpawnService;            ///< `ScaffaVFXSpawnService`, own type
   InstallerFn RegisterButtonExperienceHelper;     ///< `ScaffaButtonExperienceHelper`, interfaces
@@ -44,16 +44,6 @@ struct ScaffaInstallerSlots {
   InstallerFn RegisterStoreRatingService;
   InstallerFn RegisterPermissionService;
   InstallerFn RegisterDeepLinkService;
-};
-
-/// The daily reward's day test, answered by the connectivity service.
-class InternetDayCheck : public IInternetCheck {
- public:
-  explicit InternetDayCheck(std::shared_ptr<analytics::IInternetService> service) : service_(std::move(service)) {}
-  bool IsDifferentDay(playerdata::DateTime timeCompare, playerdata::DateTime newTime) const override;
-
- private:
-  std::shared_ptr<analytics::IInternetService> service_;
 };
 
 class ScaffaInstaller {

@@ -1,6 +1,7 @@
 #include "featurescreens/layout/ScaffaLayoutHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -10,6 +11,7 @@
 #include "platform/graphics/BoxCollider.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Collider2D.h"
+#include "platform/tween/TweenTargets.h"
 #include "platform/ui/RectTransform.h"
 
 namespace featurescreens {
@@ -64,6 +66,61 @@ void ResponsiveCamera::Register(platform::ComponentRegistry& registry) {
   registry.Register<ResponsiveCamera>().Field("_autoAddCameraEdgeCollider",
                                               &ResponsiveCamera::_autoAddCameraEdgeCollider);
 }
+
+// ---- choice slider ---------------------------------------------------------------------------------
+
+void ScaffaChoiceSlider::Start() {
+  if (!slider) return;
+  tween = platform::Tweens::SliderValue(slider.get(), 1.f, speed);
+  tween->SetEase(platform::Ease::Linear).SetLoops(-1, platform::LoopType::Yoyo);
+}
+
+void ScaffaChoiceSlider::StartSlider() {
+  if (tween) tween->Play();
+}
+void ScaffaChoiceSlider::StopSlider() {
+  if (tween) tween->Pause();
+}
+void ScaffaChoiceSlider::RestartSlider() {
+  if (tween) tween->Restart();
+}
+
+void ScaffaChoiceSlider::OnDestroy() {
+  if (tween) tween->Kill();
+}
+
+int ScaffaChoiceSlider::ChoiceIndex() const {
+  if (!layoutGroup || !slider) return -1;
+  const std::vector<platform::RectTransform*> children = layoutGroup->LaidOutChildren();
+  const float spacing = layoutGroup->spacing;
+  float total = 0;
+  for (platform::RectTransform* child : children) total += child->rect().width + std::trunc(spacing);
+  if (children.empty() || total == 0) return -1;
+  const float threshold = (total - spacing) * slider->value();
+  float sum = 0;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    sum += children[i]->rect().width + spacing;
+    if (sum >= threshold) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ScaffaChoiceSlider::LateUpdate() {
+  if (!OnChoiceChanged) return;
+  const int index = ChoiceIndex();
+  if (index == lastChoiceIndex) return;
+  lastChoiceIndex = index;
+  OnChoiceChanged(index);
+}
+
+void ScaffaChoiceSlider::Register(platform::ComponentRegistry& registry) {
+  registry.Register<ScaffaChoiceSlider>()
+      .Field("slider", &ScaffaChoiceSlider::slider)
+      .Field("layoutGroup", &ScaffaChoiceSlider::layoutGroup)
+      .Field("speed", &ScaffaChoiceSlider::speed);
+}
+
+// ---- box collider ----------------------------------------------------------------------------------
 
 void AdjustSizeBoxCollider3DWithRectTransform::Awake() {
   if (!rectTransform) rectTransform = platform::Ref<platform::RectTransform>(GetComponent<platform::RectTransform>());

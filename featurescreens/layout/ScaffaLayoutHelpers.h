@@ -5,6 +5,11 @@
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Selectable.h"
+
+#include <functional>
 
 namespace platform {
 class BoxCollider;
@@ -37,6 +42,33 @@ class ResponsiveCamera : public platform::Behaviour {
   platform::EdgeCollider2D* _edgeCollider2D = nullptr;
   int _lastScreenWidth = 0, _lastScreenHeight = 0;
   float designSize_ = 0;
+};
+
+/// A slider whose value swings 0..1 and back, reporting which child of a horizontal row lies under it.
+class ScaffaChoiceSlider : public platform::Behaviour {
+ public:
+  platform::Ref<platform::Slider> slider;
+  platform::Ref<platform::RowLayoutGroup> layoutGroup;
+  /// Seconds per sweep.
+  float speed = 1;
+  int lastChoiceIndex = -1;
+  std::function<void(int)> OnChoiceChanged;
+
+  void StartSlider();
+  void StopSlider();
+  void RestartSlider();
+  /// The child under the value, or −1 when the row has no counted child.
+  [[nodiscard]] int ChoiceIndex() const;
+  [[nodiscard]] const platform::TweenPtr& Tween() const { return tween; }
+
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  static void Register(platform::ComponentRegistry& registry);
+
+ private:
+  platform::TweenPtr tween;
 };
 
 class AdjustSizeBoxCollider3DWithRectTransform : public platform::Behaviour {

@@ -27,7 +27,6 @@ namespace featurescreens {
 void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
   registry.RegisterModule("featurescreens", [](platform::TypeRegistry& r) {
     r.Register<IFeatureAnalytics>().AsInterface();
-    r.Register<IClickSoundService>().AsInterface();
     r.Register<ILoadingAdService>().AsInterface();
     r.Register<WrapperLoadingAds>().Interface<ILoadingAdService>().Constructor<ads::ScaffaAdServiceWrapper>();
     r.Register<AnalyticsFeatureTracking>().Interface<IFeatureAnalytics>().Constructor<analytics::IAnalyticServices>();
@@ -35,7 +34,6 @@ void RegisterFeatureScreensModuleTypes(platform::TypeRegistry& registry) {
     ScaffaFeatureConfig::Register(r);
     RegisterHelperTypes(r);
     ScaffaDailyRewardController::Register(r);
-    r.Register<InternetDayCheck>().Interface<IInternetCheck>().Constructor<analytics::IInternetService>();
     ScaffaLoadingScreenPresenter::Register(r);
     RegisterFeatureServiceTypes(r);
     RegisterStockPopupTypes(r);
@@ -63,6 +61,7 @@ void RegisterFeatureScreensModuleComponents(platform::ComponentRegistry& registr
                                                             RegisterStockScreenComponents(r);
                                                             ScaffaBadgeNotifyView::Register(r);
                                                             ResponsiveCamera::Register(r);
+                                                            ScaffaChoiceSlider::Register(r);
                                                             AdjustSizeBoxCollider3DWithRectTransform::Register(r);
                                                           });
 }

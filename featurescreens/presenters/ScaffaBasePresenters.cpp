@@ -8,11 +8,11 @@ namespace featurescreens {
 ScaffaBaseScreenUtils::ScaffaBaseScreenUtils() {
   auto container = foundation::DIExtensions::GetCurrentContainer();
   analyticService = container->Resolve<IFeatureAnalytics>();
-  soundServices = container->Resolve<IClickSoundService>();
+  soundServices = container->Resolve<featureservices::ScaffaSoundServices>();
 }
 
 ScaffaBaseScreenUtils::ScaffaBaseScreenUtils(std::shared_ptr<IFeatureAnalytics> analytics,
-                                             std::shared_ptr<IClickSoundService> sounds)
+                                             std::shared_ptr<featureservices::ScaffaSoundServices> sounds)
     : analyticService(std::move(analytics)), soundServices(std::move(sounds)) {}
 
 std::shared_ptr<ScaffaBaseScreenUtils>& ScaffaBaseScreenUtils::Instance() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "featurescreens/contracts/FeatureContracts.h"
+#include "featureservices/feedback/Feedback.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/ScreenPresenter.h"
@@ -19,7 +20,8 @@ namespace featurescreens {
 class ScaffaBaseScreenUtils : public std::enable_shared_from_this<ScaffaBaseScreenUtils> {
  public:
   ScaffaBaseScreenUtils();
-  ScaffaBaseScreenUtils(std::shared_ptr<IFeatureAnalytics> analytics, std::shared_ptr<IClickSoundService> sounds);
+  ScaffaBaseScreenUtils(std::shared_ptr<IFeatureAnalytics> analytics,
+                        std::shared_ptr<featureservices::ScaffaSoundServices> sounds);
 
   static std::shared_ptr<ScaffaBaseScreenUtils>& Instance();
   /// Makes the instance when there is none.
@@ -31,7 +33,7 @@ class ScaffaBaseScreenUtils : public std::enable_shared_from_this<ScaffaBaseScre
 
  private:
   std::shared_ptr<IFeatureAnalytics> analyticService;
-  std::shared_ptr<IClickSoundService> soundServices;
+  std::shared_ptr<featureservices::ScaffaSoundServices> soundServices;
 };
 
 namespace detail {

@@ -233,7 +233,6 @@ void ScaffaButtonExperienceHelper::OnClick() {
 
 void FeatureServiceRegistrations::RegisterSoundServices(platform::ContainerBuilder& builder) {
   builder.Register<featureservices::ScaffaSoundServices>(platform::Lifetime::Singleton);
-  builder.Register<ScaffaClickSound>(platform::Lifetime::Singleton).As<IClickSoundService>();
 }
 void FeatureServiceRegistrations::RegisterVibrationService(platform::ContainerBuilder& builder) {
   builder.Register<featureservices::ScaffaVibrationService>(platform::Lifetime::Singleton).AsImplementedInterfaces();
@@ -250,7 +249,6 @@ void FeatureServiceRegistrations::RegisterAnimationHelper(platform::ContainerBui
 
 void RegisterFeatureServiceTypes(platform::TypeRegistry& r) {
   using foundation::SignalBus;
-  r.Register<ScaffaClickSound>().Interface<IClickSoundService>().Constructor<featureservices::ScaffaSoundServices>();
   r.Register<ScaffaNoInternetService>()
       .Constructor<SignalBus, GameFeaturesSetting, screenflow::IScreenManager,
                    playerdata::ScaffaGameSessionDataController>();

@@ -128,20 +128,10 @@ class ScaffaButtonExperienceHelper : public foundation::IInitializable, public p
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-/// The feature sound service's click, as the base presenters call it.
-class ScaffaClickSound : public IClickSoundService {
- public:
-  explicit ScaffaClickSound(std::shared_ptr<featureservices::ScaffaSoundServices> sounds) : sounds_(std::move(sounds)) {}
-  void PlaySoundClick() override { sounds_->PlaySoundClick(); }
-
- private:
-  std::shared_ptr<featureservices::ScaffaSoundServices> sounds_;
-};
-
 /// The default registrations of the services installer's feedback slots.
 class FeatureServiceRegistrations {
  public:
-  /// `ScaffaSoundServices` under its own type, and `IClickSoundService` over it.
+  /// `ScaffaSoundServices` under its own type (the base presenters' click sound).
   static void RegisterSoundServices(platform::ContainerBuilder& builder);
   static void RegisterVibrationService(platform::ContainerBuilder& builder);
   static void RegisterVFXSpawnService(platform::ContainerBuilder& builder);

@@ -243,6 +243,56 @@ void ScaffaWinScreenPresenter::Dispose() {
   }
 }
 
+// ---- OP2 screens -----------------------------------------------------------------------------------
+
+void ScaffaLoseOp2Presenter::OnViewReady() {
+  BaseEndGameScreenPresenter::OnViewReady();
+  OnClick(View()->btnContinue, [this] { OnContinue(); });
+}
+
+platform::Task<void> ScaffaLoseOp2Presenter::BindData() {
+  if (SoundServices) SoundServices->PlaySoundLose();
+  co_return;
+}
+
+void ScaffaLoseOp2Presenter::OnContinue() {
+  if (!ScaffaAdService) return;
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  ScaffaAdService->ShowRewardedAd(
+      "Lose_Continue",
+      [this, weak] {
+        if (weak.lock()) AfterWatchAd();
+      },
+      nullptr);
+}
+
+void ScafFaWinOp2ScreenPresenter::OnViewReady() {
+  BaseEndGameScreenPresenter::OnViewReady();
+  OnClick(View()->btnX2Reward, [this] { OnX2Reward(); });
+}
+
+platform::Task<void> ScafFaWinOp2ScreenPresenter::BindData() {
+  if (SoundServices) SoundServices->PlaySoundWin();
+  if (ScaffaAdService) ScaffaAdService->HideBannerAd();
+  co_return;
+}
+
+void ScafFaWinOp2ScreenPresenter::OnX2Reward() {
+  if (!ScaffaAdService) return;
+  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
+  ScaffaAdService->ShowRewardedAd(
+      "x2Reward",
+      [this, weak] {
+        if (weak.lock()) AfterWatchAdsX2Reward();
+      },
+      nullptr);
+}
+
+void ScafFaWinOp2ScreenPresenter::Dispose() {
+  BaseEndGameScreenPresenter::Dispose();
+  if (ScaffaAdService) ScaffaAdService->ShowBannerAd(320, 50, false);
+}
+
 // ---- registration ----------------------------------------------------------------------------------
 
 void RegisterEndGameScreenTypes(platform::TypeRegistry& r) {
@@ -263,6 +313,12 @@ void RegisterEndGameScreenTypes(platform::TypeRegistry& r) {
                    playerdata::ScaffaInventoryDataController, featureservices::ScaffaSoundServices,
                    ads::ScaffaAdServiceWrapper>()
       .Attribute(ScreenInfoAttribute("ScaffaWinScreenView"));
+  r.Register<ScaffaLoseOp2Presenter>()
+      .Constructor<SignalBus, ILogService, ads::ScaffaAdServiceWrapper, featureservices::ScaffaSoundServices>()
+      .Attribute(ScreenInfoAttribute("ScaffaLoseOP2Screen"));
+  r.Register<ScafFaWinOp2ScreenPresenter>()
+      .Constructor<SignalBus, ILogService, ads::ScaffaAdServiceWrapper, featureservices::ScaffaSoundServices>()
+      .Attribute(ScreenInfoAttribute("ScaffaWinOP2Screen"));
 }
 
 void RegisterEndGameScreenComponents(platform::ComponentRegistry& registry) {
@@ -295,6 +351,13 @@ void RegisterEndGameScreenComponents(platform::ComponentRegistry& registry) {
       .Field("imgLightGlow", &ScaffaWinScreenView::imgLightGlow)
       .Field("useStarRate", &ScaffaWinScreenView::useStarRate)
       .Field("starRateView", &ScaffaWinScreenView::starRateView);
+  RegisterViewType<ScaffaLoseOP2Screen>(registry)
+      .Field("btnNext", &BaseEndGameScreenView::btnNext)
+      .Field("btnContinue", &ScaffaLoseOP2Screen::btnContinue);
+  RegisterViewType<ScaffaWinOP2Screen>(registry)
+      .Field("btnNext", &BaseEndGameScreenView::btnNext)
+      .Field("btnX2Reward", &ScaffaWinOP2Screen::btnX2Reward)
+      .Field("currencyView", &ScaffaWinOP2Screen::currencyView);
 }
 
 }  // namespace featurescreens

@@ -217,6 +217,46 @@ class ScaffaWinScreenPresenter : public ScaffaBaseScreenPresenter<ScaffaWinScree
   platform::TweenPtr tweenSpin;
 };
 
+// ---- second-option (OP2) end-game screens --------------------------------------------------------
+
+class ScaffaLoseOP2Screen : public BaseEndGameScreenView {
+ public:
+  platform::Ref<platform::Button> btnContinue;
+};
+
+/// Offers to continue the level for a rewarded ad; what continuing gives is the game's `AfterWatchAd`.
+class ScaffaLoseOp2Presenter : public BaseEndGameScreenPresenter<ScaffaLoseOP2Screen> {
+ public:
+  using BaseEndGameScreenPresenter::BaseEndGameScreenPresenter;
+  platform::Task<void> BindData() override;
+  void OnClickNext() override {}
+  virtual void OnContinue();
+  virtual void AfterWatchAd() {}
+
+ protected:
+  void OnViewReady() override;
+};
+
+class ScaffaWinOP2Screen : public BaseEndGameScreenView {
+ public:
+  platform::Ref<platform::Button> btnX2Reward;
+  platform::Ref<ScaffaCurrencyView> currencyView;
+};
+
+/// Offers a doubled reward for a rewarded ad and keeps the banner hidden while it is shown.
+class ScafFaWinOp2ScreenPresenter : public BaseEndGameScreenPresenter<ScaffaWinOP2Screen> {
+ public:
+  using BaseEndGameScreenPresenter::BaseEndGameScreenPresenter;
+  platform::Task<void> BindData() override;
+  void Dispose() override;
+  void OnClickNext() override {}
+  virtual void OnX2Reward();
+  virtual void AfterWatchAdsX2Reward() {}
+
+ protected:
+  void OnViewReady() override;
+};
+
 void RegisterEndGameScreenTypes(platform::TypeRegistry& r);
 void RegisterEndGameScreenComponents(platform::ComponentRegistry& registry);
 

@@ -179,7 +179,7 @@ platform::Task<void> HomeScreenPresenter::SetLevel(int level) {
     if (view->imgEmojiLevel) view->imgEmojiLevel->sprite = emoji;
     if (view->imgDescriptionLevel) view->imgDescriptionLevel->sprite = icon;
     if (view->txtDescriptionLevel) view->txtDescriptionLevel->text = record.Description;
-    if (view->requirementLayoutGroup) view->requirementLayoutGroup->RebuildLayout();
+    if (auto* row = view->requirementLayoutGroup.get()) platform::LayoutRebuilder::RebuildLayout(row->rectTransform());
   } catch (const std::exception& e) {
     failed = true;  // the level still plays without its requirement row
     if (view) Logger->Warning(platform::Format("HomeScreen: level {0} shows no requirement: {1}", level, e.what()));

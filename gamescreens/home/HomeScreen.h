@@ -9,10 +9,10 @@
 
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "gamescreens/common/GameScreenKit.h"
-#include "gamescreens/common/RowLayout.h"
 #include "platform/async/Cancellation.h"
 #include "platform/sequencer/PlayableDirector.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 
@@ -69,7 +69,7 @@ class HomeScreenView : public screenflow::BaseView {
   platform::Ref<platform::Image> imgEmojiLevel;
   platform::Ref<platform::Text> txtDescriptionLevel;
   platform::Ref<platform::Image> imgDescriptionLevel;
-  platform::Ref<HorizontalLayoutGroup> requirementLayoutGroup;
+  platform::Ref<platform::HorizontalLayoutGroup> requirementLayoutGroup;
   platform::Ref<platform::Button> btnTapToStart;
   platform::Ref<platform::Button> btnSetting;
   platform::Ref<platform::Button> btnShop;

@@ -6,7 +6,6 @@
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "gamescreens/common/DesignScaler.h"
-#include "gamescreens/common/RowLayout.h"
 #include "gamescreens/complete/LevelEndScreens.h"
 #include "gamescreens/gallery/GalleryScreens.h"
 #include "gamescreens/gallery/GallerySelectScreen.h"
@@ -40,7 +39,6 @@ void RegisterTypes(platform::TypeRegistry& r) {
 }
 
 void RegisterComponents(platform::ComponentRegistry& r) {
-  HorizontalLayoutGroup::Register(r);
   DesignScaler::Register(r);
   ToggleSwitchLook::Register(r);
   ButtonColor::Register(r);

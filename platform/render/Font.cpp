@@ -136,19 +136,8 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int size) {
   return g;
 }
 
-void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
-  int size = std::max(1, static_cast<int>(std::lround(req.pixelSize)));
-  SetSize(size);
-  FT_Face face = Face(face_);
-  float ascender = static_cast<float>(face->size->metrics.ascender) / 64.f;
-  float lineHeight = static_cast<float>(face->size->metrics.height) / 64.f;
-  auto cps = DecodeUtf8(req.text);
-
-  // Break into lines: explicit newlines, then words past the width.
-  struct Line {
-    std::size_t begin, end;
-    float width;
-  };
+std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap) {
+  // Explicit newlines, then words past the width.
   std::vector<Line> lines;
   auto advanceOf = [&](std::uint32_t cp) { return GetGlyph(cp, size).advance; };
   std::size_t lineStart = 0, lastSpace = std::string::npos;
@@ -166,7 +155,7 @@ void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
       widthAtSpace = x;
     }
     float adv = advanceOf(cps[i]);
-    if (req.wrap && req.width > 0 && x + adv > req.width && i > lineStart) {
+    if (wrap && width > 0 && x + adv > width && i > lineStart) {
       if (lastSpace != std::string::npos && lastSpace > lineStart) {
         lines.push_back({lineStart, lastSpace, widthAtSpace});
         lineStart = lastSpace + 1;
@@ -187,6 +176,27 @@ void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
       l.width -= advanceOf(' ');
       --l.end;
     }
+  return lines;
+}
+
+Vector2 Font::Measure(std::string_view text, float pixelSize, float wrapWidth) {
+  int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  SetSize(size);
+  const float lineHeight = static_cast<float>(Face(face_)->size->metrics.height) / 64.f;
+  const auto lines = BreakLines(DecodeUtf8(text), size, wrapWidth, wrapWidth > 0);
+  float widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, l.width);
+  return {widest, lineHeight * static_cast<float>(lines.size())};
+}
+
+void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
+  int size = std::max(1, static_cast<int>(std::lround(req.pixelSize)));
+  SetSize(size);
+  FT_Face face = Face(face_);
+  float ascender = static_cast<float>(face->size->metrics.ascender) / 64.f;
+  float lineHeight = static_cast<float>(face->size->metrics.height) / 64.f;
+  auto cps = DecodeUtf8(req.text);
+  const auto lines = BreakLines(cps, size, req.width, req.wrap);
 
   float blockHeight = lineHeight * static_cast<float>(lines.size());
   float top = req.height - (req.height - blockHeight) * (1 - req.alignY);

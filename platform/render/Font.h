@@ -42,6 +42,8 @@ class Font {
   const std::shared_ptr<Texture2D>& atlas() const { return atlas_; }
   /// Line height in pixels at a size.
   float LineHeight(float pixelSize);
+  /// Width of the widest line and height of all lines as `Layout` would place them (0: no wrapping).
+  Vector2 Measure(std::string_view text, float pixelSize, float wrapWidth);
 
  private:
   struct Glyph {
@@ -50,7 +52,12 @@ class Font {
     int ax = 0, ay = 0;  // atlas position (bottom-left)
     bool ok = false;
   };
+  struct Line {
+    std::size_t begin, end;
+    float width;
+  };
   Font() = default;
+  std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap);
   const Glyph& GetGlyph(std::uint32_t codepoint, int pixelSize);
   void SetSize(int pixelSize);
   void* library_ = nullptr;

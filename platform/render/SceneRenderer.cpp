@@ -14,6 +14,7 @@
 #include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform::render {
@@ -78,7 +79,19 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(GlDevice& device) : device_(device) {}
+SceneRenderer::SceneRenderer(GlDevice& device) : device_(device) {
+  // Layout measures text with the font it is drawn in; the measure keeps its own copy of the font, so it
+  // outlives this renderer.
+  TextMetrics::SetMeasurer([font = std::shared_ptr<Font>(), tried = false](std::string_view text, float size,
+                                                                           float wrapWidth) mutable {
+    if (!tried) {
+      tried = true;
+      std::string error;
+      font = Font::Load((AssetsRoot() / "Fonts" / "DejaVuSans.ttf").string(), &error);
+    }
+    return font ? font->Measure(text, size, wrapWidth) : TextMetrics::Estimate(text, size, wrapWidth);
+  });
+}
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::ReportOnce(const std::string& key, const std::string& line) {

@@ -1,5 +1,8 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Screen.h"
@@ -26,18 +29,36 @@ void Canvas::FitToScreen() {
   if (!rt) return;
   if (isRootCanvas()) {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (rt->sizeDelta() != Vector2{w, h} || rt->anchorMin() != Vector2{0.5f, 0.5f} ||
+    auto* scaler = GetComponent<CanvasScaler>();
+    float scale = scaler && scaler->enabled() ? scaler->scaleFactor() : 1.f;
+    // The canvas is `size` units wide and high, scaled up to cover the screen.
+    Vector2 size{w / scale, h / scale};
+    if (rt->sizeDelta() != size || rt->anchorMin() != Vector2{0.5f, 0.5f} ||
         rt->anchorMax() != Vector2{0.5f, 0.5f}) {
       rt->setAnchorMin({0.5f, 0.5f});
       rt->setAnchorMax({0.5f, 0.5f});
-      rt->setSizeDelta({w, h});
+      rt->setSizeDelta(size);
     }
     rt->setPivot({0.5f, 0.5f});
-    transform()->setLocalScale(Vector3::one());
+    transform()->setLocalScale({scale, scale, 1});
     transform()->setLocalRotation(Quaternion::identity());
     rt->setAnchoredPosition({w / 2, h / 2});
   }
   LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+}
+
+float CanvasScaler::scaleFactor() const {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
+  return std::exp2(logW + (logH - logW) * m);
+}
+
+void CanvasScaler::Register(ComponentRegistry& registry) {
+  registry.Register<CanvasScaler>()
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
 void Canvas::Register(ComponentRegistry& registry) {

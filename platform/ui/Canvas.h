@@ -1,6 +1,7 @@
 #pragma once
 /// The root of a UI tree (screen-space overlay: world units are screen pixels) and canvas groups.
 
+#include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 
 namespace platform {
@@ -29,6 +30,17 @@ class Canvas : public Behaviour {
  protected:
   void Awake() override { FitToScreen(); }
   void LateUpdate() override { FitToScreen(); }
+};
+
+/// Scales a root canvas with the screen: the canvas keeps `referenceResolution` units on the axis chosen by
+/// `matchWidthOrHeight` (0: width, 1: height, between: a logarithmic blend) and covers the whole screen.
+class CanvasScaler : public Behaviour {
+ public:
+  Vector2 referenceResolution{540, 960};
+  float matchWidthOrHeight = 0;
+  /// Screen pixels per canvas unit for the current screen.
+  float scaleFactor() const;
+  static void Register(ComponentRegistry& registry);
 };
 
 /// Opacity and input of a subtree: alpha, whether its selectables can be used and whether it takes hits.

@@ -31,6 +31,17 @@ GameObject* HandlerObjectOf(GameObject* start) {
   H* h = EventSystem::FindHandler<H>(start);
   return HandlerObject(h, dynamic_cast<Component*>(h));
 }
+/// Every live handler of H on the first object up from `start` that has one (a button and the effects
+/// beside it all hear the click), in component order.
+template <class H, class F>
+void ExecuteAll(GameObject* start, F&& call) {
+  GameObject* target = HandlerObjectOf<H>(start);
+  if (!target) return;
+  std::vector<Ref<Component>> handlers;
+  for (H* h : target->GetComponents<H>()) handlers.emplace_back(dynamic_cast<Component*>(h));
+  for (auto& ref : handlers)
+    if (Component* c = ref.get(); c && detail::IsHandlerLive(c)) call(dynamic_cast<H*>(c));
+}
 }  // namespace
 
 void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& results) const {
@@ -100,6 +111,9 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
   d.position = e.position;
   d.pointerCurrentRaycast = top;
   d.used = false;
+  // A touch lifted or cancelled is over nothing; the mouse (pointer 0) stays where it is.
+  const bool leaves = e.phase == PointerPhase::Cancel || (e.phase == PointerPhase::Up && e.pointerId != 0);
+  UpdateHover(p, leaves ? nullptr : hit);
 
   switch (e.phase) {
     case PointerPhase::Down: {
@@ -114,8 +128,9 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
       d.pointerPress = Ref<GameObject>(press ? press : d.pointerClick.get());
       d.pointerDrag = Ref<GameObject>(HandlerObjectOf<IDragHandler>(hit));
       d.eligibleForClick = true;
+      d.pointerEnter = p.hovered;
       if (press)
-        if (auto* h = FindHandler<IPointerDownHandler>(press)) h->OnPointerDown(d);
+        ExecuteAll<IPointerDownHandler>(press, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
       break;
     }
     case PointerPhase::Move: {
@@ -124,10 +139,10 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
       if (!drag) break;
       if (!d.dragging && Vector2::Distance(d.pressPosition, e.position) >= pixelDragThreshold) {
         d.dragging = true;
-        if (auto* h = FindHandler<IBeginDragHandler>(drag)) h->OnBeginDrag(d);
+        ExecuteAll<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
       }
       if (d.dragging)
-        if (auto* h = FindHandler<IDragHandler>(d.pointerDrag.get())) h->OnDrag(d);
+        ExecuteAll<IDragHandler>(d.pointerDrag.get(), [&](IDragHandler* h) { h->OnDrag(d); });
       break;
     }
     case PointerPhase::Up:
@@ -135,15 +150,15 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
       if (!p.down) break;
       p.down = false;
       if (GameObject* press = d.pointerPress.get())
-        if (auto* h = FindHandler<IPointerUpHandler>(press)) h->OnPointerUp(d);
+        ExecuteAll<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
       GameObject* clickNow = HandlerObjectOf<IPointerClickHandler>(hit);
       if (e.phase == PointerPhase::Up && d.eligibleForClick && clickNow && d.pointerClick.get() == clickNow) {
         ++d.clickCount;
-        if (auto* h = FindHandler<IPointerClickHandler>(clickNow)) h->OnPointerClick(d);
+        ExecuteAll<IPointerClickHandler>(clickNow, [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
       }
       if (d.dragging)
         if (GameObject* drag = d.pointerDrag.get())
-          if (auto* h = FindHandler<IEndDragHandler>(drag)) h->OnEndDrag(d);
+          ExecuteAll<IEndDragHandler>(drag, [&](IEndDragHandler* h) { h->OnEndDrag(d); });
       d.dragging = false;
       d.pointerPress.Reset();
       d.pointerDrag.Reset();
@@ -154,6 +169,42 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
   bool taken = p.taken;
   if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) p.taken = false;
   return taken;
+}
+
+void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit) {
+  GameObject* old = pointer.hovered.get();
+  if (old == hit) return;
+  auto parentOf = [](GameObject* g) -> GameObject* {
+    Transform* up = g->transform()->parent();
+    return up ? up->gameObject() : nullptr;
+  };
+  auto isAncestorOf = [&](GameObject* a, GameObject* of) {
+    for (GameObject* g = of; g; g = parentOf(g))
+      if (g == a) return true;
+    return false;
+  };
+  // The first object shared by both chains gets neither call.
+  GameObject* common = nullptr;
+  for (GameObject* g = old; g && hit; g = parentOf(g))
+    if (isAncestorOf(g, hit)) {
+      common = g;
+      break;
+    }
+  PointerEventData& d = pointer.data;
+  pointer.hovered = Ref<GameObject>(hit);
+  d.pointerEnter = pointer.hovered;
+  // Handlers may destroy objects: the chains are gathered as references first.
+  std::vector<Ref<GameObject>> exits, enters;
+  for (GameObject* g = old; g && g != common; g = parentOf(g)) exits.emplace_back(g);
+  for (GameObject* g = hit; g && g != common; g = parentOf(g)) enters.emplace_back(g);
+  for (auto& ref : exits)
+    if (GameObject* g = ref.get())
+      for (auto* h : g->GetComponents<IPointerExitHandler>())
+        if (detail::IsHandlerLive(dynamic_cast<Component*>(h))) h->OnPointerExit(d);
+  for (auto& ref : enters)
+    if (GameObject* g = ref.get())
+      for (auto* h : g->GetComponents<IPointerEnterHandler>())
+        if (detail::IsHandlerLive(dynamic_cast<Component*>(h))) h->OnPointerEnter(d);
 }
 
 void EventSystem::Click(Vector2 position, int pointerId) {

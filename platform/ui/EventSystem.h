@@ -1,6 +1,6 @@
 #pragma once
 /// Pointer input for the UI: the event data, the handler interfaces, the graphic raycaster and the event
-/// system that turns pointer events into down, up, click and drag calls on UI objects.
+/// system that turns pointer events into down, up, click, drag, enter and exit calls on UI objects.
 ///
 /// Pointer events reach the current event system from the engine's input queue (InputEvents) or from a
 /// direct call (headless tests: Click(position)); both go through the same raycast. While the event
@@ -40,6 +40,8 @@ struct PointerEventData {
   Ref<GameObject> pointerPress;
   Ref<GameObject> pointerClick;
   Ref<GameObject> pointerDrag;
+  /// The object the pointer is over (the top raycast hit), as the enter and exit calls last saw it.
+  Ref<GameObject> pointerEnter;
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;
@@ -61,6 +63,17 @@ class IPointerClickHandler {
  public:
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(PointerEventData& data) = 0;
+};
+/// Enter and exit go to every object from the hit up to the first parent shared with the previous hit.
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& data) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& data) = 0;
 };
 class IBeginDragHandler {
  public:
@@ -123,8 +136,11 @@ class EventSystem : public Behaviour {
     PointerEventData data;
     bool down = false;
     bool taken = false;  // the press landed on the UI
+    Ref<GameObject> hovered;
   };
   Pointer& PointerFor(int id);
+  /// Sends exit and enter calls when the pointer moved onto another object (null: off the UI).
+  void UpdateHover(Pointer& pointer, GameObject* hit);
   /// A deque: a handler may bring in a new pointer while another one's record is in use.
   std::deque<Pointer> pointers_;
 };

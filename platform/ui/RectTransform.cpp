@@ -4,6 +4,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 
 namespace platform {
 
@@ -72,13 +74,17 @@ void RectTransform::setAnchoredPosition(Vector2 v) {
 // Anchors, pivot and size keep the anchored position and re-place the Transform.
 void RectTransform::setAnchorMin(Vector2 v) {
   Sync();
+  const Vector2 before = rect().size();
   anchorMin_ = v;
   Apply();
+  NotifyIfResized(before);
 }
 void RectTransform::setAnchorMax(Vector2 v) {
   Sync();
+  const Vector2 before = rect().size();
   anchorMax_ = v;
   Apply();
+  NotifyIfResized(before);
 }
 void RectTransform::setPivot(Vector2 v) {
   Sync();
@@ -87,8 +93,10 @@ void RectTransform::setPivot(Vector2 v) {
 }
 void RectTransform::setSizeDelta(Vector2 v) {
   Sync();
+  const Vector2 before = rect().size();
   sizeDelta_ = v;
   Apply();
+  NotifyIfResized(before);
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -160,6 +168,12 @@ void RectTransform::ForceUpdateRectTransforms(bool recursive) {
   if (!recursive) return;
   for (Transform* child : transform()->children())
     if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ForceUpdateRectTransforms(true);
+}
+
+void RectTransform::NotifyIfResized(Vector2 before) {
+  if (rect().size() == before) return;
+  for (auto* listener : gameObject()->GetComponents<IRectTransformDimensionsListener>())
+    if (detail::IsHandlerLive(dynamic_cast<Component*>(listener))) listener->OnRectTransformDimensionsChange();
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {

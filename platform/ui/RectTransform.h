@@ -61,6 +61,8 @@ class RectTransform : public Component {
   };
 
   Vector2 AnchorReference() const;
+  /// Tells the object's dimension listeners when the size differs from `before`.
+  void NotifyIfResized(Vector2 before);
   void Sync() const;
   void Apply() const;
   /// Takes the Transform's place as the anchored position.
@@ -74,9 +76,20 @@ class RectTransform : public Component {
   mutable State state_ = State::Unseen;
 };
 
-/// Rebuilds placement of a subtree right now (parents before children).
 struct LayoutRebuilder {
+  /// Rebuilds placement of a subtree right now (parents before children).
   static void ForceRebuildLayoutImmediate(RectTransform* root);
+  /// Runs the layout controllers (platform/ui/Layout.h) of the subtree from `rect`'s layout root after this
+  /// frame's late updates, before drawing; marked while a rebuild runs, it waits for the next frame's pass.
+  static void MarkLayoutForRebuild(RectTransform* rect);
+  /// Runs every controller of the subtree now (the objects' own rectangles first, parents before children):
+  /// all horizontal passes, then all vertical ones; then re-places the subtree.
+  static void RebuildLayout(RectTransform* root);
+  /// True while a rebuild pass runs.
+  static bool IsRebuildingLayout();
+  /// Rebuilds every marked layout now.
+  static void RebuildPending();
+  static std::size_t PendingCount();
 };
 
 }  // namespace platform

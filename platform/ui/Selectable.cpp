@@ -6,6 +6,8 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -167,6 +169,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   Slider::Register(registry);
   GraphicRaycaster::Register(registry);
   EventSystem::Register(registry);
+  CanvasScaler::Register(registry);
+  RegisterLayoutComponents(registry);
+  LayoutElement::Register(registry);
+  RowLayoutGroup::Register(registry);
 }
 
 }  // namespace platform

@@ -229,6 +229,8 @@ IRacingFlagLibrary& ScaffaEventRacingDataController::Flags() {
     }
     if (auto* library = made ? made->GetComponent<featureservices::CountryFlags>() : nullptr) {
       library->InitialResources();
+      // Opponents' flags follow this race's random numbers, so a seeded race is the same race every time.
+      library->Seed(static_cast<std::uint32_t>(random_()));
       flags_ = std::make_shared<TemplateFlags>(platform::Ref<featureservices::CountryFlags>(library));
     }
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace quests {
 
@@ -68,22 +69,24 @@ ScaffaQuestListItemPresenter::ScaffaQuestListItemPresenter(std::shared_ptr<found
                                                            std::shared_ptr<foundation::IAudioService> audioService,
                                                            std::shared_ptr<featurescreens::GameFeaturesSetting> settings,
                                                            std::shared_ptr<foundation::SignalBus> signalBus)
-    : gameAssets(std::move(gameAssets)),
+    : BaseUIItemPresenter(std::move(gameAssets)),
       audioService(std::move(audioService)),
       settings(std::move(settings)),
       signalBus(std::move(signalBus)) {}
 
 ScaffaQuestListItemPresenter::~ScaffaQuestListItemPresenter() { Dispose(); }
 
-void ScaffaQuestListItemPresenter::BindData(ScaffaQuestListItemModel model) {
+void ScaffaQuestListItemPresenter::BindData(const ScaffaQuestListItemModel& model) {
   Dispose();
-  model_ = std::move(model);
+  model_ = model;
   InitView();
   claimAll_ = signalBus->Subscribe<ClaimAllQuestSignal>([this] { ClaimQuestItem().Forget(); });
   subscribed_ = true;
   if (auto* v = View()) {
-    if (auto* go = v->BtnGo.get()) goListener_ = go->onClick().Add([this] { OnClickGo(); });
-    if (auto* claim = v->BtnClaim.get()) claimListener_ = claim->onClick().Add([this] { OnClickClaim(); });
+    go_ = v->BtnGo;
+    claim_ = v->BtnClaim;
+    if (auto* go = go_.get()) goListener_ = go->onClick().Add([this] { OnClickGo(); });
+    if (auto* claim = claim_.get()) claimListener_ = claim->onClick().Add([this] { OnClickClaim(); });
   }
 }
 
@@ -92,7 +95,7 @@ void ScaffaQuestListItemPresenter::InitView() {
   if (!v || !model_.Quest) return;
   const QuestRecord& record = *model_.Quest->Record;
   if (auto reward = SingleReward(*model_.Quest)) {
-    if (auto* img = v->ImgReward.get()) img->sprite = LoadSprite(gameAssets.get(), reward->Image());
+    if (auto* img = v->ImgReward.get()) img->sprite = LoadSprite(GameAssets.get(), reward->Image());
     SetText(v->TxtReward, std::to_string(reward->Value()));
   }
   SetText(v->TxtName, record.Name);
@@ -157,10 +160,9 @@ platform::Task<void> ScaffaQuestListItemPresenter::ClaimQuestItem() {
 void ScaffaQuestListItemPresenter::Dispose() {
   if (subscribed_) signalBus->TryUnsubscribe<ClaimAllQuestSignal>(claimAll_);
   subscribed_ = false;
-  if (auto* v = View()) {
-    if (auto* go = v->BtnGo.get(); go && goListener_) go->onClick().Remove(goListener_);
-    if (auto* claim = v->BtnClaim.get(); claim && claimListener_) claim->onClick().Remove(claimListener_);
-  }
+  // The buttons the actions were added to, even when the view has been re-pointed since.
+  if (auto* go = go_.get(); go && goListener_) go->onClick().Remove(goListener_);
+  if (auto* claim = claim_.get(); claim && claimListener_) claim->onClick().Remove(claimListener_);
   goListener_ = claimListener_ = 0;
 }
 
@@ -185,40 +187,23 @@ QuestControllers ScaffaQuestListView::Order(const QuestControllers& quests) {
 }
 
 void ScaffaQuestListView::BindData() {
-  const QuestControllers shown = Order(Model.Quests);
-  for (auto& row : rows_) row->Dispose();
-  while (views_.size() < shown.size()) {
-    if (!itemTemplate) {
-      platform::Console::LogError("ScaffaQuestListView has no row template");
-      break;
-    }
-    platform::Transform* parent = content.get() ? content.get() : transform();
-    platform::GameObject* made = platform::Object::Instantiate(*itemTemplate, parent);
-    auto* view = made ? made->GetComponent<ScaffaQuestListItemView>() : nullptr;
-    if (!view) {
-      platform::Console::LogError("ScaffaQuestListView: the row template has no ScaffaQuestListItemView");
-      break;
-    }
-    views_.emplace_back(view);
+  auto* adapter = listItemAdapter.get();
+  if (!adapter) {
+    platform::Console::LogError("ScaffaQuestListView has no list adapter");
+    return;
   }
-  rows_.resize(std::min(views_.size(), shown.size()));
-  for (size_t i = 0; i < views_.size(); ++i) {
-    auto* view = views_[i].get();
-    if (!view) continue;
-    const bool used = i < rows_.size();
-    view->gameObject()->SetActive(used);
-    if (!used) continue;
-    if (!rows_[i] && MakeRowPresenter) rows_[i] = MakeRowPresenter();
-    if (!rows_[i]) continue;
-    rows_[i]->SetView(view);
-    rows_[i]->BindData(ScaffaQuestListItemModel{Parent, shown[i]});
-  }
+  std::vector<ScaffaQuestListItemModel> models;
+  for (const auto& quest : Order(Model.Quests)) models.push_back(ScaffaQuestListItemModel{Parent, quest});
+  adapter->InitItemAdapter(std::move(models)).Forget();
 }
 
-void ScaffaQuestListView::OnDestroy() {
-  for (auto& row : rows_)
-    if (row) row->Dispose();
-  rows_.clear();
+std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>> ScaffaQuestListView::Rows() const {
+  std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>> rows;
+  auto* adapter = listItemAdapter.get();
+  if (!adapter) return rows;
+  for (auto* holder : adapter->VisibleItems())
+    if (holder->ItemIndex() >= 0) rows.push_back(adapter->GetPresenterAtIndex(holder->ItemIndex()));
+  return rows;
 }
 
 // ---- chest strip --------------------------------------------------------------------------------------
@@ -330,11 +315,10 @@ void ScaffaQuestPopupPresenter::OnViewReady() {
   ScaffaBasePopupPresenter::OnViewReady();
   auto* view = View();
   if (!view) return;
-  if (auto* list = view->ListView.get()) {
-    list->Parent = this;
-    auto container = container_;
-    list->MakeRowPresenter = [container] { return container->Instantiate<ScaffaQuestListItemPresenter>(); };
-  }
+  if (auto* list = view->ListView.get()) list->Parent = this;
+  // A view made outside the screen manager still gets its template's pictures.
+  if (std::shared_ptr<foundation::IGameAssets> assets; container_->TryResolve(assets))
+    screenflow::ResolveTemplateSprites(view->gameObject(), *assets);
   if (auto* chest = view->ChestView.get()) {
     container_->TryResolve(chest->pool);
     container_->TryResolve(chest->gameAssets);
@@ -383,6 +367,7 @@ void ScaffaQuestPopupPresenter::Refresh() {
 }
 
 void ScaffaQuestPopupPresenter::Dispose() {
+  ScaffaBasePopupPresenter::Dispose();
   if (auto* view = View())
     if (auto* chest = view->ChestView.get()) chest->Dispose();
 }
@@ -420,10 +405,12 @@ void ScaffaQuestListItemView::Register(platform::ComponentRegistry& r) {
       .Field("CollectedObjects", &ScaffaQuestListItemView::CollectedObjects);
 }
 
+void ScaffaQuestListItemAdapter::Register(platform::ComponentRegistry& r) {
+  screenflow::RegisterListAdapterType<ScaffaQuestListItemAdapter>(r);
+}
+
 void ScaffaQuestListView::Register(platform::ComponentRegistry& r) {
-  r.Register<ScaffaQuestListView>()
-      .Field("itemTemplate", &ScaffaQuestListView::itemTemplate)
-      .Field("content", &ScaffaQuestListView::content);
+  r.Register<ScaffaQuestListView>().Field("listItemAdapter", &ScaffaQuestListView::listItemAdapter);
 }
 
 void ScaffaQuestChestItemView::Register(platform::ComponentRegistry& r) {
@@ -454,6 +441,7 @@ void ScaffaQuestPopupView::Register(platform::ComponentRegistry& r) {
 void RegisterQuestPopupComponents(platform::ComponentRegistry& r) {
   ScaffaQuestPopupTabButton::Register(r);
   ScaffaQuestListItemView::Register(r);
+  ScaffaQuestListItemAdapter::Register(r);
   ScaffaQuestListView::Register(r);
   ScaffaQuestChestItemView::Register(r);
   ScaffaQuestChestView::Register(r);

@@ -19,6 +19,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
+#include "screenflow/lists/ListAdapters.h"
 #include "screenflow/screens/BaseView.h"
 
 namespace quests {
@@ -59,48 +60,53 @@ struct ScaffaQuestListItemModel {
   std::shared_ptr<ScaffaQuestController> Quest;
 };
 
-class ScaffaQuestListItemPresenter {
+/// One row: made once per row view by the list adapter and re-bound to the quest the row shows.
+class ScaffaQuestListItemPresenter
+    : public screenflow::BaseUIItemPresenter<ScaffaQuestListItemView, ScaffaQuestListItemModel> {
  public:
   ScaffaQuestListItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
                                std::shared_ptr<foundation::IAudioService> audioService,
                                std::shared_ptr<featurescreens::GameFeaturesSetting> settings,
                                std::shared_ptr<foundation::SignalBus> signalBus);
-  ~ScaffaQuestListItemPresenter();
+  ~ScaffaQuestListItemPresenter() override;
 
-  void SetView(ScaffaQuestListItemView* view) { view_ = platform::Ref<ScaffaQuestListItemView>(view); }
-  [[nodiscard]] ScaffaQuestListItemView* View() const { return view_.get(); }
   [[nodiscard]] const ScaffaQuestListItemModel& Model() const { return model_; }
 
-  void BindData(ScaffaQuestListItemModel model);
+  void BindData(const ScaffaQuestListItemModel& model) override;
   void SetItemStatus(QuestStatus status);
   void OnClickGo();
   void OnClickClaim();
   /// Shows the row collected at once, collects, then rebuilds the popup.
   platform::Task<void> ClaimQuestItem();
-  void Dispose();
+  /// Ends the binding: the claim-all subscription and the two click actions.
+  void Dispose() override;
 
   static void Register(platform::TypeRegistry& registry);
 
  private:
   void InitView();
 
-  std::shared_ptr<foundation::IGameAssets> gameAssets;
   std::shared_ptr<foundation::IAudioService> audioService;
   std::shared_ptr<featurescreens::GameFeaturesSetting> settings;
   std::shared_ptr<foundation::SignalBus> signalBus;
-  platform::Ref<ScaffaQuestListItemView> view_;
   ScaffaQuestListItemModel model_;
   foundation::SubscriptionToken claimAll_;
   bool subscribed_ = false;
   std::uint64_t goListener_ = 0, claimListener_ = 0;
+  platform::Ref<platform::Button> go_, claim_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-/// The rows: one per shown quest, spawned from `itemTemplate` under `content` and reused between binds.
+class ScaffaQuestListItemAdapter
+    : public screenflow::BasicListAdapter<ScaffaQuestListItemModel, ScaffaQuestListItemView, ScaffaQuestListItemPresenter> {
+ public:
+  static void Register(platform::ComponentRegistry& registry);
+};
+
+/// The rows of the shown quests, through the recycling list adapter.
 class ScaffaQuestListView : public platform::Behaviour {
  public:
-  platform::ObjectTemplatePtr itemTemplate;
-  platform::Ref<platform::Transform> content;
+  platform::Ref<ScaffaQuestListItemAdapter> listItemAdapter;
 
   ScaffaQuestPopupPresenter* Parent = nullptr;
   struct ListModel {
@@ -109,19 +115,12 @@ class ScaffaQuestListView : public platform::Behaviour {
 
   /// Shown quests only: exactly 7 first, then exactly 3, then the rest, each group in its order.
   [[nodiscard]] static QuestControllers Order(const QuestControllers& quests);
+  /// Loads the row models into the adapter (not awaited: the adapter waits for its own start).
   void BindData();
-  [[nodiscard]] const std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>>& Rows() const { return rows_; }
-  /// Made by the popup presenter: a row presenter through the container.
-  std::function<std::shared_ptr<ScaffaQuestListItemPresenter>()> MakeRowPresenter;
+  /// The presenters of the rows now bound, in item order (rows scrolled out of view have none).
+  [[nodiscard]] std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>> Rows() const;
 
   static void Register(platform::ComponentRegistry& registry);
-
- protected:
-  void OnDestroy() override;
-
- private:
-  std::vector<platform::Ref<ScaffaQuestListItemView>> views_;
-  std::vector<std::shared_ptr<ScaffaQuestListItemPresenter>> rows_;
 };
 
 class ScaffaQuestChestItemView : public platform::Behaviour {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Sprite.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 #include "screenflow/widgets/FormatNumberHelper.h"
 
 namespace quests {
@@ -29,6 +31,8 @@ void ScaffaRacingRowView::InitView(const ScaffaRacingPlayerData& racer, int inde
   }
   if (auto* chest = buttonChest.get()) {
     chest->setEnabled(IsPlayer);
+    // Only the player races for the chest: the others' rows do not show one.
+    chest->gameObject()->SetActive(IsPlayer);
     if (chestListener_) chest->onClick().Remove(chestListener_);
     chestListener_ = chest->onClick().Add(std::move(chestAction));
   }
@@ -54,6 +58,8 @@ void ScaffaRacingEventScreenPresenter::OnViewReady() {
   ScaffaBasePopupPresenter::OnViewReady();
   auto* view = View();
   if (!view) return;
+  // A view made outside the screen manager still gets its template's pictures (the chest).
+  screenflow::ResolveTemplateSprites(view->gameObject());
   if (auto* close = view->closeButton.get()) close->onClick().Add([this] { OnClickClose(); });
   if (timer) {
     platform::Ref<platform::Text> countdown = view->countDownText;

@@ -5,8 +5,11 @@
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "screenflow/widgets/AnimationButton.h"
+#include "screenflow/widgets/LayoutElements.h"
+#include "screenflow/widgets/MechEffects.h"
 #include "screenflow/widgets/NotificationPopup.h"
 #include "screenflow/widgets/OrientationWidgets.h"
+#include "screenflow/widgets/ScaleScreenRatio.h"
 
 namespace screenflow {
 
@@ -30,6 +33,12 @@ void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
     DetectRotateOrientation::Register(r);
     RotateUIFollowOrientation::Register(r);
     CameraStacker::Register(r);
+    BaseMechSFX::Register(r);
+    MechButton::Register(r);
+    MechPointerEvent::Register(r);
+    ScaleScreenRatio::Register(r);
+    TextLayoutElement::Register(r);
+    FollowLayoutElementPreferredSize::Register(r);
   });
 }
 

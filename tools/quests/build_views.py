@@ -27,9 +27,12 @@ def label(name, value, size, pos, font=28, color=(0.2, 0.2, 0.25, 1), align=4):
 def button(name, size, pos, caption, color):
     return node(name, size, pos, [image(color, raycast=True), {"type": "Button"}], [label("Label", caption, size, (0, 0), 26, (1, 1, 1, 1))])
 
-def slider(name, size, pos, fill=(0.36, 0.78, 0.42, 1)):
-    return node(name, size, pos, [image((0.85, 0.86, 0.9, 1)), {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0, "interactable": False}}],
-                [node("Fill", size, (0, 0), [image(fill)])])
+def slider(name, size, pos, fill=(0.36, 0.78, 0.42, 1), path=None):
+    """`path` is the slider's path from the template root (its name when it sits at the root)."""
+    fill_node = {"name": "Fill", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                                                   "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}, image(fill)], "children": []}
+    return node(name, size, pos, [image((0.85, 0.86, 0.9, 1)), {"type": "Slider", "fields": {
+        "minValue": 0, "maxValue": 1, "value": 0, "interactable": False, "fillRect": ref((path or name) + "/Fill", "RectTransform")}}], [fill_node])
 
 def ref(path, component=None):
     r = {"$ref": path}
@@ -38,7 +41,7 @@ def ref(path, component=None):
 
 def view_root(name, comps, children):
     return {"name": name, "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-                                         {"type": "CanvasGroup", "fields": {"alpha": 0}}] + comps,
+                                         {"type": "CanvasGroup", "fields": {"alpha": 0}}, {"type": "UIScreenTransition"}] + comps,
             "children": [node("Dim", (1080, 1920), (0, 0), [image((0, 0, 0, 0.55), raycast=True)])] + children}
 
 def write(name, tpl):
@@ -50,10 +53,10 @@ def write(name, tpl):
 row = node("ScaffaQuestListItem", (440, 120), (0, 0), [image((1, 1, 1, 1))], [
     node("Reward", (84, 84), (-170, 8), [image((1, 1, 1, 1), "QuestReward_Coin")]),
     label("RewardValue", "0", (90, 30), (-170, -44), 22),
-    label("Name", "", (230, 34), (-20, 30), 26, align=3),
-    label("Desc", "", (230, 28), (-20, 0), 20, (0.45, 0.45, 0.5, 1), 3),
-    slider("Progress", (230, 18), (-20, -30)),
-    label("ProgressText", "", (230, 24), (-20, -30), 18),
+    label("Name", "", (230, 34), (-20, 34), 26, align=3),
+    label("Desc", "", (230, 24), (-20, 4), 17, (0.45, 0.45, 0.5, 1), 3),
+    slider("Progress", (230, 20), (-20, -36)),
+    label("ProgressText", "", (230, 24), (-20, -36), 18),
     node("Normal", (110, 56), (160, 0), [], [button("Go", (110, 56), (0, 0), "Go", (0.25, 0.55, 0.95, 1))]),
     node("Completed", (110, 56), (160, 0), [], [button("Claim", (110, 56), (0, 0), "Claim", (0.98, 0.62, 0.15, 1))], active=False),
     node("Collected", (110, 56), (160, 0), [], [label("Done", "Done", (110, 56), (0, 0), 24, (0.36, 0.7, 0.4, 1))], active=False),
@@ -66,9 +69,9 @@ row["components"].append({"type": "ScaffaQuestListItemView", "fields": {
 write("ScaffaQuestListItem", row)
 
 # One chest of the strip.
-chest = node("ScaffaQuestChestItem", (96, 110), (0, 0), [image((1, 1, 1, 0), raycast=True), {"type": "Button"}], [
-    node("Icon", (80, 80), (0, 10), [image((1, 1, 1, 1), "QuestReward_Chest")]),
-    label("Value", "0", (90, 26), (0, -44), 20),
+chest = node("ScaffaQuestChestItem", (90, 90), (0, 0), [image((1, 1, 1, 0), raycast=True), {"type": "Button"}], [
+    node("Icon", (66, 66), (0, 10), [image((1, 1, 1, 1), "QuestReward_Chest")]),
+    label("Value", "0", (90, 24), (0, -34), 20),
     node("Tick", (36, 36), (30, 30), [image((0.36, 0.78, 0.42, 1))], active=False),
 ])
 chest["components"].append({"type": "ScaffaQuestChestItemView", "fields": {
@@ -84,12 +87,14 @@ def tab(name, caption, x):
 panel = node("Panel", (480, 780), (0, 0), [image((0.97, 0.96, 0.93, 1), raycast=True)], [
     label("Title", "Quests", (400, 56), (0, 350), 40),
     tab("TabDaily", "Daily", -80), tab("TabProgress", "Progress", 80),
-    node("Chest", (440, 150), (0, 190), [image((1, 0.93, 0.8, 1)),
+    node("Chest", (440, 130), (0, 195), [image((1, 0.93, 0.8, 1)),
                                           {"type": "ScaffaQuestChestView", "fields": {"itemViewContainer": ref("Panel/Chest/Items", "Transform"),
                                                                                       "itemViewTemplate": "ScaffaQuestChestItem", "sld": ref("Panel/Chest/Slider", "Slider")}}],
-         [slider("Slider", (400, 20), (0, -55), (0.98, 0.62, 0.15, 1)), node("Items", (400, 110), (0, 10))]),
-    node("List", (440, 480), (-0, -110), [{"type": "ScaffaQuestListView", "fields": {"itemTemplate": "ScaffaQuestListItem", "content": ref("Panel/List/Content", "Transform")}}],
-         [node("Content", (440, 480), (0, 0))]),
+         [node("Items", (400, 90), (0, 14)), slider("Slider", (400, 16), (0, -49), (0.98, 0.62, 0.15, 1), "Panel/Chest/Slider")]),
+    # The rows scroll in a window of four; the adapter makes only the cells in view.
+    node("List", (440, 435), (0, -97), [image((1, 1, 1, 0), raycast=True),
+                                         {"type": "ScaffaQuestListItemAdapter", "fields": {"itemTemplate": "ScaffaQuestListItem", "spacing": 6, "paddingStart": 4}},
+                                         {"type": "ScaffaQuestListView", "fields": {"listItemAdapter": ref("Panel/List", "ScaffaQuestListItemAdapter")}}]),
     button("ClaimAll", (200, 60), (-110, -355), "Claim all", (0.98, 0.62, 0.15, 1)),
     button("Close", (200, 60), (110, -355), "Close", (0.55, 0.55, 0.6, 1)),
 ])
@@ -100,13 +105,13 @@ write("ScaffaQuestPopupView", popup)
 
 # The racing popup: five rows, index 0 at the top.
 def racing_row(i):
-    y = 170 - i * 95
+    y = 150 - i * 92
     r = node("Row%d" % i, (440, 84), (0, y), [image((1, 1, 1, 1))], [
         node("Flag", (48, 36), (-185, 14), [image((1, 1, 1, 1))]),
         node("Icon", (0, 0), (0, 0), [image((1, 1, 1, 0))]),
         label("Name", "", (200, 30), (-50, 18), 24, align=3),
-        label("Score", "0", (90, 30), (150, 18), 24),
-        slider("Bar", (330, 18), (-20, -22)),
+        label("Score", "0", (90, 30), (105, 18), 24),
+        slider("Bar", (330, 18), (-20, -22), path="Panel/Row%d/Bar" % i),
         node("Chest", (60, 60), (185, -6), [image((1, 1, 1, 1), "QuestReward_Chest", raycast=True), {"type": "Button"}]),
     ])
     r["components"].append({"type": "ScaffaRacingRowView", "fields": {
@@ -118,7 +123,7 @@ def racing_row(i):
 race_panel = node("Panel", (480, 780), (0, 0), [image((0.93, 0.96, 1, 1), raycast=True)], [
     label("Title", "Colour Race", (400, 56), (0, 350), 40),
     label("Countdown", "", (400, 36), (0, 300), 26, (0.45, 0.45, 0.5, 1)),
-    slider("Progress", (400, 26), (0, 250), (0.98, 0.62, 0.15, 1)),
+    slider("Progress", (400, 26), (0, 250), (0.98, 0.62, 0.15, 1), "Panel/Progress"),
     label("Amount", "0/0", (400, 30), (0, 220), 24),
 ] + [racing_row(i) for i in range(5)] + [button("Close", (200, 60), (0, -355), "Close", (0.55, 0.55, 0.6, 1))])
 racing = view_root("ScaffaRacingEventScreenView", [{"type": "ScaffaRacingEventScreenView", "fields": {
@@ -134,7 +139,7 @@ toast = node("ScaffaQuestNotification", (540, 160), (0, 0), [], [
         node("Reward", (80, 80), (-180, 0), [image((1, 1, 1, 1), "QuestReward_Coin")]),
         label("RewardValue", "0", (80, 26), (-180, -46), 20),
         label("Name", "", (260, 34), (10, 22), 26, align=3),
-        slider("Progress", (260, 18), (10, -20)),
+        slider("Progress", (260, 18), (10, -20), path="Popup/Progress"),
         node("Normal", (80, 40), (185, 0), [], [label("Label", "New!", (80, 40), (0, 0), 22, (0.25, 0.55, 0.95, 1))]),
         node("Completed", (80, 40), (185, 0), [], [label("Label", "Done!", (80, 40), (0, 0), 22, (0.36, 0.7, 0.4, 1))], active=False),
     ]),

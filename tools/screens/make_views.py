@@ -156,7 +156,7 @@ def home():
             button("BtnReplay", f + "TopBar/BtnReplay", rect((1, 0.5), None, (150, 130), (-105, 0)), "\u21b6", GREY, 80),
         ]),
         node("Requirement", rect((0.5, 1), None, (1000, 150), (0, -290)),
-             [image([0.13, 0.14, 0.26, 0.72], None, False), {"type": "HorizontalLayoutGroup", "fields": {"spacing": 20}}], [
+             [image([0.13, 0.14, 0.26, 0.72], None, False), {"type": "HorizontalLayoutGroup", "fields": {"spacing": 20, "childAlignment": 4}}], [
                  node("TxtDescription", rect((0.5, 0.5), None, (620, 130)), [text("", 54, WHITE)]),
                  node("ImgIcon", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
                  node("ImgEmoji", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),

@@ -143,9 +143,9 @@ def stretch_rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.
                                                 "anchoredPosition": list(pos)}}
 
 
-def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30):
+def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30, kind="ScaffaAdsButton"):
     """A rewarded-ad button: the caption and a small 'AD' tag in its corner."""
-    b = button(name, caption, size, pos, colour, kind="ScaffaAdsButton", font=font)
+    b = button(name, caption, size, pos, colour, kind=kind, font=font)
     b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2 - 20)), image(GOLD, False)],
                               [label("Text", "AD", (56, 32), font=20, colour=INK)]))
     return b
@@ -427,6 +427,23 @@ def main():
          button("Replay", "Replay", (300, 90), (0, -75)),
          ads_button("Skip", "Skip level", (300, 84), (0, -175), SKY, font=28),
          button("Home", "Home", (200, 64), (0, -255), SLATE, font=26)], card_size=(460, 600), title="Level failed")))
+
+    names.append(write(view("ScaffaLoseOP2Screen", "ScaffaLoseOP2Screen", {
+        "btnNext": ref("Card/Next", "Button"), "btnContinue": ref("Card/Continue", "Button")},
+        [node("Icon", [rect((100, 100), (0, 105)), image(SKY, False)],
+              [label("Mark", "+", (100, 100), font=80, colour=WHITE)]),
+         label("Message", "So close!\nKeep playing from here", (400, 80), (0, 5), font=26),
+         ads_button("Continue", "Continue", (300, 90), (0, -95), kind="Button"),
+         button("Next", "No thanks", (220, 66), (0, -195), SLATE, font=26)], card_size=(460, 540), title="Continue?")))
+    names.append(write(view("ScaffaWinOP2Screen", "ScaffaWinOP2Screen", {
+        "btnNext": ref("Card/Next", "Button"), "btnX2Reward": ref("Card/X2", "Button"),
+        "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView")},
+        [currency(330, 0),
+         node("Glow", [rect((220, 220), (0, 100)), image([1.0, 0.80, 0.30, 0.9], False, sprite="Win_Glow")]),
+         node("Coin", [rect((110, 110), (0, 100)), image(WHITE, False, sprite="Icon_Coin")]),
+         label("Message", "Level complete!\nDouble your coins?", (400, 80), (0, -20), font=28),
+         ads_button("X2", "x2 coins", (300, 90), (0, -120), kind="Button"),
+         button("Next", "Next", (220, 66), (0, -215), SLATE, font=28)], card_size=(460, 580), title="Well done!")))
 
     # ---- main-menu screens
     names.append(write(view("ScaffaHomeTapToPlayScreenView", "ScaffaHomeTapToPlayScreenView", {

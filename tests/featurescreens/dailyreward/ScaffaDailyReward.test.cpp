@@ -37,7 +37,7 @@ class Launch {
       b.RegisterInstance(currencies);
       b.RegisterInstance(shop);
       b.RegisterInstance(items);
-      b.RegisterInstance<IInternetCheck>(std::make_shared<DayCheck>());
+      b.RegisterInstance<analytics::IInternetService>(std::make_shared<DayCheck>());
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
       b.Register<ScaffaInventoryDataController>(
            std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(

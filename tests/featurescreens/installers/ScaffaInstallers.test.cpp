@@ -95,7 +95,7 @@ void FillSlots(Doubles& d) {
   s.RegisterCheatView = rec("OrlaviCheatInstaller");
   s.RegisterSoundServices = [&d](platform::ContainerBuilder& b) {
     d.order.push_back("ScaffaSoundServices");
-    b.RegisterInstance<IClickSoundService>(d.sound);
+    b.RegisterInstance<featureservices::ScaffaSoundServices>(d.sound);
   };
   s.RegisterVibrationService = rec("ScaffaVibrationService");
   s.RegisterVFXSpawnService = rec("ScaffaVFXSpawnService");
@@ -198,7 +198,8 @@ TEST_F(ScaffaInstallerTest, RootScopeResolvesTheFrameworkInItsOrder) {
   Resolves<ads::ToastController>("ToastController");
   Resolves<analytics::ScaffaAnalyticHandler>("ScaffaAnalyticHandler");
   Resolves<analytics::FirebaseAnalyticTracker>("FirebaseAnalyticTracker");
-  Resolves<IInternetCheck>("IInternetCheck");
+  Resolves<analytics::IInternetService>("IInternetService");
+  Resolves<featureservices::ScaffaSoundServices>("ScaffaSoundServices");
   EXPECT_FALSE(root->Resolve<analytics::RemoteConfigSetting>()->AdsRemoteConfigs.empty());  // seeded ad keys
   EXPECT_NE(root->Resolve<ads::BreakAdsViewHelper>(), nullptr);
   // Controllers under their interface too, every one once.

@@ -8,7 +8,9 @@
 #include "platform/graphics/BoxCollider.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Collider2D.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "tests/support/EngineFixture.h"
 
 namespace featurescreens::testing {
@@ -77,6 +79,66 @@ TEST_F(Layout, BoxColliderFollowsItsRectangle) {
   platform::Engine::Step(0.02f);
   EXPECT_EQ(box->size, (platform::Vector3{50, 40, 1}));
   EXPECT_EQ(box->center, (platform::Vector3{0, 0, 0}));
+}
+
+/// Three 100-wide choices, 10 apart, under a swinging slider.
+struct ChoiceRow {
+  explicit ChoiceRow(int children, float spacing = 10) {
+    auto* go = platform::GameObject::Create("Choice");
+    go->SetActive(false);
+    platform::GameObject* row = platform::GameObject::Create("Row", go->transform());
+    row->AddComponent<platform::RectTransform>();
+    group = row->AddComponent<platform::RowLayoutGroup>();
+    group->spacing = spacing;
+    for (int i = 0; i < children; ++i) {
+      platform::GameObject* child = platform::GameObject::Create("Choice" + std::to_string(i), row->transform());
+      child->AddComponent<platform::RectTransform>()->setSizeDelta({100, 40});
+    }
+    platform::GameObject* bar = platform::GameObject::Create("Bar", go->transform());
+    bar->AddComponent<platform::RectTransform>();
+    slider = bar->AddComponent<platform::Slider>();
+    choice = go->AddComponent<ScaffaChoiceSlider>();
+    choice->slider = platform::Ref<platform::Slider>(slider);
+    choice->layoutGroup = platform::Ref<platform::RowLayoutGroup>(group);
+    go->SetActive(true);
+  }
+  platform::RowLayoutGroup* group;
+  platform::Slider* slider;
+  ScaffaChoiceSlider* choice;
+};
+
+TEST_F(Layout, ChoiceSliderIndexByValue) {
+  ChoiceRow row(3);
+  for (auto [value, index] : {std::pair{0.5f, 1}, std::pair{0.f, 0}, std::pair{1.f, 2}, std::pair{0.34f, 0}}) {
+    row.slider->SetValueWithoutNotify(value);
+    EXPECT_EQ(row.choice->ChoiceIndex(), index) << value;
+  }
+  // An ignored child is not a choice.
+  row.group->transform()->children()[0]->gameObject()->AddComponent<platform::LayoutElement>()->ignoreLayout = true;
+  row.slider->SetValueWithoutNotify(1.f);
+  EXPECT_EQ(row.choice->ChoiceIndex(), 1);
+
+  ChoiceRow empty(0);
+  EXPECT_EQ(empty.choice->ChoiceIndex(), -1);
+}
+
+TEST_F(Layout, ChoiceSliderSwingsAndReportsEachChange) {
+  ChoiceRow row(3);
+  std::vector<int> reported;
+  row.choice->OnChoiceChanged = [&](int i) { reported.push_back(i); };
+  platform::Engine::StepFrames(50, 0.02f);  // one sweep up
+  EXPECT_NEAR(row.slider->value(), 1.f, 0.03f);
+  platform::Engine::StepFrames(50, 0.02f);  // and back
+  EXPECT_NEAR(row.slider->value(), 0.f, 0.03f);
+  EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 1, 0}));
+  row.choice->StopSlider();
+  const float held = row.slider->value();
+  platform::Engine::StepFrames(10, 0.02f);
+  EXPECT_EQ(row.slider->value(), held);
+  row.choice->RestartSlider();
+  row.choice->StartSlider();
+  platform::Engine::StepFrames(25, 0.02f);
+  EXPECT_NEAR(row.slider->value(), 0.5f, 0.03f);
 }
 
 }  // namespace

@@ -178,6 +178,40 @@ TEST_F(EndGameScreens, TemplateSpriteAddressesBecomeSpritesAndAMissingOneIsOneEr
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "No_Such_Sprite"), 1);
 }
 
+TEST_F(EndGameScreens, Op2WinHidesTheBannerWhileShownAndItsAdCallsTheHookOnce) {
+  auto win = Open<ScafFaWinOp2ScreenPresenter>();
+  EXPECT_EQ(sounds->played, std::vector<std::string>{"victory"});
+  EXPECT_EQ(adsService->banner, std::vector<std::string>{"hide"});
+  win->View()->btnNext->Press();  // does nothing on the stock screen
+  win->View()->btnX2Reward->Press();
+  EXPECT_EQ(adsService->shows, std::vector<std::string>{"x2Reward"});
+  Open<ScaffaHomeSimpleScreenPresenter>();
+  Seconds(0.5f);
+  EXPECT_EQ(adsService->banner, (std::vector<std::string>{"hide", "show 320x50"})) << "disposed: the banner again";
+}
+
+TEST_F(EndGameScreens, Op2LoseContinuesOnlyAfterACompletedAd) {
+  struct Continuing : ScaffaLoseOp2Presenter {
+    using ScaffaLoseOp2Presenter::ScaffaLoseOp2Presenter;
+    void AfterWatchAd() override { ++continued; }
+    int continued = 0;
+  };
+  // A game's subclass gets the hook.
+  auto lose = std::make_shared<Continuing>(bus, log, adsService, sounds);
+  lose->OnContinue();
+  EXPECT_EQ(lose->continued, 1);
+  adsService->completeShows = false;
+  lose->OnContinue();
+  EXPECT_EQ(lose->continued, 1) << "a failed ad calls nothing";
+  EXPECT_EQ(adsService->shows, (std::vector<std::string>{"Lose_Continue", "Lose_Continue"}));
+
+  auto stock = Open<ScaffaLoseOp2Presenter>();
+  EXPECT_EQ(sounds->played, std::vector<std::string>{"lose"});
+  EXPECT_TRUE(adsService->banner.empty()) << "the lose screen leaves the banner alone";
+  stock->View()->btnContinue->Press();
+  EXPECT_EQ(adsService->shows.size(), 3u);
+}
+
 TEST(WinProgressText, FormatsLikeTheNumberFormat) {
   EXPECT_EQ(ScaffaWinScreenPresenter::FormatProgress(0.4f), "40%");
   EXPECT_EQ(ScaffaWinScreenPresenter::FormatProgress(0.996f), "100%");

@@ -125,6 +125,16 @@ TEST_F(StockGallery, InLevelScreens) {
   adsService->ready["replay"] = true;
   Open<ScaffaLoseScreenPresenter>();
   ExpectPopupLook(*Shoot("ScaffaLoseScreenView"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  Open<ScaffaLoseOp2Presenter>();
+  ExpectPopupLook(*Shoot("ScaffaLoseOP2Screen"), 480);
+  manager->CloseAllScreen();
+  Seconds(0.5f);
+
+  Open<ScafFaWinOp2ScreenPresenter>();
+  ExpectPopupLook(*Shoot("ScaffaWinOP2Screen"), 480);
 }
 
 TEST_F(StockGallery, MenuScreens) {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/contracts/FeatureContracts.h"
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featureservices/feedback/Feedback.h"
+#include "featureservices/notifications/NotificationServices.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
 namespace featurescreens::testing {
@@ -39,7 +42,7 @@ class RecordingAnalytics : public IFeatureAnalytics {
   std::vector<std::string>* order_;
 };
 
-class RecordingClickSound : public IClickSoundService {
+class RecordingClickSound : public featureservices::ScaffaSoundServices {
  public:
   explicit RecordingClickSound(std::vector<std::string>* order = nullptr) : order_(order) {}
   void PlaySoundClick() override {
@@ -83,14 +86,15 @@ class RecordingRemoteConfig : public analytics::IRemoteConfig {
 };
 
 /// The connectivity service's rule: a whole day of 24 hours, whatever the calendar says.
-class DayCheck : public IInternetCheck {
+class DayCheck : public analytics::IInternetService {
  public:
-  bool IsDifferentDay(playerdata::DateTime a, playerdata::DateTime b) const override {
-    return (b - a).count() >= playerdata::DateTime::kTicksPerDay;
+  bool IsInternetAvailable() const override { return true; }
+  bool IsDifferentDay(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) const override {
+    return b - a >= std::chrono::hours(24);
   }
 };
 
-class RecordingNotifications : public ILocalNotifications {
+class RecordingNotifications : public featureservices::INotificationService {
  public:
   void SetupCustomNotification(const std::string& id, std::optional<std::chrono::seconds> delay) override {
     ids.push_back(id);

@@ -14,6 +14,7 @@
 #include "foundation/di/ContainerAdapter.h"
 #include "foundation/di/ContainerWrapper.h"
 #include "platform/async/MainThreadScheduler.h"
+#include "platform/async/Task.h"
 #include "platform/core/Console.h"
 #include "platform/core/Time.h"
 #include "platform/data/PreferenceStore.h"

@@ -85,13 +85,6 @@ class RecordingVibration : public IGameVibration {
   int soft = 0;
 };
 
-class DayCheck : public featurescreens::IInternetCheck {
- public:
-  bool IsDifferentDay(playerdata::DateTime a, playerdata::DateTime b) const override {
-    return (b - a).count() >= playerdata::DateTime::kTicksPerDay;
-  }
-};
-
 class AlwaysOnline : public analytics::IInternetService {
  public:
   bool IsInternetAvailable() const override { return online; }
@@ -210,7 +203,6 @@ struct FlowRootScope : platform::LifetimeScope {
               c.Resolve<playerdata::ScaffaInventoryDataController>(), nullptr, nullptr, nullptr);
         }),
         Lifetime::Singleton);
-    b.RegisterInstance<featurescreens::IInternetCheck>(std::make_shared<DayCheck>());
     b.RegisterInstance<foundation::IAudioService>(r.audio);
     b.RegisterInstance<IGameVibration>(r.vibration);
     b.RegisterInstance<analytics::IInternetService>(r.internet);

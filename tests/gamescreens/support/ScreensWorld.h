@@ -158,7 +158,7 @@ class CountingNativeAds : public ads::INativeAdsService {
   int draws = 0;
 };
 
-class CountingClicks : public featurescreens::IClickSoundService {
+class CountingClicks : public featureservices::ScaffaSoundServices {
  public:
   void PlaySoundClick() override { ++clicks; }
   int clicks = 0;
@@ -282,7 +282,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
     b.RegisterInstance<analytics::IAnalyticServices>(analyticsService);
     b.RegisterInstance<featurescreens::IFeatureAnalytics>(
         std::make_shared<featurescreens::AnalyticsFeatureTracking>(analyticsService));
-    b.RegisterInstance<featurescreens::IClickSoundService>(clickSounds);
+    b.RegisterInstance<featureservices::ScaffaSoundServices>(clickSounds);
     b.RegisterInstance<ads::INativeAdsService>(nativeAds);
     b.RegisterInstance(data.levels);
     b.RegisterInstance(data.items);

@@ -260,3 +260,67 @@ TEST_F(UiFixture, ViewBuiltFromTemplateIsClickable) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+/// Writes "enter X" / "exit X" for the object it sits on.
+class HoverLog : public Behaviour, public IPointerEnterHandler, public IPointerExitHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerEnter(PointerEventData&) override { log->push_back("enter " + gameObject()->name()); }
+  void OnPointerExit(PointerEventData&) override { log->push_back("exit " + gameObject()->name()); }
+};
+
+TEST_F(UiFixture, EnterAndExitReachTheObjectsBetweenTheHitAndTheSharedParent) {
+  std::vector<std::string> log;
+  GameObject* panel = Panel("Panel", {0, 0, 600, 600});
+  GameObject* a = Panel("A", {0, 0, 200, 200}, panel->transform());
+  GameObject* b = Panel("B", {300, 0, 200, 200}, panel->transform());
+  for (GameObject* g : {panel, a, b}) g->AddComponent<HoverLog>()->log = &log;
+
+  events->PointerMove({50, 50});
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter Panel"}));
+  log.clear();
+  events->PointerMove({60, 60});  // still over A: nothing
+  EXPECT_TRUE(log.empty());
+  events->PointerMove({350, 50});  // A to B under the same panel: the panel hears nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "enter B"}));
+  log.clear();
+  events->PointerMove({900, 900});  // off the UI
+  EXPECT_EQ(log, (std::vector<std::string>{"exit B", "exit Panel"}));
+  log.clear();
+
+  // A touch lifted leaves; the mouse stays over what it is on.
+  events->PointerDown({50, 50}, 3);
+  events->PointerUp({50, 50}, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter Panel", "exit A", "exit Panel"}));
+  log.clear();
+  events->Click({50, 50});
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter Panel"}));
+}
+
+/// Counts the presses and clicks it hears beside a button.
+class PressCounter : public Behaviour, public IPointerDownHandler, public IPointerClickHandler {
+ public:
+  int downs = 0, clicks = 0;
+  void OnPointerDown(PointerEventData&) override { ++downs; }
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(UiFixture, EveryHandlerOnTheTargetObjectHearsTheEventNotOnlyTheFirst) {
+  int clicks = 0;
+  Button* button = MakeButton("A", {0, 0, 100, 100}, &clicks);
+  auto* counter = button->gameObject()->AddComponent<PressCounter>();
+  events->Click({50, 50});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(counter->downs, 1);
+  EXPECT_EQ(counter->clicks, 1);
+  counter->setEnabled(false);
+  events->Click({50, 50});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(counter->clicks, 1);
+}
+
+}  // namespace
+}  // namespace platform

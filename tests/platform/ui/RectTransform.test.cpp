@@ -204,3 +204,39 @@ TEST_F(FreshCopyPlacementTest, ARectNobodyPlacedYetTakesTheTransformsPlace) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(RectTransformTest, ACanvasScalerKeepsTheReferenceUnitsOnItsMatchedAxisAndCoversTheScreen) {
+  struct Case {
+    int w, h;
+    float match;
+    Vector2 size;
+  } cases[] = {
+      {1080, 1920, 0, {540, 960}},    // twice the reference
+      {1080, 2400, 0, {540, 1200}},   // taller phone, width matched
+      {1080, 2400, 1, {432, 960}},    // height matched
+      {540, 960, 0.5f, {540, 960}},
+  };
+  for (const auto& c : cases) {
+    Screen::SetResolution(c.w, c.h);
+    GameObject* go = GameObject::Create("Scaled");
+    go->SetActive(false);
+    auto* cv = go->AddComponent<Canvas>();
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {540, 960};
+    scaler->matchWidthOrHeight = c.match;
+    go->SetActive(true);
+    cv->FitToScreen();
+    EXPECT_NEAR(cv->rectTransform()->rect().width, c.size.x, 0.5) << c.w << "x" << c.h;
+    EXPECT_NEAR(cv->rectTransform()->rect().height, c.size.y, 0.5);
+    Rect world = cv->rectTransform()->worldRect();
+    EXPECT_NEAR(world.width, static_cast<float>(c.w), 0.5);
+    EXPECT_NEAR(world.height, static_cast<float>(c.h), 0.5);
+    EXPECT_NEAR(world.x, 0, 0.5);
+  }
+}
+
+}  // namespace
+}  // namespace platform

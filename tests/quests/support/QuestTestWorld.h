@@ -13,6 +13,12 @@
 #include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "foundation/assets/GameAssets.h"
+#include "foundation/di/DIExtensions.h"
+#include "foundation/di/SceneScope.h"
+#include "foundation/installers/FoundationInstallers.h"
+#include "platform/di/LifetimeScope.h"
+#include "platform/engine/GameObject.h"
+#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "platform/engine/Engine.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/data/UserDataManager.h"
@@ -40,11 +46,32 @@ class FakeRemoteConfig : public analytics::IRemoteConfig {
   bool fetched = false;
 };
 
+class RecordingAudio : public foundation::IAudioService {
+ public:
+  void PlaySound(const std::string& name, bool, float, float, bool) override { played.push_back(name); }
+  void PauseEverything() override {}
+  void ResumeEverything() override {}
+  std::vector<std::string> played;
+};
+
 /// 2026-03-07 (a Saturday) at `h:m` UTC.
 inline std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int h = 0, int m = 0) {
   using namespace std::chrono;
   return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}} + hours{h} + minutes{m};
 }
+
+/// The test's root scope, configured by the world.
+class QuestRootScope : public platform::LifetimeScope {
+ public:
+  bool IsRoot() const override { return true; }
+  std::function<void(platform::ContainerBuilder&)> configure;
+
+ protected:
+  void Configure(platform::ContainerBuilder& b) override { configure(b); }
+};
+
+/// An empty scene scope under the root: what scene components (list adapters, toasts) look up.
+class QuestSceneScope : public foundation::SceneScope {};
 
 class QuestWorld {
  public:
@@ -57,6 +84,7 @@ class QuestWorld {
     clock = std::make_shared<platform::FakeClock>(Utc(2026, 3, 7, 12));
     log = std::make_shared<testkit::RecordingLog>();
     remote = std::make_shared<FakeRemoteConfig>();
+    audio = std::make_shared<RecordingAudio>();
     settings = std::make_shared<featurescreens::GameFeaturesSetting>();
     Configure(R"({"racingConfig":{"RacingCurrency":"Coin","IconAddressableSet":["QuestReward_Coin","QuestReward_Chest"]}})");
     table = std::make_shared<ScaffaQuestBlueprint>();
@@ -66,7 +94,10 @@ class QuestWorld {
     auto shop = testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
     auto items = testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
     auto questClock = std::make_shared<QuestClock>(clock);
-    scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
+    platform::GameObject* rootObject = platform::GameObject::Create("QuestRoot");
+    rootObject->SetActive(false);
+    auto* rootScope = rootObject->AddComponent<QuestRootScope>();
+    rootScope->configure = [&](platform::ContainerBuilder& b) {
       testkit::DeclareSignals(b);
       b.RegisterInstance<foundation::ILogService>(log);
       b.RegisterInstance(store).AsSelf().As<foundation::IHandleUserDataServices>();
@@ -78,8 +109,11 @@ class QuestWorld {
       b.RegisterInstance(table);
       b.RegisterInstance<analytics::IRemoteConfig>(remote);
       b.RegisterInstance(settings);
-      b.RegisterInstance<featurescreens::IInternetCheck>(std::make_shared<featurescreens::testing::DayCheck>());
+      b.RegisterInstance<analytics::IInternetService>(std::make_shared<featurescreens::testing::DayCheck>());
       b.RegisterInstance<foundation::IGameAssets>(std::make_shared<foundation::GameAssets>());
+      b.RegisterInstance<foundation::IAudioService>(audio);
+      foundation::SignalBusInstaller::DeclareSignal<foundation::UpdateTimeAfterFocusSignal>(b);
+      b.Register<screenflow::AutoCooldownTimer>(platform::Lifetime::Transient).AsSelf();
       ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
       b.Register<ScaffaInventoryDataController>(
            std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
@@ -92,13 +126,27 @@ class QuestWorld {
           .AsSelf()
           .As<IScaffaControllerData>();
       ScaffaQuestInstaller::RegisterQuestManager(b, questClock);
-    });
+    };
+    rootObject->SetActive(true);
+    scope = rootScope->GetContainer();
+    root_ = platform::Ref<platform::GameObject>(rootObject);
+    platform::GameObject* sceneObject = platform::GameObject::Create("QuestScene");
+    sceneObject->SetActive(false);
+    sceneObject->AddComponent<QuestSceneScope>()->SetParent(platform::Ref<platform::LifetimeScope>(rootScope));
+    sceneObject->SetActive(true);
+    scene_ = platform::Ref<platform::GameObject>(sceneObject);
+    foundation::DIExtensions::CurrentSceneContext().Reset();
     bus = scope->Resolve<foundation::SignalBus>();
     auto loading = scope->Resolve<UserDataManager>()->LoadUserData();
     for (int i = 0; i < 5 && !loading.IsCompleted(); ++i) platform::Engine::Step(1.0f / 60);
     loading.Result();
   }
-  ~QuestWorld() { scope->Dispose(); }
+  ~QuestWorld() {
+    foundation::DIExtensions::CurrentSceneContext().Reset();
+    if (auto* scene = scene_.get()) platform::Object::DestroyImmediate(scene);
+    if (auto* root = root_.get()) platform::Object::DestroyImmediate(root);
+    scope->Dispose();
+  }
 
   /// Reads `json` into the feature settings, as the settings asset would.
   void Configure(const std::string& json) { platform::JsonSerializer().Populate(json, *settings); }
@@ -125,10 +173,14 @@ class QuestWorld {
   std::shared_ptr<platform::FakeClock> clock;
   std::shared_ptr<playerdata::testkit::RecordingLog> log;
   std::shared_ptr<FakeRemoteConfig> remote;
+  std::shared_ptr<RecordingAudio> audio;
   std::shared_ptr<featurescreens::GameFeaturesSetting> settings;
   std::shared_ptr<ScaffaQuestBlueprint> table;
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
+
+ private:
+  platform::Ref<platform::GameObject> root_, scene_;
 };
 
 /// A quest table of rows given as "Id|Tags|Rewards|Start|Show|Complete|Reset" (the cells as written in a CSV,

@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "screenflow/widgets/ScaleScreenRatio.h"
 #include "tests/support/EngineFixture.h"
 
 namespace screenflow {
@@ -125,6 +127,25 @@ TEST_F(OrientationTest, CameraStackerKeepsOneBaseAndOrdersTheOthers) {
   second->gameObject()->SetActive(false);
   EXPECT_EQ(CameraStacker::baseCamera(), nullptr);
   EXPECT_TRUE(CameraStacker::CameraStackers().empty());
+}
+
+TEST_F(OrientationTest, ScreenRatioPicksTheScalerMatchAtCreation) {
+  struct Case {
+    int w, h;
+    float match;
+  } cases[] = {{2000, 1000, 1}, {1600, 1000, 0}, {1800, 1000, 1}, {500, 1000, 0}, {600, 1000, 1}, {560, 1000, 1}};
+  for (const auto& c : cases) {
+    platform::Screen::SetResolution(c.w, c.h);
+    platform::GameObject* go = platform::GameObject::Create("Canvas");
+    go->SetActive(false);
+    go->AddComponent<platform::Canvas>();
+    auto* scaler = go->AddComponent<platform::CanvasScaler>();
+    scaler->matchWidthOrHeight = 0.5f;
+    go->AddComponent<ScaleScreenRatio>();
+    go->SetActive(true);
+    EXPECT_EQ(scaler->matchWidthOrHeight, c.match) << c.w << "x" << c.h;
+  }
+  platform::Screen::Reset();
 }
 
 }  // namespace
