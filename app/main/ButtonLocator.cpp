@@ -10,9 +10,15 @@
 namespace app {
 
 namespace {
+/// A view loaded from its template is named after it with "(Clone)" added; the home view placed in the
+/// scene keeps the bare name.
+bool IsView(const std::string& objectName, const std::string& view) {
+  return objectName == view || objectName == view + "(Clone)";
+}
+
 bool IsUnder(const platform::GameObject* obj, const std::string& name) {
   for (auto* t = obj->transform()->parent(); t; t = t->parent())
-    if (t->gameObject()->name() == name) return true;
+    if (IsView(t->gameObject()->name(), name)) return true;
   return false;
 }
 }  // namespace

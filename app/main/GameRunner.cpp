@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iomanip>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -14,11 +15,12 @@
 #include "ads/module/AdsModule.h"
 #include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
+#include "app/scopes/GameScopes.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
-#include "gameplay/brush/Brush.h"
+#include "gameplay/states/GameStates.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
@@ -34,6 +36,7 @@
 #include "platform/sdk/ads/AdSimulator.h"
 #include "platform/sdk/deeplinks/DeepLinkSimulator.h"
 #include "platform/ui/PointerInput.h"
+#include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenPresenter.h"
@@ -51,6 +54,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// Headless runs give up when nothing moves on for this much game time.
 constexpr double kStartUpLimit = 120.0;
 constexpr double kLevelLimit = 900.0;
+/// How long a finished run waits for the screen that ends its last level.
+constexpr double kLastScreenWait = 5.0;
 
 /// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
 /// tree inside the repository), so the game starts from any working folder.
@@ -113,6 +118,31 @@ struct GameRunner::State {
   double lastProgressTime = 0;
   bool failed = false;
   std::string failure;
+  /// Game time at which a run that has played its levels quits (0: now, unset: not yet).
+  std::optional<double> quitAt;
+  /// The main scene's state machine, for a shot at each change of the game's state.
+  std::weak_ptr<gameplay::GameStateMachine> machine;
+  const void* lastState = nullptr;
+  std::optional<double> paintingShotAt;
+
+  /// With --screenshot, a shot as each game state begins (tracing, the colour pick, ...) and one a few
+  /// seconds into painting, besides the screen and level shots.
+  void ShootStateChanges() {
+    if (!options.screenshotDir || !canScreenshot) return;
+    auto m = machine.lock();
+    if (!m || !m->CurrentState()) return;
+    const void* now = m->CurrentState().get();
+    if (now != lastState) {
+      lastState = now;
+      const std::string name = screenflow::RuntimeTypeName(*m->CurrentState());
+      Screenshot("state-" + name);
+      if (name == "GamePaintingState") paintingShotAt = platform::Time::timeAsDouble() + 4.0;
+    }
+    if (paintingShotAt && platform::Time::timeAsDouble() >= *paintingShotAt) {
+      paintingShotAt.reset();
+      Screenshot("painting");
+    }
+  }
 
   /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
   /// home screen's first frame.
@@ -151,13 +181,23 @@ struct GameRunner::State {
     return 0;
   }
 
-  static std::string BrushName() {
-    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
-    if (!brush) return "None";
-    switch (brush->GetBrushType()) {
-      case gameplay::BrushType::Soft: return "Soft";
-      case gameplay::BrushType::Hard: return "Hard";
-      default: return "None";
+  /// The chosen brush's name from the item table (its id when the table lacks it), "None" when none is chosen.
+  std::string BrushName() const {
+    auto* scope = FindScope(kMainScene);
+    if (!scope) return "None";
+    try {
+      std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory;
+      if (!scope->GetContainer()->TryResolve(inventory) || !inventory) return "None";
+      auto chosen = inventory->GetCurrentItemSelected("Brush");
+      if (!chosen || chosen->empty()) return "None";
+      std::shared_ptr<playerdata::ScaffaItemBlueprint> items;
+      if (scope->GetContainer()->TryResolve(items) && items && items->ContainsKey(*chosen)) {
+        const std::string& name = items->GetDataById(*chosen).Name;
+        if (!name.empty()) return name;
+      }
+      return *chosen;
+    } catch (const std::exception&) {
+      return "None";
     }
   }
 
@@ -184,6 +224,9 @@ struct GameRunner::State {
       }
     }
     Screenshot(name);
+    // Quit a second later: the shot is written and the screen has come in.
+    if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
+      quitAt = platform::Time::timeAsDouble() + 1.0;
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
@@ -201,9 +244,10 @@ struct GameRunner::State {
     if (!windowed) out << line << std::endl;
     Screenshot("level-" + std::to_string(s.Level));
     if (options.levels > 0 && levelsDone >= options.levels) {
-      // The save happens on the pause the quit path sends; the next frames let the screenshot be written.
+      // The save happens on the pause the quit path sends. The screen that ends the level is let show first
+      // (it is the last thing a player sees), at most a few seconds of game time.
       log->Log("Finished the " + std::to_string(levelsDone) + " levels asked for");
-      platform::Application::Quit();
+      quitAt = platform::Time::timeAsDouble() + kLastScreenWait;
     }
   }
 
@@ -223,6 +267,9 @@ struct GameRunner::State {
     }
     mainBus = bus;
     mainSceneReady = true;
+    std::shared_ptr<gameplay::GameStateMachine> sceneMachine;
+    if (scope->GetContainer()->TryResolve(sceneMachine)) machine = sceneMachine;
+    lastState = nullptr;
     lastProgressTime = platform::Time::timeAsDouble();
     Subscribe(*bus);
     if (options.autoPlay) {
@@ -299,12 +346,9 @@ int GameRunner::Run() {
   }
 
   // Layers, from the top one each part of the run uses.
-  gameplay::UseGameplay();
-  featurescreens::UseFeatureScreens();
-  ads::UseAds();
-  analytics::UseAnalytics();
-  gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
-  featureservices::UseFeatureServices();
+  // The scopes' entry brings every layer they compose.
+  app::UseScopes();
+  GameLifeTimeScope::PreferencesFile = s.profile / "preferences.sqlite";
   analytics::UseSdkFilesIn(s.profile);
   auto& deepLinks = platform::sdk::DeepLinkSimulator::Current();
   deepLinks.GetJournal().WriteTo(s.profile / "deeplinks.jsonl");
@@ -402,6 +446,7 @@ int GameRunner::Run() {
   }
 
   auto stopRequested = [&s] {
+    s.ShootStateChanges();
     if (s.exitNextFrame) {
       s.exitNextFrame = false;
       s.exitAt = "done";
@@ -411,6 +456,10 @@ int GameRunner::Run() {
     } else if (s.homeFrame >= 0 && platform::Time::frameCount() - s.homeFrame >= s.framesAfterHome) {
       s.log->Log("Frames after home: " + std::to_string(s.framesAfterHome));
       s.exitAt = "done";
+      platform::Application::Quit();
+    }
+    if (s.quitAt && platform::Time::timeAsDouble() >= *s.quitAt) {
+      s.quitAt.reset();
       platform::Application::Quit();
     }
     if (int sig = g_stopSignal.exchange(0)) {

@@ -13,6 +13,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Collider2D.h"
+#include "platform/ui/EventSystem.h"
 
 namespace gameplay {
 
@@ -21,6 +22,34 @@ using platform::Vector3;
 
 namespace {
 constexpr int kPointerId = 0;
+
+Vector2 ToScreenPoint(Vector3 world) {
+  auto* cam = platform::Camera::main();
+  if (!cam) return {world.x, world.y};
+  Vector3 s = cam->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+/// Where a finger holds the brush: a point well inside its collider (the transform's origin may sit on the
+/// collider's edge, where a press can miss) that no UI covers and no other collider tops, as a player
+/// grabs the part of the brush they can see; else the collider's middle, else the brush's origin.
+Vector3 GripPoint(Brush& brush) {
+  const float z = brush.transform()->position().z;
+  auto* collider = brush.gameObject()->GetComponent<platform::Collider2D>();
+  if (!collider || !collider->enabled()) return brush.transform()->position();
+  const platform::Bounds b = collider->bounds();
+  const Vector3 e = b.extents;
+  const Vector2 offsets[] = {{0, 0}, {0, 0.6f}, {0, -0.6f}, {0.5f, 0}, {-0.5f, 0}, {0.4f, 0.4f}, {-0.4f, 0.4f},
+                             {0.4f, -0.4f}, {-0.4f, -0.4f}};
+  auto* events = platform::EventSystem::current();
+  for (const Vector2& o : offsets) {
+    const Vector2 at{b.center.x + o.x * e.x, b.center.y + o.y * e.y};
+    if (platform::Physics2D::OverlapPoint(at) != collider) continue;
+    if (events && !events->RaycastAll(ToScreenPoint({at.x, at.y, z})).empty()) continue;
+    return {at.x, at.y, z};
+  }
+  return {b.center.x, b.center.y, z};
+}
 
 void Enqueue(platform::PointerPhase phase, Vector2 screen) {
   platform::PointerEvent e;
@@ -56,12 +85,7 @@ bool ScriptedPlayer::Finished() const {
 
 void ScriptedPlayer::Note(std::string text) { report_.events.push_back(std::move(text)); }
 
-Vector2 ScriptedPlayer::ToScreen(Vector3 world) const {
-  auto* cam = platform::Camera::main();
-  if (!cam) return {world.x, world.y};
-  Vector3 s = cam->WorldToScreenPoint(world);
-  return {s.x, s.y};
-}
+Vector2 ScriptedPlayer::ToScreen(Vector3 world) const { return ToScreenPoint(world); }
 
 void ScriptedPlayer::Press(Vector3 world) {
   pointer_ = world;
@@ -161,12 +185,14 @@ void ScriptedPlayer::Trace() {
       cooldown_ = 2;
       return;
     }
-    Press(theBrush->transform()->position());
+    const Vector3 grip = GripPoint(*theBrush);
+    Press(grip);
+    pressOffset_ = grip - theBrush->transform()->position();
     lastLevelPart_ = idx;
     return;
   }
   // Holding: the line grows on its own; keep the pointer on the brush as it is pulled along.
-  MoveTo(theBrush->transform()->position());
+  MoveTo(theBrush->transform()->position() + pressOffset_);
   const float remaining = part->RemainingDistance();
   const float length = part->CorrectLine ? part->CorrectLine->LimitedLength() : 0;
   if (options_.releaseEarly && !releasedEarly_ && remaining < 0.5f * length) {
@@ -226,14 +252,11 @@ void ScriptedPlayer::Paint() {
   }
   const float fill = part->FillRate();
   if (phase_ == Phase::Idle) {
-    if (fill >= GamePaintingState::kCompleteFillRate) {
-      // Filled but not offered yet: a press and release asks again.
-      Press(theBrush->DrawPosition());
-      return;
-    }
-    const Vector3 tip = theBrush->DrawPosition();
-    Press(tip);
-    pressOffset_ = {0, 0, 0};
+    // Held by its grip: the tip follows the pointer at the grip's distance from it.
+    const Vector3 grip = GripPoint(*theBrush), tip = theBrush->DrawPosition();
+    Press(grip);
+    pressOffset_ = {grip.x - tip.x, grip.y - tip.y, 0};
+    // Filled but not offered yet: this press and its release ask again.
     return;
   }
   if (fill >= 0.8f || part->RequiredPoints.empty()) {
@@ -251,11 +274,7 @@ void ScriptedPlayer::Paint() {
       best = p;
     }
   }
-  const float step = options_.speed * std::max(platform::Time::deltaTime(), 1e-3f);
-  Vector3 to{best.x - pointer_.x, best.y - pointer_.y, 0};
-  const float len = to.magnitude();
-  Vector3 next = len <= step ? Vector3{best.x, best.y, pointer_.z} : pointer_ + to * (step / len);
-  MoveTo(next);
+  MoveTowards({best.x + pressOffset_.x, best.y + pressOffset_.y});
 }
 
 void ScriptedPlayer::PaintGallery() {
@@ -273,7 +292,9 @@ void ScriptedPlayer::PaintGallery() {
     return;
   }
   if (phase_ == Phase::Idle) {
-    Press(theBrush->DrawPosition());
+    const Vector3 grip = GripPoint(*theBrush), tip = theBrush->DrawPosition();
+    Press(grip);
+    pressOffset_ = {grip.x - tip.x, grip.y - tip.y, 0};
     return;
   }
   if (part->RequiredPoints.empty()) {
@@ -292,10 +313,14 @@ void ScriptedPlayer::PaintGallery() {
       best = {w.x, w.y};
     }
   }
+  MoveTowards({best.x + pressOffset_.x, best.y + pressOffset_.y});
+}
+
+void ScriptedPlayer::MoveTowards(Vector2 target) {
   const float step = options_.speed * std::max(platform::Time::deltaTime(), 1e-3f);
-  Vector3 to{best.x - pointer_.x, best.y - pointer_.y, 0};
+  Vector3 to{target.x - pointer_.x, target.y - pointer_.y, 0};
   const float len = to.magnitude();
-  MoveTo(len <= step ? Vector3{best.x, best.y, pointer_.z} : pointer_ + to * (step / len));
+  MoveTo(len <= step ? Vector3{target.x, target.y, pointer_.z} : pointer_ + to * (step / len));
 }
 
 }  // namespace gameplay

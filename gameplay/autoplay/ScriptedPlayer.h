@@ -89,6 +89,8 @@ class ScriptedPlayer {
   void Tap(AutoplayButton button, int index = 0);
   void Press(platform::Vector3 world);
   void MoveTo(platform::Vector3 world);
+  /// One frame's move of the pointer towards `target` at the player's speed.
+  void MoveTowards(platform::Vector2 target);
   void Release();
   platform::Vector2 ToScreen(platform::Vector3 world) const;
   void Note(std::string text);

@@ -102,6 +102,9 @@ void HomeScreenPresenter::OnViewReady() {
     auto self = std::static_pointer_cast<HomeScreenPresenter>(shared_from_this());
     SignalBus->Subscribe<playerdata::LevelStartedSignal>(self, &HomeScreenPresenter::OnLevelStarted);
     SignalBus->Subscribe<gameplay::ChangeStatusColorPickerSignal>(self, &HomeScreenPresenter::OnChangeStatusColorPicker);
+    // The scene's view is ready a frame after the scope is built, when the first level has already
+    // announced its start: show that level now, or its title row stays empty until the next one.
+    if (levelDataController && levelDataController->CurrentLevel() > 0) SetLevel(levelDataController->CurrentLevel()).Forget();
   }
   SetShown(v->btnCreative.get(), false);
 }

@@ -9,8 +9,10 @@
 namespace platform {
 
 ResetTable& ResetTable::Instance() {
-  static ResetTable table;
-  return table;
+  // Never destroyed: singletons destroyed at exit (the ad simulator, the tween manager) still leave the
+  // table, in any order.
+  static ResetTable* table = new ResetTable;
+  return *table;
 }
 
 ResetTable::Id ResetTable::Join(std::string name, std::function<void()> reset, ResidueProbe residue) {

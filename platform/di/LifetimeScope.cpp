@@ -21,17 +21,23 @@ void LifetimeScope::DisposeScope() {
 
 std::shared_ptr<Container> LifetimeScope::GetContainer() {
   Build();
+  if (!container_) return inBuild_.lock();
   return container_;
 }
 
 void LifetimeScope::Build() {
   if (container_) return;
+  if (building_ && !inBuild_.expired()) return;
   if (building_) throw ContainerError("Container: scope " + name() + " was asked for while it is being built");
   building_ = true;
   struct Reset {
     bool& flag;
-    ~Reset() { flag = false; }
-  } reset{building_};
+    std::weak_ptr<Container>& pending;
+    ~Reset() {
+      flag = false;
+      pending.reset();
+    }
+  } reset{building_, inBuild_};
 
   std::shared_ptr<Container> parentContainer;
   if (LifetimeScope* explicitParent = parent_.get()) {
@@ -43,7 +49,11 @@ void LifetimeScope::Build() {
         break;
       }
   }
-  auto configure = [this](ContainerBuilder& builder) { Configure(builder); };
+  auto configure = [this](ContainerBuilder& builder) {
+    // First of the build callbacks: the ones after it may make objects that look this scope up.
+    builder.RegisterBuildCallback([this](Container& built) { inBuild_ = built.shared_from_this(); });
+    Configure(builder);
+  };
   container_ = parentContainer ? parentContainer->CreateChild(configure, name())
                                : Container::CreateRoot(configure, Registry(), name());
 }

@@ -44,6 +44,8 @@ class LifetimeScope : public Behaviour {
   std::shared_ptr<Container> container_;
   bool autoBuild_ = true;
   bool building_ = false;
+  /// The container while its build callbacks run, for code they start that asks this scope for it.
+  std::weak_ptr<Container> inBuild_;
 };
 
 }  // namespace platform

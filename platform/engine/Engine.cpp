@@ -313,7 +313,14 @@ void Engine::Shutdown() {
   Application::NotifyQuit();
   detail::Busy busy;
   auto& s = State();
-  for (auto& scene : s.scenes) {
+  // The newest scene first and the kept scene last: what a scene holds may still call on the objects kept
+  // across loads (the root scope's services) while it is destroyed.
+  std::vector<detail::SceneData*> order;
+  for (auto& scene : s.scenes)
+    if (!scene->keep) order.insert(order.begin(), scene.get());
+  for (auto& scene : s.scenes)
+    if (scene->keep) order.push_back(scene.get());
+  for (auto* scene : order) {
     auto roots = scene->roots;
     for (auto& r : roots) EngineAccess::DestroyNow(r.get());
   }

@@ -68,8 +68,14 @@ void EventSystem::OnEnable() {
 }
 
 void EventSystem::OnDisable() {
-  // A press in progress is dropped: nothing of it reaches the UI once input is off.
-  pointers_.clear();
+  // A press in progress is dropped: nothing of it reaches the UI once input is off. The records stay where
+  // they are: a click handler may turn input off while its own press is being processed, and that call
+  // still writes to its record afterwards.
+  for (auto& p : pointers_) {
+    const int id = p.data.pointerId;
+    p = Pointer{};
+    p.data.pointerId = id;
+  }
 }
 
 void EventSystem::OnDestroy() {

@@ -7,6 +7,7 @@
 /// system is disabled, nothing of the UI receives input.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -140,7 +141,8 @@ class EventSystem : public Behaviour {
   Pointer& PointerFor(int id);
   /// Sends exit and enter calls when the pointer moved onto another object (null: off the UI).
   void UpdateHover(Pointer& pointer, GameObject* hit);
-  std::vector<Pointer> pointers_;
+  /// A deque: a handler may bring in a new pointer while another one's record is in use.
+  std::deque<Pointer> pointers_;
 };
 
 namespace detail {

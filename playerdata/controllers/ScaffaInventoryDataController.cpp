@@ -7,6 +7,7 @@
 
 #include "datatables/loading/BlueprintReaderManager.h"
 #include "datatables/loading/BlueprintSignals.h"
+#include "foundation/signals/FoundationSignals.h"
 #include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/OwnedData.h"
 
@@ -47,9 +48,12 @@ ScaffaInventoryDataController::ScaffaInventoryDataController(
 
 ScaffaInventoryDataController::~ScaffaInventoryDataController() {
   // The bus may outlive this controller; its callback holds a raw pointer to us.
-  if (subscribed_ && signalBus)
+  if (subscribed_ && signalBus) {
     (void)signalBus->TryUnsubscribe<datatables::LoadBlueprintDataSucceedSignal>(
         this, &ScaffaInventoryDataController::OnLoadBlueprintSuccess);
+    (void)signalBus->TryUnsubscribe<foundation::UserDataLoadedSignal>(this,
+                                                                      &ScaffaInventoryDataController::OnUserDataLoaded);
+  }
 }
 
 // ---- currencies ----------------------------------------------------------------------------------
@@ -256,9 +260,19 @@ void ScaffaInventoryDataController::Initialize() {
   signalBus->Subscribe<datatables::LoadBlueprintDataSucceedSignal>(this,
                                                                    &ScaffaInventoryDataController::OnLoadBlueprintSuccess);
   subscribed_ = true;
+  try {
+    signalBus->Subscribe<foundation::UserDataLoadedSignal>(this, &ScaffaInventoryDataController::OnUserDataLoaded);
+  } catch (const foundation::SignalNotDeclaredError&) {
+    // A composition that loads no saved data: the tables' signal alone reconciles.
+  }
+}
+
+void ScaffaInventoryDataController::OnUserDataLoaded() {
+  if (tablesLoaded_) OnLoadBlueprintSuccess();
 }
 
 void ScaffaInventoryDataController::OnLoadBlueprintSuccess() {
+  tablesLoaded_ = true;
   if (!itemBlueprint) return;
   auto& items = inventoryData->IDToItemData;
 

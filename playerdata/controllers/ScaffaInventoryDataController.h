@@ -103,6 +103,9 @@ class ScaffaInventoryDataController : public IScaffaControllerData, public found
   /// Reconciles the saved items with the tables once they are loaded.
   void Initialize() override;
   void OnLoadBlueprintSuccess();
+  /// The saved data is copied over the live one when it loads: tables read before that lose their
+  /// reconciliation (a fresh profile would own no default item), so it runs again then.
+  void OnUserDataLoaded();
 
   static void Register(platform::TypeRegistry& registry);
 
@@ -120,6 +123,7 @@ class ScaffaInventoryDataController : public IScaffaControllerData, public found
   std::shared_ptr<foundation::IAudioService> audioService;
   ItemTableReadQuery isItemTableRead;
   bool subscribed_ = false;
+  bool tablesLoaded_ = false;
 };
 
 }  // namespace playerdata

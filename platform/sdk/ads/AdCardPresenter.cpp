@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform::sdk {
@@ -57,6 +58,9 @@ GameObject* AdCardPresenter::EnsureCanvas() {
   if (GameObject* c = canvas_.get()) return c;
   GameObject* c = GameObject::Create("SimulatedAds");
   c->AddComponent<Canvas>()->sortingOrder = sortingOrder_;
+  // Without a raycaster the card takes no pointer: its close button could not be pressed and taps would
+  // reach the game under it.
+  c->AddComponent<GraphicRaycaster>();
   Object::DontDestroyOnLoad(c);
   canvas_ = c;
   return c;

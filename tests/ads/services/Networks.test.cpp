@@ -2,6 +2,8 @@
 // its back-off, the preloader's timings, and the simulator's own promises.
 
 #include "platform/sdk/ads/AdCardPresenter.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/ads/support/AdsWorld.h"
 
 namespace ads::testing {
@@ -267,6 +269,31 @@ TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
   AdsWorld::Run(1);
   ASSERT_TRUE(card->Strip("levelplay"));
   EXPECT_TRUE(card->Strip("levelplay")->activeSelf());
+}
+
+TEST_F(NetworksTest, WindowCardTakesThePointerSoATapOnItsCloseButtonClosesIt) {
+  platform::Screen::SetResolution(540, 960);
+  auto* events = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
+  auto sim = platform::sdk::AdSimulator::Install({});
+  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
+  sim->SetPresenter(card);
+  auto ad = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
+  int closes = 0;
+  ad->OnAdFullScreenContentClosed.Add([&] { ++closes; });
+  ad->Show();
+  AdsWorld::Run(0.2f);
+  ASSERT_TRUE(card->Card());
+  // A tap in the middle of the card lands on the card, not on what is under it.
+  auto hits = events->RaycastAll({270, 480});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_TRUE(hits.front().gameObject->transform()->IsChildOf(card->Card()->transform()));
+  auto* rect = card->CloseButton()->GetComponent<platform::RectTransform>();
+  ASSERT_NE(rect, nullptr);
+  const platform::Rect r = rect->worldRect();
+  events->Click({r.x + r.width / 2, r.y + r.height / 2});
+  AdsWorld::Run(0.2f);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(card->Card());
 }
 
 TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {

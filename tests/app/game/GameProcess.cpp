@@ -21,7 +21,7 @@ namespace app::testing {
 namespace fs = std::filesystem;
 
 std::vector<LevelLine> GameRun::Levels() const {
-  // "level 3 complete in 41.2 s of game time, coins 340, brush Soft", read whole or not at all.
+  // "level 3 complete in 41.2 s of game time, coins 340, brush Classic Brush", read whole or not at all.
   std::vector<LevelLine> levels;
   std::istringstream in(out);
   std::string text;
@@ -29,7 +29,7 @@ std::vector<LevelLine> GameRun::Levels() const {
     int level = 0, coins = 0, used = 0;
     double seconds = 0;
     char brush[64] = {};
-    if (std::sscanf(text.c_str(), "level %d complete in %lf s of game time, coins %d, brush %63[A-Za-z0-9_]%n", &level,
+    if (std::sscanf(text.c_str(), "level %d complete in %lf s of game time, coins %d, brush %63[A-Za-z0-9_ -]%n", &level,
                     &seconds, &coins, brush, &used) == 4 &&
         static_cast<std::size_t>(used) == text.size())
       levels.push_back({level, seconds, coins, brush});

@@ -57,5 +57,18 @@ TEST_F(ButtonLocatorTest, OnlyAButtonAPlayerCouldPressIsFound) {
   EXPECT_FALSE(FindPressableButton("BtnNextLevel"));
 }
 
+TEST_F(ButtonLocatorTest, AViewLoadedFromItsTemplateIsFoundUnderItsCloneName) {
+  auto* view = platform::GameObject::Create("LevelCompleteScreenView(Clone)", canvas->transform());
+  view->AddComponent<platform::RectTransform>();
+  Make("BtnNextLevel", view, {120, 80});
+  auto* other = platform::GameObject::Create("LevelCompleteScreenViewOld", canvas->transform());
+  other->AddComponent<platform::RectTransform>();
+  Make("BtnReplayLevel", other, {120, 80});
+  canvas->GetComponent<platform::Canvas>()->FitToScreen();
+
+  EXPECT_TRUE(FindPressableButton("BtnNextLevel", "LevelCompleteScreenView"));
+  EXPECT_FALSE(FindPressableButton("BtnReplayLevel", "LevelCompleteScreenView"));
+}
+
 }  // namespace
 }  // namespace app

@@ -144,3 +144,22 @@ TEST_F(SceneManagerTest, NewObjectsGoToTheActiveScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneManagerTest, ShutdownDestroysTheNewestSceneFirstAndTheKeptObjectsLast) {
+  GameObject* kept = GameObject::Create("Kept");
+  kept->AddComponent<Probe>();
+  Object::DontDestroyOnLoad(kept);
+  SceneManager::LoadScene("0.LoadingScene");
+  SceneManager::LoadScene("1.MainScene", LoadSceneMode::Additive);
+  TakeJournal();
+
+  Engine::Shutdown();
+
+  auto j = Only(TakeJournal(), "OnDestroy");
+  EXPECT_EQ(j, (Lines{"OnDestroy Main", "OnDestroy Loader", "OnDestroy Kept"}))
+      << "a scene's objects may still call on the kept ones while they go";
+}
+
+}  // namespace

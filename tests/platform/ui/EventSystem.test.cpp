@@ -156,6 +156,23 @@ TEST_F(UiFixture, DisabledEventSystemGatesAllInput) {
   EXPECT_EQ(EventSystem::current(), events);
 }
 
+TEST_F(UiFixture, AClickThatTurnsInputOffLeavesTheButtonWhole) {
+  // A click handler that switches input off (an ad taking the screen) runs inside the processing of its own
+  // release, which still writes to that pointer's record afterwards: the record must survive it, or each such
+  // click releases the button's handles twice and frees it while it is still on screen.
+  int clicks = 0;
+  Button* button = MakeButton("A", {0, 0, 100, 100}, &clicks);
+  button->onClick().Add([this] { events->setEnabled(false); });
+  Ref<GameObject> kept(button->gameObject());
+  for (int i = 0; i < 6; ++i) {
+    events->Click({50, 50});
+    events->setEnabled(true);
+  }
+  EXPECT_EQ(clicks, 6);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(events->ClickTargetAt({50, 50}), button->gameObject());
+}
+
 TEST_F(UiFixture, ReleaseOutsideThePressedButtonIsNoClick) {
   int a = 0, b = 0;
   MakeButton("A", {0, 0, 100, 100}, &a);

@@ -68,5 +68,23 @@ TEST_F(ProgressionTest, TwoHundredLevelsWithRelaunchesEndLikeOneRun) {
   EXPECT_GT(last.Inventory()->GetCurrencyValue(), 0);
 }
 
+TEST_F(ProgressionTest, TablesReadBeforeTheSavedDataStillOwnAndChooseTheDefaults) {
+  // The saved data is copied over the live one when it loads; the reconciliation of a table load that ended
+  // first must not be lost with it, on a fresh profile or on a saved one.
+  auto store = std::make_shared<platform::InMemoryPreferenceStore>();
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch == 0 ? "fresh profile" : "saved profile");
+    testkit::World world(store, tables);
+    world.Launch(/*tablesFirst=*/true);
+    auto inventory = world.Inventory();
+    EXPECT_EQ(inventory->GetCurrentItemSelected("Brush"), "Brush_1");
+    std::shared_ptr<ScaffaItemData> item;
+    ASSERT_TRUE(inventory->TryGetItemData("Brush_1", item));
+    EXPECT_EQ(item->CurrentStatus, ScaffaItemData::Status::Owned);
+    EXPECT_EQ(inventory->GetAllItems("Brush").size(), tables.items->Count());
+    ASSERT_TRUE(world.store->SaveAll());
+  }
+}
+
 }  // namespace
 }  // namespace playerdata

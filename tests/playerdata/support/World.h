@@ -60,16 +60,18 @@ class World {
   }
   ~World() { scope->Dispose(); }
 
-  /// Start-up as the game runs it: controllers started, saved data loaded, tables announced.
-  void Launch() {
+  /// Start-up as the game runs it: controllers started, saved data loaded, tables announced. The two loads
+  /// run side by side in the game, so either may end first (`tablesFirst`).
+  void Launch(bool tablesFirst = false) {
     Session()->Initialize();
     Inventory()->Initialize();
     bus->Subscribe<foundation::UserDataLoadedSignal>([this] { ++loadedSignals; });
+    if (tablesFirst) bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
     auto task = scope->Resolve<UserDataManager>()->LoadUserData();
     for (int i = 0; i < 5 && !task.IsCompleted(); ++i) platform::Engine::Step(1.0f / 60);
     ASSERT_TRUE(task.IsCompletedSuccessfully());
     task.Result();
-    bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
+    if (!tablesFirst) bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
   }
 
   std::shared_ptr<ScaffaLevelDataController> Levels() { return scope->Resolve<ScaffaLevelDataController>(); }
