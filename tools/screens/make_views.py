@@ -128,8 +128,8 @@ def home():
                            [image(WHITE, "UI_Circle"), {"type": "Button", "fields": {"targetGraphic": ref(p, "Image")}},
                             {"type": "ButtonColor", "fields": {"Button": ref(p, "Button"), "Image": ref(p, "Image"),
                                                                "handHint": ref(p + "/HandHint")}}],
-                           [node("HandHint", rect((0.5, 0), None, (160, 160), (60, -60)),
-                                 [{"type": "PlayableDirector"}], [label("Hand", "\u261d", 120, WHITE)], active=False)],
+                           [node("HandHint", rect((0.5, 0), None, (160, 160), (70, 40)),
+                                 [{"type": "PlayableDirector"}], [label("Hand", "\u261d", 120, INK)], active=False)],
                            active=False))
     fields = {
         "txtLevel": ref(f + "TopBar/TxtLevel", "Text"),
