@@ -118,9 +118,14 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
   if (!x->x11 || !x->xtst) GTEST_SKIP() << "libX11 or libXtst is missing";
   ASSERT_TRUE(x->display) << "Xvfb did not start on " << display;
 
+  // Under the sanitizers the windowed child keeps every check but the leak check: X11 and D-Bus, built without
+  // frame pointers, leave buffers for the life of the process whose fast-unwound stacks run through our
+  // libraries, so no suppression can name them. The headless whole-game tests check the game's own leaks.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  std::string childAsan = asanOptions && *asanOptions ? std::string(asanOptions) + ":" : std::string();
   GameProcess game({"--auto", "--levels", "1", "--size", "540x960", "--seed", "3", "--profile", profile.path.string(),
                     "--screenshot", shots.path.string()},
-                   {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}});
+                   {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", childAsan + "detect_leaks=0"}});
   std::optional<fs::path> home;
   for (int i = 0; i < 1200 && !home; ++i) {
     std::this_thread::sleep_for(50ms);
