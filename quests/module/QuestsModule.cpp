@@ -1,9 +1,11 @@
 #include "quests/module/QuestsModule.h"
 
 #include "featurescreens/module/FeatureScreensModule.h"
+#include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "platform/all/ComponentModule.h"
 #include "quests/data/QuestConditions.h"
 #include "quests/data/ScaffaQuestBlueprint.h"
+#include "quests/racing/RandomNameGenerator.h"
 #include "quests/racing/ScaffaEventRacing.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
 #include "quests/screens/ScaffaQuestNotificationView.h"
@@ -42,6 +44,8 @@ void UseQuests() {
   featurescreens::UseFeatureScreens();
   RegisterQuestsModuleTypes(platform::TypeRegistry::Instance());
   RegisterQuestsModuleComponents(platform::ComponentRegistry::Instance());
+  // The stock leaderboard sits below this layer: its rows take their names from the racers' generator.
+  featurescreens::ScaffaLeaderBoardPopupPresenter::Names() = &RandomNameGenerator::Generate;
 }
 
 }  // namespace quests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "featurescreens/stock/ScaffaLeaderboardPopup.h"
+#include "quests/racing/RandomNameGenerator.h"
 #include "tests/quests/support/QuestTestWorld.h"
 
 namespace quests::testing {
@@ -145,6 +147,16 @@ TEST_F(RacingTest, SavedDocumentRoundTripsWithLocalOffsetDates) {
   EXPECT_EQ(back.playerIndexToData.at(0)->Score, 321);
   EXPECT_EQ(ScaffaEventRacingData::ReadDate("2026-03-06T06:00:00.0000000-05:30"), DateTime::FromDate(2026, 3, 6, 6));
   EXPECT_THROW((void)ScaffaEventRacingData::ReadDate("yesterday"), platform::JsonReadError);
+}
+
+TEST_F(RacingTest, TheStockLeaderboardNamesItsRowsWithTheRacersGenerator) {
+  // The world has composed the quests layer, which hands the leaderboard its names.
+  auto& names = featurescreens::ScaffaLeaderBoardPopupPresenter::Names();
+  ASSERT_TRUE(names);
+  for (int kind = 1; kind <= RandomNameGenerator::kKinds; ++kind) {
+    std::mt19937_64 a(42 + static_cast<unsigned>(kind)), b(42 + static_cast<unsigned>(kind));
+    EXPECT_EQ(names(kind, a), RandomNameGenerator::Generate(kind, b)) << kind;
+  }
 }
 
 }  // namespace
