@@ -225,16 +225,24 @@ def progress():
     return view("ProgressScreenView", "ProgressScreenView", fields, frame)
 
 
-def grid(name, kind, cell, cell_size):
-    return node(name, rect((0, 0), (1, 1), (0, -360), (0, -10)),
-                [{"type": kind, "fields": {"cellTemplate": cell, "columns": 3, "cellSize": list(cell_size),
-                                           "spacing": [36, 36], "paddingTop": 40}}])
+def grid(name, kind, cell, line):
+    """A recycling grid of three cells a line under the top bar; `cell` is its hidden cell, copied for each
+    cell on screen, and `line` a line's height. Drawn before the bar so that cells scrolling up pass under it."""
+    return node(name, rect((0, 0), (1, 1), (-120, -360), (0, -10)),
+                [{"type": kind, "fields": {"itemPrefab": ref("Frame/" + name + "/" + cell["name"], "RectTransform"),
+                                           "cellsPerLine": 3, "defaultItemSize": line,
+                                           "spacing": 36, "paddingStart": 40, "paddingEnd": 40}}], [cell])
+
+
+def under(base, path):
+    """`path` inside the object at `base` (both template-root paths; "" is the root)."""
+    return base + "/" + path if base and path else base or path
 
 
 def gallery_select():
     fields = {"galleryAdapter": ref("Frame/Grid", "GalleryAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button")}
-    frame = [node("Background", stretch(), [image(INK)]), top_bar("Galleries", "Frame/TopBar/BtnBack"),
-             grid("Grid", "GalleryAdapter", "GalleryItemView", (300, 300))]
+    frame = [node("Background", stretch(), [image(INK)]), grid("Grid", "GalleryAdapter", gallery_cell("Frame/Grid/GalleryItemView"), 300),
+             top_bar("Galleries", "Frame/TopBar/BtnBack")]
     return view("GallerySelectScreenView", "GallerySelectScreenView", fields, frame)
 
 
@@ -250,16 +258,18 @@ def badge(name, caption, color, rt, active=False):
     return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
 
 
-def gallery_cell():
-    fields = {"frame": ref("", "Image"), "imageHolder": ref("Normal/Holder", "RectTransform"),
-              "icoDone": ref("Normal/IcoDone", "Image"), "icoLock": ref("Normal/IcoLock", "Image"),
-              "icoAds": ref("Normal/IcoAds", "Image"), "btn": ref("", "Button"), "normalView": ref("Normal"),
-              "IsAdsView": ref("Ads"), "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
-              "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
-              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+def gallery_cell(base):
+    """The gallery cell, hidden, at `base` in its screen's template."""
+    c = lambda path, component=None: ref(under(base, path), component)
+    fields = {"frame": c("", "Image"), "imageHolder": c("Normal/Holder", "RectTransform"),
+              "icoDone": c("Normal/IcoDone", "Image"), "icoLock": c("Normal/IcoLock", "Image"),
+              "icoAds": c("Normal/IcoAds", "Image"), "btn": c("", "Button"), "normalView": c("Normal"),
+              "IsAdsView": c("Ads"), "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
+              "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
+              "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
     corner = lambda: rect((1, 1), None, (90, 90), (-40, -40))
     return node("GalleryItemView", rect((0.5, 0.5), None, (300, 300)),
-                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": c("", "Image")}},
                  {"type": "GalleryItemView", "fields": fields}],
                 [node("Normal", stretch(), [], [
                     node("Inner", rect((0, 0), (1, 1), (-24, -24)), [image(WHITE, None, False)]),
@@ -267,7 +277,7 @@ def gallery_cell():
                     badge("IcoDone", "\u2714", GREEN, corner()),
                     badge("IcoLock", "Lv", INK, corner()),
                     badge("IcoAds", "AD", CORAL, corner())]),
-                 ad_layout("")])
+                 ad_layout("")], active=False)
 
 
 def gallery_screen():
@@ -300,23 +310,25 @@ def shop():
                                                             "CurrencyIcon": ref("Frame/TopBar/Coins/Icon")}}],
                  [node("Icon", rect((0, 0.5), None, (80, 80), (50, 0)), [image(GOLD, "UI_Circle", False)]),
                   node("Value", rect((0, 0), (1, 1), (-100, 0), (50, 0)), [text("0", 56, GOLD, 3)])])
-    frame = [node("Background", stretch(), [image(INK)]), top_bar("Brushes", "Frame/TopBar/BtnBack", [coins]),
-             grid("Grid", "ShopAdapter", "ShopItemView", (300, 360))]
+    frame = [node("Background", stretch(), [image(INK)]), grid("Grid", "ShopAdapter", shop_cell("Frame/Grid/ShopItemView"), 360),
+             top_bar("Brushes", "Frame/TopBar/BtnBack", [coins])]
     return view("ShopScreenView", "ShopScreenView", fields, frame)
 
 
-def shop_cell():
+def shop_cell(base):
+    """The shop cell, hidden, at `base` in its screen's template."""
+    c = lambda path, component=None: ref(under(base, path), component)
     n = "Normal/"
-    fields = {"frame": ref("", "Image"), "frameProgress": ref(n + "FrameProgress", "Image"),
-              "maskDisabled": ref(n + "MaskDisabled", "Image"), "textDisabled": ref(n + "MaskDisabled/Text", "Text"),
-              "imageItem": ref(n + "Item", "Image"), "textInfo": ref(n + "Info/Price", "Text"),
-              "imageCoin": ref(n + "Info/Coin", "Image"), "imageAds": ref(n + "Info/Ad", "Image"),
-              "infoGroup": ref(n + "Info"), "button": ref("", "Button"), "normalView": ref("Normal"),
-              "IsAdsView": ref("Ads"), "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
-              "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
-              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+    fields = {"frame": c("", "Image"), "frameProgress": c(n + "FrameProgress", "Image"),
+              "maskDisabled": c(n + "MaskDisabled", "Image"), "textDisabled": c(n + "MaskDisabled/Text", "Text"),
+              "imageItem": c(n + "Item", "Image"), "textInfo": c(n + "Info/Price", "Text"),
+              "imageCoin": c(n + "Info/Coin", "Image"), "imageAds": c(n + "Info/Ad", "Image"),
+              "infoGroup": c(n + "Info"), "button": c("", "Button"), "normalView": c("Normal"),
+              "IsAdsView": c("Ads"), "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
+              "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
+              "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
     return node("ShopItemView", rect((0.5, 0.5), None, (300, 360)),
-                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": c("", "Image")}},
                  {"type": "ShopItemView", "fields": fields}],
                 [node("Normal", stretch(), [], [
                     node("Inner", rect((0, 0), (1, 1), (-20, -20)), [image(PANEL, None, False)]),
@@ -330,7 +342,7 @@ def shop_cell():
                         badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
-                 ad_layout("")])
+                 ad_layout("")], active=False)
 
 
 def settings():
@@ -413,8 +425,8 @@ def circle(x, y, n=128):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    templates = [home(), level_complete(), progress(), gallery_select(), gallery_cell(), gallery_screen(),
-                 gallery_complete(), shop(), shop_cell(), settings(), special(), creative(), no_internet()]
+    templates = [home(), level_complete(), progress(), gallery_select(), gallery_screen(), gallery_complete(), shop(),
+                 settings(), special(), creative(), no_internet()]
     entries = []
     for t in templates:
         name = t["name"]
