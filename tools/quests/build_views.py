@@ -51,12 +51,13 @@ def write(name, tpl):
 
 # One quest row.
 row = node("ScaffaQuestListItem", (440, 120), (0, 0), [image((1, 1, 1, 1))], [
-    node("Reward", (84, 84), (-170, 8), [image((1, 1, 1, 1), "QuestReward_Coin")]),
-    label("RewardValue", "0", (90, 30), (-170, -44), 22),
-    label("Name", "", (230, 34), (-20, 34), 26, align=3),
-    label("Desc", "", (230, 24), (-20, 4), 17, (0.45, 0.45, 0.5, 1), 3),
-    slider("Progress", (230, 20), (-20, -36)),
-    label("ProgressText", "", (230, 24), (-20, -36), 18),
+    # The reward column (-214..-142) ends well left of the text column (-117..93).
+    node("Reward", (72, 72), (-178, 10), [image((1, 1, 1, 1), "QuestReward_Coin")]),
+    label("RewardValue", "0", (90, 30), (-178, -42), 22),
+    label("Name", "", (210, 34), (-12, 34), 26, align=3),
+    label("Desc", "", (210, 24), (-12, 4), 17, (0.45, 0.45, 0.5, 1), 3),
+    slider("Progress", (210, 20), (-12, -36)),
+    label("ProgressText", "", (210, 24), (-12, -36), 18),
     node("Normal", (110, 56), (160, 0), [], [button("Go", (110, 56), (0, 0), "Go", (0.25, 0.55, 0.95, 1))]),
     node("Completed", (110, 56), (160, 0), [], [button("Claim", (110, 56), (0, 0), "Claim", (0.98, 0.62, 0.15, 1))], active=False),
     node("Collected", (110, 56), (160, 0), [], [label("Done", "Done", (110, 56), (0, 0), 24, (0.36, 0.7, 0.4, 1))], active=False),
