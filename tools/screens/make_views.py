@@ -118,6 +118,24 @@ def toggle_row(name, caption, y, base):
                   label("Text", "OFF", 40, SOFT, MIDDLE, rect((0.4, 0), (1, 1), (0, 0)))], active=False)])])
 
 
+# The pointing hand bobs down towards its button and back, once a second, on real time (the picker may
+# wait while the game's time is stopped).
+HAND_BOB = {"name": "HandHint", "tracks": [{"type": "UIOffsetTrack", "name": "Hand", "clips": [{
+    "type": "UIOffsetClip", "start": 0, "duration": 1.0,
+    "curves": {"y": [[0, 0], [0.5, -34], [1, 0]], "scale": [[0, 1], [0.5, 0.92], [1, 1]]}}]}]}
+
+
+def hand_hint(path):
+    """The hint over a colour button: the tutorial hand above it, its fingertip on the button's top, and the
+    director that plays the bob (`HandTutorial`)."""
+    return node("HandHint", rect((0.5, 1), None, (180, 228), (0, -56), (0.5, 0)),
+                [{"type": "PlayableDirector", "fields": {"playableAsset": HAND_BOB, "timeUpdateMode": 1,
+                                                          "extrapolationMode": 1,
+                                                          "bindings": [{"track": "Hand", "object": ref(
+                                                              path + "/Hand", "RectTransform")}]}}],
+                [node("Hand", stretch(), [image(WHITE, "tutorial_hand", False, preserveAspect=True)])], active=False)
+
+
 def home():
     f = "Frame/"
     colors = []
@@ -128,8 +146,7 @@ def home():
                            [image(WHITE, "UI_Circle"), {"type": "Button", "fields": {"targetGraphic": ref(p, "Image")}},
                             {"type": "ButtonColor", "fields": {"Button": ref(p, "Button"), "Image": ref(p, "Image"),
                                                                "handHint": ref(p + "/HandHint")}}],
-                           [node("HandHint", rect((0.5, 0), None, (160, 160), (70, 40)),
-                                 [{"type": "PlayableDirector"}], [label("Hand", "\u261d", 120, INK)], active=False)],
+                           [hand_hint(p + "/HandHint")],
                            active=False))
     fields = {
         "txtLevel": ref(f + "TopBar/TxtLevel", "Text"),
