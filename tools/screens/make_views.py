@@ -415,6 +415,33 @@ def no_internet():
     return view("NoInternetPopupView", "NoInternetPopupView", fields, frame)
 
 
+def break_ads():
+    """The short break the ad wrapper shows before an interstitial (an overlay popup; it closes itself)."""
+    frame = [dim(), panel((860, 560), [
+        label("Title", "Ad break", 88, GOLD, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
+        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True),
+        label("Body", "A short ad, then back to colouring!", 50, SOFT, MIDDLE,
+              rect((0.5, 0), None, (800, 120), (0, 90)))])]
+    return view("BreakAdsPopupView", "BreakAdsPopupView", {}, frame)
+
+
+def toast():
+    """The toast: its own canvas over everything, three anchors and the panel that floats up from one of
+    them; the `ToastController` on the root names them."""
+    panel_path = "Center/Toast"
+    return node("ToastController", stretch(),
+                [{"type": "Canvas", "fields": {"sortingOrder": 900}},
+                 {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+                 {"type": "ToastController", "fields": {
+                     "bottomObj": ref("Bottom"), "topObj": ref("Top"), "centerObj": ref("Center"),
+                     "toastObj": ref(panel_path), "txtToast": ref(panel_path + "/Text", "Text")}}],
+                [node("Bottom", rect((0.5, 0), None, (10, 10), (0, 420))),
+                 node("Top", rect((0.5, 1), None, (10, 10), (0, -420))),
+                 node("Center", rect((0.5, 0.5), None, (10, 10)), [], [
+                     node("Toast", rect((0.5, 0.5), None, (820, 150)), [image([0.13, 0.14, 0.26, 0.92], None, False)],
+                          [label("Text", "", 54, WHITE)], active=False)])])
+
+
 def png(path, size, pixel):
     rows = []
     for y in range(size):
@@ -443,7 +470,7 @@ def circle(x, y, n=128):
 def main():
     os.makedirs(OUT, exist_ok=True)
     templates = [home(), level_complete(), progress(), gallery_select(), gallery_screen(), gallery_complete(), shop(),
-                 settings(), special(), creative(), no_internet()]
+                 settings(), special(), creative(), no_internet(), break_ads(), toast()]
     entries = []
     for t in templates:
         name = t["name"]
