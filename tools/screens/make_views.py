@@ -2,11 +2,15 @@
 """Writes the game screens' view and cell templates, their catalogue and the two UI sprites into
 assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
 after changing a layout here (the JSON files are generated, not edited by hand)."""
-import json
 import math
 import os
-import struct
-import zlib
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import png as pngfile  # noqa: E402
+from common.templates import image, ref, rect_transform as rect, write_json  # noqa: E402
+from common import templates  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
 
@@ -25,32 +29,12 @@ CLEAR = [0, 0, 0, 0]
 MIDDLE, UPPER, LOWER = 4, 1, 7  # text anchors
 
 
-def rect(amin=(0.5, 0.5), amax=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax or amin),
-                                                 "pivot": list(pivot), "sizeDelta": list(size),
-                                                 "anchoredPosition": list(pos)}}
-
-
 def node(name, rt, comps=(), children=(), active=True):
-    n = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        n["children"] = list(children)
-    if not active:
-        n["active"] = False
-    return n
-
-
-def image(color, sprite=None, raycast=True, **extra):
-    f = {"color": color, "raycastTarget": raycast}
-    if sprite:
-        f["sprite"] = sprite
-    f.update(extra)
-    return {"type": "Image", "fields": f}
+    return templates.node(name, [rt] + list(comps), children, active)
 
 
 def text(value, size=56, color=WHITE, anchor=MIDDLE):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": anchor,
-                                        "raycastTarget": False}}
+    return templates.text(value, size, color, anchor)
 
 
 def stretch():
@@ -76,13 +60,6 @@ def view(name, view_type, fields, frame_children, extra_root=()):
                 + [{"type": view_type, "fields": dict(fields, viewRoot={"$ref": "", "component": "CanvasGroup"})}],
                 [node("Frame", rect((0.5, 0.5), None, (1080, 1920)), [{"type": "DesignScaler"}], frame_children)])
     return root
-
-
-def ref(path, component=None):
-    r = {"$ref": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def top_bar(title, back_path=None, extra=()):
@@ -443,21 +420,8 @@ def toast():
 
 
 def png(path, size, pixel):
-    rows = []
-    for y in range(size):
-        row = bytearray([0])
-        for x in range(size):
-            row += bytes(pixel(x, y))
-        rows.append(bytes(row))
-    raw = zlib.compress(b"".join(rows), 9)
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as fh:
-        fh.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-                 + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+    rows = ([pixel(x, y) for x in range(size)] for y in range(size))
+    pngfile.write(path, size, size, pngfile.rgba_scanlines(rows))
 
 
 def circle(x, y, n=128):
@@ -474,9 +438,7 @@ def main():
     entries = []
     for t in templates:
         name = t["name"]
-        with open(os.path.join(OUT, name + ".json"), "w") as fh:
-            json.dump(t, fh, indent=1, ensure_ascii=False)
-            fh.write("\n")
+        write_json(os.path.join(OUT, name + ".json"), t, ensure_ascii=False)
         entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
     # The shop shows each brush by its item picture: the brush's base art under the item table's address.
     sprites = os.path.join(OUT, "..", "Content", "Sprites")
@@ -490,9 +452,7 @@ def main():
         entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})
-    with open(os.path.join(OUT, "catalog.json"), "w") as fh:
-        json.dump({"entries": entries}, fh, indent=1)
-        fh.write("\n")
+    write_json(os.path.join(OUT, "catalog.json"), {"entries": entries})
 
 
 if __name__ == "__main__":
