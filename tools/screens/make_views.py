@@ -297,13 +297,7 @@ def gallery_complete():
 def shop():
     fields = {"shopAdapter": ref("Frame/Grid", "ShopAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button"),
               "currencyView": ref("Frame/TopBar/Coins", "ScaffaCurrencyView")}
-    coins = node("Coins", rect((1, 0.5), None, (260, 110), (-160, 0)),
-                 [image(INK, None, False),
-                  {"type": "ScaffaCurrencyView", "fields": {"currencyValueText": ref("Frame/TopBar/Coins/Value", "Text"),
-                                                            "currencyId": "Coin",
-                                                            "CurrencyIcon": ref("Frame/TopBar/Coins/Icon")}}],
-                 [node("Icon", rect((0, 0.5), None, (80, 80), (50, 0)), [image(GOLD, "UI_Circle", False)]),
-                  node("Value", rect((0, 0), (1, 1), (-100, 0), (50, 0)), [text("0", 56, GOLD, 3)])])
+    coins = coin_counter("Frame/TopBar/Coins", rect((1, 0.5), None, (260, 110), (-160, 0)))
     frame = [node("Background", stretch(), [image(INK)]), grid("Grid", "ShopAdapter", shop_cell("Frame/Grid/ShopItemView"), 360),
              top_bar("Brushes", "Frame/TopBar/BtnBack", [coins])]
     return view("ShopScreenView", "ShopScreenView", fields, frame)
@@ -331,7 +325,7 @@ def shop_cell(base):
                     node("Item", rect((0.5, 1), None, (220, 220), (0, -140)),
                          [image(WHITE, None, False, preserveAspect=True)]),
                     node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
-                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(GOLD, "UI_Circle", False)]),
+                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(WHITE, "Icon_Coin", False)]),
                         node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
                         badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
