@@ -27,10 +27,14 @@ void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
 
 const char* StatusName(Status status) {
   switch (status) {
-    case Status::Owned: return "Owned";
-    case Status::Unlocked: return "Unlocked";
-    case Status::InProgress: return "InProgress";
-    case Status::Locked: return "Locked";
+    case Status::Owned:
+      return "Owned";
+    case Status::Unlocked:
+      return "Unlocked";
+    case Status::InProgress:
+      return "InProgress";
+    case Status::Locked:
+      return "Locked";
   }
   return "";
 }
@@ -72,7 +76,8 @@ platform::Task<void> ItemCollectionItemPresenter::Bind(ItemCollectionItemModelPt
   if (!v) co_return;
   if (!sprite) platform::Console::LogError("ItemCollectionItemView: no sprite at '" + address + "': " + error);
   if (v->ItemImage && sprite) v->ItemImage->sprite = sprite;
-  if (v->PriceText) v->PriceText->text = platform::Format("{0}", item->ShopBlueprintRecord ? item->ShopBlueprintRecord->Price : 0);
+  if (v->PriceText)
+    v->PriceText->text = platform::Format("{0}", item->ShopBlueprintRecord ? item->ShopBlueprintRecord->Price : 0);
   if (v->SelectButton) v->SelectButton->onClick().Add([this] { OnSelect(); });
   if (v->BuyItemButton) v->BuyItemButton->onClick().Add([this] { OnBuyItem(); });
 }
@@ -88,10 +93,17 @@ void ItemCollectionItemPresenter::Init() {
 void ItemCollectionItemPresenter::Init(Status status) {
   Init();
   switch (status) {
-    case Status::Owned: InitItemOwned(); return;
-    case Status::Unlocked: InitItemUnLocked(); return;
-    case Status::Locked: InitItemLocked(); return;
-    case Status::InProgress: break;
+    case Status::Owned:
+      InitItemOwned();
+      return;
+    case Status::Unlocked:
+      InitItemUnLocked();
+      return;
+    case Status::Locked:
+      InitItemLocked();
+      return;
+    case Status::InProgress:
+      break;
   }
   throw std::out_of_range(platform::Format(
       "Specified argument was out of the range of valid values. (Parameter 'status')\nActual value was {0}.",
@@ -133,7 +145,8 @@ using legacycollection::ItemCollectionItemModelPtr;
 ScaffaCollectionScreenPresenter::ScaffaCollectionScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
     std::shared_ptr<screenflow::IScreenManager> manager, std::shared_ptr<playerdata::ScaffaShopBlueprint> shop,
-    std::shared_ptr<playerdata::ScaffaItemBlueprint> items, std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
+    std::shared_ptr<playerdata::ScaffaItemBlueprint> items,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       screenManager(std::move(manager)),
       shopBlueprint(std::move(shop)),
@@ -167,7 +180,8 @@ void ScaffaCollectionScreenPresenter::GetItemDataList(std::vector<ItemCollection
     if (item.Category != kItemTab) continue;
     auto model = std::make_shared<ItemCollectionItemModel>();
     model->Index = position;
-    model->ScaffaItemInventoryData = inventoryDataController->GetItemData(item.Id, playerdata::ScaffaItemData::Status::Locked);
+    model->ScaffaItemInventoryData =
+        inventoryDataController->GetItemData(item.Id, playerdata::ScaffaItemData::Status::Locked);
     model->Category = kItemTab;
     model->OnBuy = [this, alive](const ItemCollectionItemModelPtr& m) {
       if (!alive.expired()) OnBuyItem(m);
@@ -205,7 +219,8 @@ void ScaffaCollectionScreenPresenter::RefreshGrid() {
   auto* v = View();
   if (!v || !v->ItemCollectionAdapter) return;
   auto& grid = *v->ItemCollectionAdapter;
-  for (platform::ItemViewsHolder* holder : grid.VisibleItems()) grid.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
+  for (platform::ItemViewsHolder* holder : grid.VisibleItems())
+    grid.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
 }
 
 void ScaffaCollectionScreenPresenter::OnBuyItem(const ItemCollectionItemModelPtr& model) {

@@ -78,7 +78,8 @@ class BaseItemCollectionView : public screenflow::TViewMono {
 
 class ItemCollectionItemView : public BaseItemCollectionView {};
 
-class ItemCollectionItemPresenter : public BaseItemCollectionPresenter<ItemCollectionItemView, ItemCollectionItemModelPtr> {
+class ItemCollectionItemPresenter
+    : public BaseItemCollectionPresenter<ItemCollectionItemView, ItemCollectionItemModelPtr> {
  public:
   ItemCollectionItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
                               std::shared_ptr<playerdata::ScaffaInventoryData> inventoryData);
@@ -107,8 +108,8 @@ class ItemCollectionItemPresenter : public BaseItemCollectionPresenter<ItemColle
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-class ItemCollectionAdapter
-    : public screenflow::BasicGridAdapter<ItemCollectionItemModelPtr, ItemCollectionItemView, ItemCollectionItemPresenter> {};
+class ItemCollectionAdapter : public screenflow::BasicGridAdapter<ItemCollectionItemModelPtr, ItemCollectionItemView,
+                                                                  ItemCollectionItemPresenter> {};
 
 }  // namespace legacycollection
 

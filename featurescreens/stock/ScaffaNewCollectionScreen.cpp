@@ -47,7 +47,8 @@ void Hook(V* view, const platform::Ref<platform::Button>& button, std::function<
 
 /// Re-binds the visible cells of a list or grid.
 void RefreshVisible(platform::RecyclingScrollView& list) {
-  for (platform::ItemViewsHolder* holder : list.VisibleItems()) list.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
+  for (platform::ItemViewsHolder* holder : list.VisibleItems())
+    list.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
 }
 
 /// A sprite by address, or null with one error line naming what wanted it.
@@ -61,7 +62,8 @@ platform::Task<std::shared_ptr<platform::Sprite>> LoadSprite(std::shared_ptr<fou
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!sprite) platform::Console::LogError(owner + ": no sprite at '" + address + "'" + (error.empty() ? "" : ": " + error));
+  if (!sprite)
+    platform::Console::LogError(owner + ": no sprite at '" + address + "'" + (error.empty() ? "" : ": " + error));
   co_return sprite;
 }
 
@@ -91,10 +93,12 @@ void ItemCollectionItemView::Awake() {
 }
 
 ScaffaCollectionItemViewHelper::ScaffaCollectionItemViewHelper(
-    std::shared_ptr<foundation::IGameAssets> assets, std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
+    std::shared_ptr<foundation::IGameAssets> assets,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
     : gameAssets(std::move(assets)), inventoryDataController(std::move(inventory)) {}
 
-void ScaffaCollectionItemViewHelper::BindDataItem(const ItemCollectionItemModelPtr& model, ItemCollectionItemView& view) {
+void ScaffaCollectionItemViewHelper::BindDataItem(const ItemCollectionItemModelPtr& model,
+                                                  ItemCollectionItemView& view) {
   Bind(model, platform::Ref<ItemCollectionItemView>(&view)).Forget();
 }
 
@@ -113,7 +117,8 @@ platform::Task<void> ScaffaCollectionItemViewHelper::Bind(ItemCollectionItemMode
 
 void ScaffaCollectionItemViewHelper::DisposeItem(ItemCollectionItemView&) {}
 
-void ScaffaCollectionItemViewHelper::SetViewItem(const ItemCollectionItemModelPtr& model, ItemCollectionItemView& view) {
+void ScaffaCollectionItemViewHelper::SetViewItem(const ItemCollectionItemModelPtr& model,
+                                                 ItemCollectionItemView& view) {
   // The model, not the view, holds the handlers: a recycled cell gets the ones of its new item.
   std::weak_ptr<ItemCollectionItemModel> weak = model;
   auto call = [weak](ItemCollectionItemAction ItemCollectionItemModel::*handler) {
@@ -194,7 +199,8 @@ void TopButtonPresenter::BindData(const TopButtonItemModelPtr& model) {
 
 ScaffaNewCollectionScreenPresenter::ScaffaNewCollectionScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<playerdata::ScaffaCategoryItemBlueprint> categories, std::shared_ptr<playerdata::ScaffaItemBlueprint> items,
+    std::shared_ptr<playerdata::ScaffaCategoryItemBlueprint> categories,
+    std::shared_ptr<playerdata::ScaffaItemBlueprint> items,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory, std::shared_ptr<platform::EventSystem> events,
     std::shared_ptr<ads::ScaffaAdServiceWrapper> ads, std::shared_ptr<foundation::IGameAssets> assets,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levels, std::shared_ptr<screenflow::IScreenManager> manager)
@@ -301,7 +307,8 @@ const playerdata::ScaffaCategoryItemRecord* ScaffaNewCollectionScreenPresenter::
   return rows[static_cast<std::size_t>(currentSelectedCategoryIndex)];
 }
 
-std::vector<ItemCollectionItemModelPtr> ScaffaNewCollectionScreenPresenter::CategoryCells(const std::string& categoryId) const {
+std::vector<ItemCollectionItemModelPtr> ScaffaNewCollectionScreenPresenter::CategoryCells(
+    const std::string& categoryId) const {
   std::vector<ItemCollectionItemModelPtr> cells;
   for (const auto& model : itemCollectionItemModels)
     if (model->ItemBlueprintRecord().Category == categoryId) cells.push_back(model);
@@ -325,7 +332,8 @@ platform::Task<void> ScaffaNewCollectionScreenPresenter::OnButtonCategorySelecte
   if (!v || !v->itemCollectionGridAdapter)
     throw std::logic_error("ScaffaNewCollectionScreen: 'itemCollectionGridAdapter' is not set in the view template");
   platform::Ref<ItemCollectionGridAdapter> grid = v->itemCollectionGridAdapter;
-  platform::Task<void> init = grid->InitItemAdapter(category ? CategoryCells(category->Id) : std::vector<ItemCollectionItemModelPtr>{});
+  platform::Task<void> init =
+      grid->InitItemAdapter(category ? CategoryCells(category->Id) : std::vector<ItemCollectionItemModelPtr>{});
   co_await init;
   if (alive.expired()) co_return;
   if (auto* view = View(); view && view->topButtonBarAdapter) RefreshVisible(*view->topButtonBarAdapter);
@@ -352,7 +360,8 @@ void ScaffaNewCollectionScreenPresenter::OnSelectItem(const ItemCollectionItemMo
 
 void ScaffaNewCollectionScreenPresenter::OnUseItem(const ItemCollectionItemModelPtr& model) {
   std::shared_ptr<playerdata::ScaffaItemData> item;
-  if (!inventoryDataController->TryGetItemData(model->ItemData->Id(), item) || !item || item->CurrentStatus != Status::Owned)
+  if (!inventoryDataController->TryGetItemData(model->ItemData->Id(), item) || !item ||
+      item->CurrentStatus != Status::Owned)
     return;
   const std::string& category = model->ItemBlueprintRecord().Category;
   for (auto& cell : CategoryCells(category)) {
@@ -462,11 +471,13 @@ void ScaffaNewCollectionScreenPresenter::OnClickUnlockRandomButton() {
 
 void ScaffaNewCollectionScreenPresenter::StartRandomPick() {
   if (GetScreenStatus() != screenflow::ScreenStatus::Opened || !View()) {
-    Logger->Warning("ScaffaNewCollectionScreenPresenter: the random unlock's ad ended after the screen closed; no pick");
+    Logger->Warning(
+        "ScaffaNewCollectionScreenPresenter: the random unlock's ad ended after the screen closed; no pick");
     return;
   }
   const playerdata::ScaffaCategoryItemRecord* category = CurrentCategory();
-  std::vector<ItemCollectionItemModelPtr> candidates = category ? RandomCandidates(category->Id) : std::vector<ItemCollectionItemModelPtr>{};
+  std::vector<ItemCollectionItemModelPtr> candidates =
+      category ? RandomCandidates(category->Id) : std::vector<ItemCollectionItemModelPtr>{};
   // Checked before input goes off: with nothing to pick, nothing would turn it on again.
   if (candidates.empty()) {
     Logger->Warning("ScaffaNewCollectionScreenPresenter: no item of this category is left to unlock");

@@ -147,7 +147,7 @@ struct TopButtonItemModel {
 class TopButtonBarItemView : public screenflow::TViewMono {
  public:
   platform::Ref<platform::Button> btnChoose, btnNormal;
-  platform::Ref<platform::Image> imgIcon;  // optional
+  platform::Ref<platform::Image> imgIcon;   // optional
   platform::Ref<platform::Text> txtTittle;  // optional
   std::function<void()> OnButtonClick;
 

@@ -75,15 +75,17 @@ class CollectionScreens : public StockWorld {
       b.Register<playerdata::ScaffaFlyingAnimationController>(platform::Lifetime::Singleton);
       auto t = tables;
       b.Register<ScaffaInventoryDataController>(
-           std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>([t](platform::Container& c) {
-             return std::make_shared<ScaffaInventoryDataController>(
-                 c.Resolve<playerdata::ScaffaInventoryData>(), c.Resolve<playerdata::ScaffaFlyingAnimationController>(),
-                 t.currencies, t.shop, c.Resolve<foundation::SignalBus>(), t.items, c.Resolve<screenflow::IScreenManager>(),
-                 nullptr);
-           }),
+           std::function<std::shared_ptr<ScaffaInventoryDataController>(platform::Container&)>(
+               [t](platform::Container& c) {
+                 return std::make_shared<ScaffaInventoryDataController>(
+                     c.Resolve<playerdata::ScaffaInventoryData>(),
+                     c.Resolve<playerdata::ScaffaFlyingAnimationController>(), t.currencies, t.shop,
+                     c.Resolve<foundation::SignalBus>(), t.items, c.Resolve<screenflow::IScreenManager>(), nullptr);
+               }),
            platform::Lifetime::Singleton)
           .AsSelf();
-      b.RegisterBuildCallback([this](platform::Container& c) { inventory = c.Resolve<ScaffaInventoryDataController>(); });
+      b.RegisterBuildCallback(
+          [this](platform::Container& c) { inventory = c.Resolve<ScaffaInventoryDataController>(); });
     };
     StockWorld::SetUp();
     pools = std::make_unique<foundation::ObjectPoolManager>(assets);  // the flying icons' pool
@@ -189,7 +191,7 @@ TEST_F(CollectionScreens, NotEnoughCoinsLogsTheLineAndAdCoinsFlyFromTheirButtonA
   ASSERT_EQ(landed.size(), 1u);
   EXPECT_EQ(landed[0].Amount, 500);
   EXPECT_FALSE(Shown(marker->imgLockBuyCoin));  // the refresh after the grant
-  Seconds(1.6f);  // the counter counts up once the coins land
+  Seconds(1.6f);                                // the counter counts up once the coins land
   EXPECT_EQ(screen->View()->coinText->currencyValueText->text, "599");
 
   marker->btnBuyCoin->Press();
@@ -254,7 +256,8 @@ TEST_F(CollectionScreens, TheRandomPickTicksWithInputOffThenGrantsOneStepToAnIte
     ASSERT_FALSE(candidates.empty());
     for (const auto& m : candidates) EXPECT_NE(m->ItemData->CurrentStatus, Status::Owned);
     std::map<std::string, int> progress;
-    for (const auto& m : screen->CategoryCells(c.category)) progress[m->ItemData->Id()] = m->ItemData->RemainingAdsProgress;
+    for (const auto& m : screen->CategoryCells(c.category))
+      progress[m->ItemData->Id()] = m->ItemData->RemainingAdsProgress;
     ASSERT_TRUE(Shown(screen->View()->btnUnlockRandom));
     ItemCollectionItemView* first = Cell(*screen, 0);
     const int bindsBefore = first->bindVersion;
@@ -282,7 +285,8 @@ TEST_F(CollectionScreens, TheRandomPickTicksWithInputOffThenGrantsOneStepToAnIte
     }
     ASSERT_TRUE(pick);
     for (const auto& m : screen->CategoryCells(c.category))
-      EXPECT_EQ(m->ItemData->RemainingAdsProgress, progress[m->ItemData->Id()] - (m == pick ? 1 : 0)) << m->ItemData->Id();
+      EXPECT_EQ(m->ItemData->RemainingAdsProgress, progress[m->ItemData->Id()] - (m == pick ? 1 : 0))
+          << m->ItemData->Id();
     // One grid refresh per tick, the final one included, and one more when the pick became owned.
     const bool owned = pick->ItemData->CurrentStatus == Status::Owned;
     EXPECT_EQ(first->bindVersion - bindsBefore, c.ticks + (owned ? 1 : 0));
