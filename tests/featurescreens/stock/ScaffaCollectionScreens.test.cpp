@@ -184,6 +184,18 @@ TEST_F(CollectionScreens, NotEnoughCoinsLogsTheLineAndAdCoinsFlyFromTheirButtonA
   screen->View()->btnAddMoreCoin->Press();
   EXPECT_EQ(adsService->shows, std::vector<std::string>{"Collection"});
   EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 599);
+  // The icons start inside the button's rectangle: the flight marks it under the overlay root.
+  auto startBox = [this]() -> platform::Transform* {
+    for (auto* child : manager->CurrentOverlayRoot()->children())
+      if (child->gameObject()->name() == "TempBoxCollider") return child;
+    return nullptr;
+  };
+  for (int frame = 0; frame < 10 && !startBox(); ++frame) platform::Engine::Step(0.02f);
+  ASSERT_NE(startBox(), nullptr);
+  const platform::Vector3 from = startBox()->position();
+  const platform::Vector3 button = screen->View()->btnAddMoreCoin->transform()->position();
+  EXPECT_NEAR(from.x, button.x, 1.0f);
+  EXPECT_NEAR(from.y, button.y, 1.0f);
   Seconds(0.5f);
   EXPECT_TRUE(landed.empty());  // still flying from the button to the counter
   EXPECT_TRUE(Shown(marker->imgLockBuyCoin));
