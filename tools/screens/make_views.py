@@ -221,9 +221,9 @@ def progress():
 
 def grid(name, kind, cell, line):
     """A recycling grid of three cells a line under the top bar; `cell` is its hidden cell, copied for each
-    cell on screen, and `line` a line's height. Drawn before the bar so that cells scrolling up pass under it."""
+    cell on screen, and `line` a line's height. Its mask clips cells that scroll past its edges."""
     return node(name, rect((0, 0), (1, 1), (-120, -360), (0, -10)),
-                [{"type": kind, "fields": {"itemPrefab": ref("Frame/" + name + "/" + cell["name"], "RectTransform"),
+                [{"type": "RectMask2D"}, {"type": kind, "fields": {"itemPrefab": ref("Frame/" + name + "/" + cell["name"], "RectTransform"),
                                            "cellsPerLine": 3, "defaultItemSize": line,
                                            "spacing": 36, "paddingStart": 40, "paddingEnd": 40}}], [cell])
 

@@ -1,6 +1,7 @@
 #include "gamescreens/gallery/GalleryScreens.h"
 
 #include "gamescreens/gallery/GallerySelectScreen.h"
+#include "platform/ui/RectMask2D.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testing {
@@ -153,6 +154,10 @@ TEST_F(GalleryScrollTest, ARefreshRebindsTheCellsOnScreenAfterScrolling) {
   Frames(2);
   auto shown = grid->VisibleItems();
   ASSERT_FALSE(shown.empty());
+  // Cells scrolled past the grid's edges are clipped to it, not drawn over the bar.
+  auto clip = platform::RectMask2D::ClipRectFor(shown.front()->Root()->gameObject());
+  ASSERT_TRUE(clip.has_value());
+  EXPECT_FLOAT_EQ(clip->height, grid->GetComponent<platform::RectMask2D>()->clipRect().height);
   const int last = shown.back()->ItemIndex();
   EXPECT_EQ(last, 40);
   // The gallery in the last gallery cell on screen is done while the screen is away.
