@@ -191,7 +191,9 @@ void AdSimulator::ShowFullScreen(FullScreenAd ad, FullScreenCallbacks callbacks)
 }
 
 void AdSimulator::CloseCurrent() {
-  if (!current_) return;
+  // One close per ad, however many taps or presses reach it before the pump.
+  if (!current_ || closeRequestedFor_ == current_->id) return;
+  closeRequestedFor_ = current_->id;
   const bool ranOut = Time::unscaledTimeAsDouble() - current_->openedAt >= current_->duration;
   const std::uint64_t id = current_->id;
   // The close reaches the SDK's listeners from the pump, as a tap on a real ad would.

@@ -211,6 +211,7 @@ class AdSimulator {
   FullScreenCallbacks currentCallbacks_;
   std::map<std::string, BannerState> banners_;
   std::shared_ptr<IAdPresenter> presenter_;
+  std::uint64_t closeRequestedFor_ = 0;
   std::uint64_t hookId_ = 0;
   std::uint64_t resetListener_ = 0;
 };
