@@ -363,6 +363,7 @@ int GameRunner::Run() {
   if (o.ads.latency) adSettings.loadLatency = *o.ads.latency;
   if (o.seed) adSettings.seed = *o.seed;
   auto simulator = platform::sdk::AdSimulator::Install(adSettings);
+  simulator->WriteJournalTo(s.profile / "ads.jsonl");
 
   // The backend: a window where there is a display and it was not refused, else offscreen GL when frames must
   // be kept, else no drawing at all (the fastest headless run).

@@ -96,6 +96,7 @@ int AdSimulator::CountOf(const std::string& network, const std::string& call) co
 }
 
 void AdSimulator::Record(const std::string& network, const std::string& call, std::vector<std::string> args) {
+  file_.Record(call, nlohmann::json{{"network", network}, {"args", args}, {"frame", Time::frameCount()}});
   journal_.push_back(AdJournalEntry{Time::frameCount(), network, call, std::move(args)});
 }
 
