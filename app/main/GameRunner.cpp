@@ -1,9 +1,9 @@
 #include "app/main/GameRunner.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <mutex>
@@ -11,8 +11,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "analytics/module/AnalyticsModule.h"
 #include "ads/module/AdsModule.h"
+#include "analytics/module/AnalyticsModule.h"
 #include "app/main/AutoPlayer.h"
 #include "app/main/Profile.h"
 #include "app/scopes/GameScopes.h"
@@ -20,8 +20,8 @@
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
-#include "gameplay/states/GameStates.h"
 #include "gameplay/module/GameplayModule.h"
+#include "gameplay/states/GameStates.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
 #include "platform/assets/AssetPaths.h"
@@ -38,6 +38,7 @@
 #include "platform/ui/PointerInput.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "playerdata/controllers/ScaffaSettingDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "screenflow/screens/ScreenSignals.h"
@@ -120,6 +121,8 @@ struct GameRunner::State {
   std::string failure;
   /// Game time at which a run that has played its levels quits (0: now, unset: not yet).
   std::optional<double> quitAt;
+  bool tourEnded = false;
+  std::string tourProblem;
   /// The main scene's state machine, for a shot at each change of the game's state.
   std::weak_ptr<gameplay::GameStateMachine> machine;
   const void* lastState = nullptr;
@@ -217,6 +220,7 @@ struct GameRunner::State {
       homeShown = true;
       homeShownRealtime = platform::Time::realtimeAsDouble();
       log->Log("Home screen ready after " + std::to_string(static_cast<long>(homeShownRealtime * 1000)) + " ms");
+      LogSettings();
       if (exitAt == "home") exitNextFrame = true;
       if (exitAt.rfind("home+", 0) == 0) {
         homeFrame = platform::Time::frameCount();
@@ -227,6 +231,27 @@ struct GameRunner::State {
     // Quit a second later: the shot is written and the screen has come in.
     if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
       quitAt = platform::Time::timeAsDouble() + 1.0;
+  }
+
+  /// The stored settings as the game starts with them (a relaunch shows what the last run toggled).
+  void LogSettings() {
+    auto* scope = FindScope(kMainScene);
+    std::shared_ptr<playerdata::ScaffaSettingDataController> settings;
+    try {
+      if (!scope || !scope->GetContainer()->TryResolve(settings) || !settings) return;
+      log->Log(std::string("Settings: music ") + (settings->IsMusicOn() ? "on" : "off") + ", sound " +
+               (settings->IsSoundOn() ? "on" : "off") + ", vibration " + (settings->IsVibrationOn() ? "on" : "off"));
+    } catch (const std::exception& e) {
+      log->Warning(std::string("Settings: ") + e.what());
+    }
+  }
+
+  /// The tour's end ends the run a second later, once its last screen has closed.
+  void WatchTour() {
+    if (!options.tour || tourEnded || !autoPlayer || !autoPlayer->TourFinished()) return;
+    tourEnded = true;
+    tourProblem = autoPlayer->TourProblem();
+    quitAt = platform::Time::timeAsDouble() + 1.0;
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
@@ -243,7 +268,7 @@ struct GameRunner::State {
     log->Log(line);
     if (!windowed) out << line << std::endl;
     Screenshot("level-" + std::to_string(s.Level));
-    if (options.levels > 0 && levelsDone >= options.levels) {
+    if (options.levels > 0 && levelsDone >= options.levels && !options.tour) {
       // The save happens on the pause the quit path sends. The screen that ends the level is let show first
       // (it is the last thing a player sees), at most a few seconds of game time.
       log->Log("Finished the " + std::to_string(levelsDone) + " levels asked for");
@@ -274,7 +299,15 @@ struct GameRunner::State {
     Subscribe(*bus);
     if (options.autoPlay) {
       std::string why;
-      autoPlayer = StartAutoPlayer(*scope->GetContainer(), options.seed.value_or(1), &why);
+      AutoPlayerOptions play;
+      play.seed = options.seed.value_or(1);
+      play.levels = options.levels;
+      play.tour = options.tour;
+      play.say = [this](const std::string& line) {
+        log->Log(line);
+        if (!windowed) out << line << std::endl;
+      };
+      autoPlayer = StartAutoPlayer(*scope->GetContainer(), play, &why);
       if (!autoPlayer) Fail("--auto: " + why);
     }
   }
@@ -448,6 +481,7 @@ int GameRunner::Run() {
 
   auto stopRequested = [&s] {
     s.ShootStateChanges();
+    s.WatchTour();
     if (s.exitNextFrame) {
       s.exitNextFrame = false;
       s.exitAt = "done";
@@ -506,6 +540,10 @@ int GameRunner::Run() {
     s.autoPlayer.reset();
   }
   if (s.failed) return kExitFailed;
+  if (o.tour && (!s.tourEnded || !s.tourProblem.empty())) {
+    s.log->Warning(s.tourEnded ? "The tour stopped: " + s.tourProblem : std::string("The tour did not end"));
+    return kExitFailed;
+  }
   if (o.levels > 0 && s.levelsDone < o.levels) {
     s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");
     return kExitFailed;
