@@ -22,6 +22,8 @@
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/states/GameStates.h"
+#include "app/main/ButtonLocator.h"
+#include "gamescreens/home/HomeScreen.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
 #include "platform/assets/AssetPaths.h"
@@ -57,6 +59,8 @@ constexpr double kStartUpLimit = 120.0;
 constexpr double kLevelLimit = 900.0;
 /// How long a finished run waits for the screen that ends its last level.
 constexpr double kLastScreenWait = 5.0;
+/// Real seconds the home shot waits for the screen's level row.
+constexpr double kHomeReadyWait = 5.0;
 
 /// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
 /// tree inside the repository), so the game starts from any working folder.
@@ -127,6 +131,8 @@ struct GameRunner::State {
   std::weak_ptr<gameplay::GameStateMachine> machine;
   const void* lastState = nullptr;
   std::optional<double> paintingShotAt;
+  /// Real time by which the pending home shot is taken even if the screen is not ready.
+  std::optional<double> homeShotDue;
 
   /// With --screenshot, a shot as each game state begins (tracing, the colour pick, ...) and one a few
   /// seconds into painting, besides the screen and level shots.
@@ -150,12 +156,15 @@ struct GameRunner::State {
   /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
   /// home screen's first frame.
   std::string exitAt;
+  /// TINTORA_UNCAPPED=1 (the benchmark): the window runs as fast as it can draw.
+  bool uncapped = false;
   bool exitNextFrame = false;
   std::int64_t homeFrame = -1;
   int framesAfterHome = 0;
 
   State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {
     if (const char* at = std::getenv("TINTORA_EXIT_AT")) exitAt = at;
+    if (const char* u = std::getenv("TINTORA_UNCAPPED")) uncapped = *u && *u != '0';
   }
 
   void Fail(const std::string& why) {
@@ -227,7 +236,12 @@ struct GameRunner::State {
         framesAfterHome = std::atoi(exitAt.c_str() + 5);
       }
     }
-    Screenshot(name);
+    if (name == "HomeScreenPresenter") {
+      // The level row fills once its sprites have loaded, a frame or more after the screen shows.
+      if (options.screenshotDir && canScreenshot) homeShotDue = platform::Time::realtimeAsDouble() + kHomeReadyWait;
+    } else {
+      Screenshot(name);
+    }
     // Quit a second later: the shot is written and the screen has come in.
     if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
       quitAt = platform::Time::timeAsDouble() + 1.0;
@@ -252,6 +266,30 @@ struct GameRunner::State {
     tourEnded = true;
     tourProblem = autoPlayer->TourProblem();
     quitAt = platform::Time::timeAsDouble() + 1.0;
+  }
+
+  /// The home screen as a player sees it: its level row filled (the text, the icon and the emoji) and the
+  /// tap-to-start button come in.
+  static bool HomeReady() {
+    for (auto* view : platform::Object::FindObjectsOfType<gamescreens::HomeScreenView>()) {
+      if (!view->gameObject()->activeInHierarchy()) continue;
+      const bool row = view->txtDescriptionLevel && !view->txtDescriptionLevel->text.empty() &&
+                       view->imgDescriptionLevel && view->imgDescriptionLevel->sprite && view->imgEmojiLevel &&
+                       view->imgEmojiLevel->sprite;
+      if (row && FindPressableButton("BtnTapToStart", "HomeScreenView")) return true;
+    }
+    return false;
+  }
+
+  /// Takes the home screen's shot once it is ready, or as it is after a few seconds (a row that failed to
+  /// load stays empty, and says so in the log).
+  void ShootHomeWhenReady() {
+    if (!homeShotDue) return;
+    const bool late = platform::Time::realtimeAsDouble() >= *homeShotDue;
+    if (!late && !HomeReady()) return;
+    homeShotDue.reset();
+    if (late) log->Warning("The home screen's level row was not filled in time; its shot is taken as it is");
+    Screenshot("HomeScreenPresenter");
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
@@ -406,6 +444,8 @@ int GameRunner::Run() {
     window.width = o.width;
     window.height = o.height;
     window.screenshotFolder = o.screenshotDir.value_or(s.profile / "screenshots");
+    // For the frame-cost benchmark: no vsync and no frame cap, so the frames per second are the frame's cost.
+    if (s.uncapped) window.vsync = false;
     std::string why;
     if (auto w = platform::sdl2::Sdl2WindowBackend::Create(window, &why)) {
       s.backend = w;
@@ -481,6 +521,7 @@ int GameRunner::Run() {
 
   auto stopRequested = [&s] {
     s.ShootStateChanges();
+    s.ShootHomeWhenReady();
     s.WatchTour();
     if (s.exitNextFrame) {
       s.exitNextFrame = false;
@@ -505,7 +546,7 @@ int GameRunner::Run() {
   };
 
   if (s.windowed) {
-    platform::Application::setTargetFrameRate(60);
+    platform::Application::setTargetFrameRate(s.uncapped ? -1 : 60);
     const double start = platform::Time::realtimeAsDouble();
     const auto firstFrame = platform::Time::frameCount();
     platform::Engine::Run([&] {
