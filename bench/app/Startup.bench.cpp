@@ -2,7 +2,9 @@
 /// engine start (the same process with registrations, backend and one empty frame, nothing of the game).
 /// Each iteration starts the executable afresh; the profile is kept between iterations, as a player's is.
 /// With TINTORA_BENCH_DISPLAY set (an X display, e.g. Xvfb at 540x960), the windowed case runs the home
-/// screen for 600 frames and reports the frames per second the game held (Mesa's software rasteriser).
+/// screen for 600 frames and reports the frames per second the game held (Mesa's software rasteriser), and the
+/// same without vsync or frame cap for one frame's cost. The windowed runs fill no ads: an app-open ad's card
+/// would wait for a person to close it before the home screen.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -89,7 +91,7 @@ void BM_WindowedHomeFrames(benchmark::State& state) {
   }
   double fps = 0;
   for (auto _ : state) {
-    if (!RunGame("home+600", {"--size", "540x960"}, {std::string("DISPLAY=") + display})) {
+    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"}, {std::string("DISPLAY=") + display})) {
       state.SkipWithError("the windowed game did not run");
       break;
     }
@@ -109,7 +111,8 @@ void BM_WindowedHomeFrameCost(benchmark::State& state) {
   }
   double fps = 0;
   for (auto _ : state) {
-    if (!RunGame("home+600", {"--size", "540x960"}, {std::string("DISPLAY=") + display, "TINTORA_UNCAPPED=1"})) {
+    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"},
+                 {std::string("DISPLAY=") + display, "TINTORA_UNCAPPED=1"})) {
       state.SkipWithError("the windowed game did not run");
       break;
     }
