@@ -73,8 +73,7 @@ std::optional<fs::path> Find(const fs::path& folder, const std::string& part) {
   std::error_code ec;
   std::optional<fs::path> first;
   for (const auto& e : fs::directory_iterator(folder, ec))
-    if (e.path().filename().string().find(part) != std::string::npos && (!first || e.path() < *first))
-      first = e.path();
+    if (e.path().filename().string().find(part) != std::string::npos && (!first || e.path() < *first)) first = e.path();
   return first;
 }
 
@@ -128,9 +127,10 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
   // libraries, so no suppression can name them. The headless whole-game tests check the game's own leaks.
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
   std::string childAsan = asanOptions && *asanOptions ? std::string(asanOptions) + ":" : std::string();
-  GameProcess game({"--auto", "--levels", "2", "--size", "540x960", "--seed", "3", "--profile", profile.path.string(),
-                    "--screenshot", shots.path.string()},
-                   {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", childAsan + "detect_leaks=0"}});
+  GameProcess game(
+      {"--auto", "--levels", "2", "--size", "540x960", "--seed", "3", "--profile", profile.path.string(),
+       "--screenshot", shots.path.string()},
+      {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", childAsan + "detect_leaks=0"}});
   std::optional<fs::path> home;
   for (int i = 0; i < 1200 && !home; ++i) {
     std::this_thread::sleep_for(50ms);
@@ -148,8 +148,10 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
   // Each card closes on the first tap (a card that ignores taps had the player tapping it for ever).
   const std::string journal = ReadFile(profile.path / "ads.jsonl");
   int cards = 0, taps = 0;
-  for (auto at = journal.find("show.outcome"); at != std::string::npos; at = journal.find("show.outcome", at + 1)) ++cards;
-  for (auto at = run.log.find("closes the ad"); at != std::string::npos; at = run.log.find("closes the ad", at + 1)) ++taps;
+  for (auto at = journal.find("show.outcome"); at != std::string::npos; at = journal.find("show.outcome", at + 1))
+    ++cards;
+  for (auto at = run.log.find("closes the ad"); at != std::string::npos; at = run.log.find("closes the ad", at + 1))
+    ++taps;
   EXPECT_GE(cards, 1);
   EXPECT_LE(taps, cards);
   CheckGolden(*home, "home-level-1.png");
