@@ -7,6 +7,7 @@
 #include "app/main/ButtonLocator.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "gameplay/autoplay/ScriptedPlayer.h"
+#include "gameplay/brush/Brush.h"
 #include "gameplay/states/GameStates.h"
 #include "gamescreens/gallery/GallerySelectScreen.h"
 #include "gamescreens/shop/ShopScreen.h"
@@ -25,11 +26,13 @@
 namespace app {
 namespace {
 
-/// The button of each press, by the names the screens' templates give them.
-std::optional<platform::Vector2> Locate(gameplay::AutoplayButton button, int index) {
+/// The button of each press, by the names the screens' templates give them. `settled`: the home screen has come
+/// to rest (its brush has slid in), as a player waits for before tapping to start.
+std::optional<platform::Vector2> Locate(gameplay::AutoplayButton button, int index, bool settled) {
   using B = gameplay::AutoplayButton;
   switch (button) {
     case B::Start:
+      if (!settled) return std::nullopt;
       return FindPressableButton("BtnTapToStart", "HomeScreenView");
     case B::Color:
       return FindPressableButton("BtnColor" + std::to_string(index + 1), "HomeScreenView");
@@ -93,8 +96,11 @@ class ScriptedAutoPlayer final : public AutoPlayer {
     play.seed = options.seed;
     // A touring player stops at its levels and lets the tour lead; otherwise the run ends them.
     if (options.tour) play.levels = options.levels;
+    auto locate = [this](gameplay::AutoplayButton button, int index) {
+      return Locate(button, index, brushStill_ >= kBrushRestFrames);
+    };
     player_ =
-        std::make_unique<gameplay::ScriptedPlayer>(*machine_, std::make_shared<gameplay::PointerButtons>(Locate), play);
+        std::make_unique<gameplay::ScriptedPlayer>(*machine_, std::make_shared<gameplay::PointerButtons>(locate), play);
     if (options.tour) {
       scope.TryResolve(inventory_);
       scope.TryResolve(settings_);
@@ -135,6 +141,10 @@ class ScriptedAutoPlayer final : public AutoPlayer {
   /// A simulated ad card in a window waits for a person: the player looks at it for a second, then closes it
   /// with a tap on its close button, as anyone would; the game waits behind it meanwhile.
   void Update() {
+    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
+    const platform::Vector3 at = brush ? brush->transform()->position() : platform::Vector3{};
+    brushStill_ = lastBrushAt_ && (at - *lastBrushAt_).magnitude() < 1e-4f ? brushStill_ + 1 : 0;
+    lastBrushAt_ = at;
     if (auto close = FindPressableButton("Close", "SimulatedAds")) {
       if (++adFrames_ % kAdLookFrames == 0) {
         TapAt(*close);
@@ -407,6 +417,9 @@ class ScriptedAutoPlayer final : public AutoPlayer {
   }
 
   static constexpr int kAdLookFrames = 60;
+  /// Frames the brush stays put before the player taps to start (longer than the runner waits for the home
+  /// screen's shot, so the shot comes first).
+  static constexpr int kBrushRestFrames = 20;
   /// Frames between a tap and the next look: the screens' 0.3 s transitions and a little more.
   static constexpr int kSettleFrames = 30;
   /// A step that has not moved on in this many frames is given up: a minute for a screen, ten for the gallery.
@@ -421,6 +434,8 @@ class ScriptedAutoPlayer final : public AutoPlayer {
   std::shared_ptr<playerdata::ScaffaItemBlueprint> items_;
   platform::FrameHooks::Id hook_ = 0;
   int adFrames_ = 0;
+  std::optional<platform::Vector3> lastBrushAt_;
+  int brushStill_ = 0;
   int adsClosed_ = 0;
 
   Step step_ = Step::Levels;

@@ -21,6 +21,7 @@
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
+#include "gameplay/brush/Brush.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/states/GameStates.h"
 #include "gamescreens/home/HomeScreen.h"
@@ -61,6 +62,9 @@ constexpr double kLevelLimit = 900.0;
 constexpr double kLastScreenWait = 5.0;
 /// Real seconds the home shot waits for the screen's level row.
 constexpr double kHomeReadyWait = 5.0;
+/// Frames the brush must stay put before the home shot: it slides in as the level starts (the scripted player
+/// waits longer before it taps to start).
+constexpr int kBrushRestFrames = 10;
 
 /// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
 /// tree inside the repository), so the game starts from any working folder.
@@ -133,6 +137,8 @@ struct GameRunner::State {
   std::optional<double> paintingShotAt;
   /// Real time by which the pending home shot is taken even if the screen is not ready.
   std::optional<double> homeShotDue;
+  std::optional<platform::Vector3> lastBrushAt;
+  int brushStill = 0;
 
   /// With --screenshot, a shot as each game state begins (tracing, the colour pick, ...) and one a few
   /// seconds into painting, besides the screen and level shots.
@@ -268,9 +274,14 @@ struct GameRunner::State {
     quitAt = platform::Time::timeAsDouble() + 1.0;
   }
 
-  /// The home screen as a player sees it: its level row filled (the text, the icon and the emoji) and the
-  /// tap-to-start button come in.
-  static bool HomeReady() {
+  /// The home screen as a player sees it: its level row filled (the text, the icon and the emoji), the
+  /// tap-to-start button come in, and the brush come to rest beside the picture.
+  bool HomeReady() {
+    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
+    const platform::Vector3 at = brush ? brush->transform()->position() : platform::Vector3{};
+    brushStill = lastBrushAt && (at - *lastBrushAt).magnitude() < 1e-4f ? brushStill + 1 : 0;
+    lastBrushAt = at;
+    if (brushStill < kBrushRestFrames) return false;
     for (auto* view : platform::Object::FindObjectsOfType<gamescreens::HomeScreenView>()) {
       if (!view->gameObject()->activeInHierarchy()) continue;
       const bool row = view->txtDescriptionLevel && !view->txtDescriptionLevel->text.empty() &&
