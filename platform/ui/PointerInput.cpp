@@ -12,6 +12,7 @@ namespace {
 struct State {
   bool installed = false;
   bool resetListener = false;
+  PointerInput::Overlay overlay;
 };
 State& state() {
   static State s;
@@ -32,6 +33,7 @@ void PointerInput::Install() {
     // Reset clears the input listeners and frame hooks; the route comes back with them.
     ResetTable::Instance().Join("pointer input", [] {
       WorldPointer::Instance().Clear();
+      state().overlay = nullptr;
       Hook();
     });
   }
@@ -40,7 +42,16 @@ void PointerInput::Install() {
 
 bool PointerInput::installed() { return state().installed; }
 
+void PointerInput::SetOverlay(Overlay overlay) { state().overlay = std::move(overlay); }
+
 void PointerInput::Dispatch(const PointerEvent& e) {
+  if (state().overlay) {
+    // A copy: the overlay may clear itself (a card closed by this very tap).
+    Overlay overlay = state().overlay;
+    overlay(e);
+    if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) WorldPointer::Instance().Process(e);
+    return;
+  }
   bool uiTook = false;
   if (EventSystem* es = EventSystem::current()) uiTook = es->ProcessPointer(e);
   // A press the UI took never reaches the world; a release always does, so a held world press ends.

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform::sdk {
@@ -56,8 +57,8 @@ AdCardPresenter::~AdCardPresenter() {
 }
 
 void AdCardPresenter::StopListening() {
-  if (pointerListener_) InputEvents::Instance().pointer().Remove(pointerListener_);
-  pointerListener_ = 0;
+  if (listening_) PointerInput::SetOverlay(nullptr);
+  listening_ = false;
   pressedOnClose_.reset();
 }
 
@@ -122,7 +123,10 @@ bool AdCardPresenter::PresentFullScreen(const FullScreenAd& ad) {
   card_ = card;
   closeButton_ = button;
   StopListening();
-  pointerListener_ = InputEvents::Instance().pointer().Add([this](const PointerEvent& e) { OnPointer(e); });
+  // The card covers the game: taps on it reach neither the game's buttons nor the picture behind it.
+  PointerInput::Install();
+  PointerInput::SetOverlay([this](const PointerEvent& e) { OnPointer(e); });
+  listening_ = true;
   return true;  // a person closes it
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Ref.h"
 #include "platform/sdk/ads/AdSimulator.h"
@@ -62,7 +61,7 @@ class AdCardPresenter : public IAdPresenter {
   std::map<std::string, Ref<GameObject>> strips_;
   std::map<std::string, std::string> native_;
   int sortingOrder_;
-  Event<const PointerEvent&>::Id pointerListener_ = 0;
+  bool listening_ = false;
   /// The pointer that went down on the close button, until it is released.
   std::optional<int> pressedOnClose_;
 };

@@ -104,6 +104,27 @@ TEST_F(PointerFixture, UiTakesThePressBeforeTheWorld) {
   EXPECT_EQ(world->log.back(), "up");
 }
 
+TEST_F(PointerFixture, AnOverlayHearsEveryEventAndNothingBehindItHearsAPress) {
+  PointerProbe* world = WorldObject("Behind", {0, 0, 0});
+  Send(PointerPhase::Down, {500, 500});  // held from before the overlay came up
+  std::vector<PointerPhase> heard;
+  PointerInput::SetOverlay([&](const PointerEvent& e) {
+    heard.push_back(e.phase);
+    if (e.phase == PointerPhase::Up) PointerInput::SetOverlay(nullptr);  // closes itself on the tap
+  });
+  Send(PointerPhase::Up, {500, 500});
+  EXPECT_EQ(world->log.back(), "up") << "the held press ends";
+  PointerInput::SetOverlay([&](const PointerEvent& e) { heard.push_back(e.phase); });
+  const auto before = world->log.size();
+  Send(PointerPhase::Down, {500, 500});
+  Send(PointerPhase::Up, {500, 500});
+  EXPECT_EQ(world->log.size(), before) << "a press under the overlay never reaches the world";
+  EXPECT_EQ(heard, (std::vector<PointerPhase>{PointerPhase::Up, PointerPhase::Down, PointerPhase::Up}));
+  PointerInput::SetOverlay(nullptr);
+  Send(PointerPhase::Down, {500, 500});
+  EXPECT_EQ(world->log.back(), "drag");
+}
+
 TEST_F(PointerFixture, DestroyedTargetEndsThePressQuietly) {
   PointerProbe* probe = WorldObject("Gone", {0, 0, 0});
   Send(PointerPhase::Down, {500, 500});
