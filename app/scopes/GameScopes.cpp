@@ -173,9 +173,6 @@ void UseScopes() {
   ads::UseAds();
   analytics::UseAnalytics();
   gamescreens::RegisterLoadingScreenTypes(platform::TypeRegistry::Instance(), platform::ComponentRegistry::Instance());
-  auto& slots = featurescreens::ScaffaInstaller::Slots();
-  // No screen of this game shows collection items, so that helper has nothing to register.
-  if (!slots.RegisterCollectionItemViewHelper) slots.RegisterCollectionItemViewHelper = [](platform::ContainerBuilder&) {};
   platform::RegisterComponentModule<ScopesModule>(platform::ComponentRegistry::Instance(), "module:app.scopes",
                                                   [](platform::ComponentRegistry& r) {
                                                     GameLifeTimeScope::Register(r);
