@@ -96,11 +96,7 @@ void GameGalleryModeState::Tick() {
 
 void GameGalleryModeState::OnBrushDown() {
   if (auto* part = CurrentPart(); part && part->PaintingPoint) part->PaintingPoint->setEnableEmitter(true);
-  if (auto* brush = services_.Brush.get()) {
-    const platform::Vector3 pointer = brush->PointerWorldPosition, tip = brush->DrawPosition();
-    dragOffset = {pointer.x - tip.x, pointer.y - tip.y, 0};
-    brush->IsIdle = false;
-  }
+  if (auto* brush = services_.Brush.get()) dragOffset = HoldBrush(*brush);
   isDragging = true;
 }
 
@@ -108,19 +104,7 @@ void GameGalleryModeState::OnBrushDrag() {
   if (!isDragging) return;
   auto* brush = services_.Brush.get();
   if (!brush) return;
-  const float t = std::clamp(10 * platform::Time::deltaTime(), 0.f, 1.f);
-  const platform::Vector3 tip = brush->DrawPosition();
-  const platform::Vector3 pointer = brush->PointerWorldPosition;
-  float x = tip.x + (pointer.x - dragOffset.x - tip.x) * t;
-  float y = tip.y + (pointer.y - dragOffset.y - tip.y) * t;
-  if (auto* cam = platform::Camera::main()) {
-    const platform::Vector3 c = cam->transform()->position();
-    const float s = cam->orthographicSize;
-    const float h = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) * s;
-    x = c.x + std::clamp(x - c.x, -h, h);
-    y = c.y + std::clamp(y - c.y, -s, s);
-  }
-  brush->SetDrawPosition({x, y, tip.z});
+  DragBrushTowardsPointer(*brush, dragOffset);
 }
 
 void GameGalleryModeState::OnBrushUp() {

@@ -16,28 +16,6 @@
 
 namespace gameplay {
 
-namespace {
-
-/// Eases the brush tip towards the pointer (minus the press offset), kept inside the main camera's view.
-void DragBrushTowardsPointer(Brush& brush, platform::Vector2 offset) {
-  const float t = std::clamp(10 * platform::Time::deltaTime(), 0.f, 1.f);
-  const platform::Vector3 tip = brush.DrawPosition();
-  const platform::Vector3 pointer = brush.PointerWorldPosition;
-  const float tx = pointer.x - offset.x, ty = pointer.y - offset.y;
-  float x = tip.x + (tx - tip.x) * t;
-  float y = tip.y + (ty - tip.y) * t;
-  if (auto* cam = platform::Camera::main()) {
-    const platform::Vector3 c = cam->transform()->position();
-    const float s = cam->orthographicSize;
-    const float h = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) * s;
-    x = c.x + std::clamp(x - c.x, -h, h);
-    y = c.y + std::clamp(y - c.y, -s, s);
-  }
-  brush.SetDrawPosition({x, y, tip.z});
-}
-
-}  // namespace
-
 void GamePaintingState::Enter() {
   services_.TakeBrush(BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   isDragging = false;
@@ -115,11 +93,7 @@ void GamePaintingState::OnBrushDown() {
   if (part && part->HasLiveRegion())
     if (auto* point = part->PaintingRegion->paintingPoint()) point->setEnableEmitter(true);
   if (auto* manager = services_.GameManager.get()) hapticDisposable = manager->UsePaintingHaptic();
-  if (auto* brush = services_.Brush.get()) {
-    const platform::Vector3 pointer = brush->PointerWorldPosition, tip = brush->DrawPosition();
-    dragOffset = {pointer.x - tip.x, pointer.y - tip.y};
-    brush->IsIdle = false;
-  }
+  if (auto* brush = services_.Brush.get()) dragOffset = HoldBrush(*brush);
   isDragging = true;
 }
 

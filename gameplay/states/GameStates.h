@@ -197,6 +197,11 @@ auto PartAt(const Parts& parts, int index) -> decltype(parts.front().get()) {
   return parts[static_cast<std::size_t>(index)].get();
 }
 
+/// The brush leaves its rest to follow the pointer; gives where the pointer holds it, from the tip.
+platform::Vector2 HoldBrush(Brush& brush);
+/// Eases the brush tip towards the pointer (minus the hold offset), kept inside the main camera's view.
+void DragBrushTowardsPointer(Brush& brush, platform::Vector2 offset);
+
 /// Cancels a pending request (a colour wait, a complete button) and forgets its source, when there is one.
 inline void CancelRequest(std::unique_ptr<platform::CancellationTokenSource>& source) {
   if (!source) return;
@@ -355,7 +360,7 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
   std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController;
   std::unique_ptr<platform::CancellationTokenSource> askForCompleteCts;
   int currentPartIdx = 0;
-  platform::Vector3 dragOffset{};
+  platform::Vector2 dragOffset{};
   bool isDragging = false;
   int generation_ = 0;
 };
