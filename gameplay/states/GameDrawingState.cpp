@@ -17,7 +17,8 @@ void GameDrawingState::Enter() {
     services_.SignalBus->Subscribe<UndoSignal>(this, &GameDrawingState::OnUndo);
     subscribed_ = true;
   }
-  services_.TakeBrush(BrushType::Hard, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
+  services_.TakeBrush(
+      BrushType::Hard, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   ResetDrawing();
   StartDrawing();
   if (auto* brush = services_.Brush.get()) brush->SetBrushColor({0, 0, 0, 1});

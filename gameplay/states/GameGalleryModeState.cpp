@@ -34,7 +34,8 @@ int GameGalleryModeState::GalleryID() const {
 }
 
 void GameGalleryModeState::Enter() {
-  services_.TakeBrush(BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
+  services_.TakeBrush(
+      BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   isDragging = false;
   auto* manager = services_.GameManager.get();
   if (manager && manager->BgmAudioSource) manager->BgmAudioSource->Stop();

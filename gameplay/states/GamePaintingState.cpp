@@ -17,7 +17,8 @@
 namespace gameplay {
 
 void GamePaintingState::Enter() {
-  services_.TakeBrush(BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
+  services_.TakeBrush(
+      BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   isDragging = false;
   dragOffset = {};
   auto* manager = services_.GameManager.get();

@@ -320,7 +320,8 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
                        std::shared_ptr<gameplay::CameraManager> cameraManager,
                        std::shared_ptr<highlight::HighlightController> highlightController,
                        std::shared_ptr<gameplay::UserLocalData> userLocalData,
-                       std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
+                       std::shared_ptr<IGameFlowScreens> flowScreens,
+                       std::shared_ptr<analytics::IInternetService> internetService,
                        std::shared_ptr<IGameplayScreens> screens,
                        std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController)
       : services_(gameManager, brush, cameraManager),

@@ -192,7 +192,8 @@ class WatchAdCountCondition::Progress::Handler
 };
 
 class WinLevelCountCondition::Progress::Handler
-    : public SignalCountHandler<WinLevelCountCondition, WinLevelCountCondition::Progress, playerdata::LevelEndedSignal> {
+    : public SignalCountHandler<WinLevelCountCondition, WinLevelCountCondition::Progress,
+                                playerdata::LevelEndedSignal> {
  public:
   using SignalCountHandler::SignalCountHandler;
 

@@ -144,12 +144,12 @@ class EmptyProgress : public BaseCondition::BaseProgress {};
 /// nested in turn, serves it; `HandlerType` is defined beside the handler) and the condition's
 /// `SetupProgress`, which makes a fresh one. The saved type names follow the nesting, so each condition
 /// must declare the class itself.
-#define TINTORA_QUEST_CONDITION_PROGRESS(ProgressBase)                                                   \
-  class Progress : public ProgressBase {                                                                 \
-   public:                                                                                               \
-    class Handler;                                                                                       \
-    [[nodiscard]] platform::TypeId HandlerType() const override;                                         \
-  };                                                                                                     \
+#define TINTORA_QUEST_CONDITION_PROGRESS(ProgressBase)           \
+  class Progress : public ProgressBase {                         \
+   public:                                                       \
+    class Handler;                                               \
+    [[nodiscard]] platform::TypeId HandlerType() const override; \
+  };                                                             \
   [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
 
 class CollectCurrencyCondition : public BaseCondition {

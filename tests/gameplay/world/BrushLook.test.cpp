@@ -60,9 +60,7 @@ class BrushLook : public testing::WorldFixture {
     EXPECT_NE(frame, nullptr);
     return frame ? frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)) : Color32{};
   }
-  static int Distance(Color32 a, Color32 b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-  }
+  static int Distance(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
   platform::Camera* camera = nullptr;
   Brush* brush = nullptr;
 };
