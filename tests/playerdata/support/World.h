@@ -94,7 +94,7 @@ class World {
 };
 
 /// Engine and scheduler for tests that step frames.
-class FrameFixture : public testsupport::SchedulerFixture {
+class FrameFixture : public ::testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
 };
