@@ -102,6 +102,22 @@ class Reader {
     table.OnAfterDeserialize();
   }
 
+  /// Reads the object member `name` with `read(member, where)`; anything else there is left alone.
+  template <class Read>
+  void Section(const json& obj, const char* name, const std::string& where, Read read) {
+    auto it = obj.find(name);
+    if (it != obj.end() && it->is_object()) read(*it, where + "." + name);
+  }
+
+  /// The banner, interstitial and rewarded placement tables a network carries, stored under
+  /// `<prefix>CustomBannerAdIds` and so on.
+  template <class Settings>
+  void CustomIdTables(const json& obj, const std::string& prefix, Settings& s, const std::string& where) {
+    IdTable(obj, (prefix + "CustomBannerAdIds").c_str(), s.mCustomBannerAdIds, where);
+    IdTable(obj, (prefix + "CustomInterstitialAdIds").c_str(), s.mCustomInterstitialAdIds, where);
+    IdTable(obj, (prefix + "CustomRewardedAdIds").c_str(), s.mCustomRewardedAdIds, where);
+  }
+
   void CappingTable(const json& obj, const char* name, Dictionary_AdPlacement_CappingTime& table,
                     const std::string& where) {
     auto it = obj.find(name);
@@ -205,23 +221,22 @@ std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::stri
   r.Field(a, "mEnableCollapsibleBanner", s.mEnableCollapsibleBanner, w);
   r.Field(a, "mCollapsibleRefreshOnScreenShow", s.mCollapsibleRefreshOnScreenShow, w);
   r.Field(a, "mCollapsibleIgnoreRefreshOnScreens", s.mCollapsibleIgnoreRefreshOnScreens, w);
-  r.Field(a, "enableAdMob", s.enableAdMob, w);
-  r.Field(a, "enableAppLovin", s.enableAppLovin, w);
-  r.Field(a, "enableIronSource", s.enableIronSource, w);
-  r.Field(a, "enableYandex", s.enableYandex, w);
-  r.Field(a, "enableImmersiveAds", s.enableImmersiveAds, w);
-  if (a.contains("mAdMob") && a["mAdMob"].is_object()) {
-    const json& m = a["mAdMob"];
-    const std::string mw = w + ".mAdMob";
-    AdMobSettings& ad = s.mAdMob;
-    r.IdField(m, "mAndroidAppId", ad.mAndroidAppId, mw);
-    r.IdField(m, "mIosAppId", ad.mIosAppId, mw);
-    r.IdField(m, "mDefaultBannerAdId", ad.mDefaultBannerAdId, mw);
-    r.IdField(m, "mCollapsibleBannerAdId", ad.mCollapsibleBannerAdId, mw);
-    r.IdField(m, "mDefaultInterstitialAdId", ad.mDefaultInterstitialAdId, mw);
-    r.IdField(m, "mDefaultRewardedAdId", ad.mDefaultRewardedAdId, mw);
-    r.IdField(m, "mDefaultRewardedInterstitialAdId", ad.mDefaultRewardedInterstitialAdId, mw);
-    r.IdField(m, "mAoaAdId", ad.mAoaAdId, mw);
+  for (auto [key, flag] : {std::pair{"enableAdMob", &AdSettings::enableAdMob},
+                           {"enableAppLovin", &AdSettings::enableAppLovin},
+                           {"enableIronSource", &AdSettings::enableIronSource},
+                           {"enableYandex", &AdSettings::enableYandex},
+                           {"enableImmersiveAds", &AdSettings::enableImmersiveAds}})
+    r.Field(a, key, s.*flag, w);
+  r.Section(a, "mAdMob", w, [&r, &ad = s.mAdMob](const json& m, const std::string& mw) {
+    for (auto [key, id] : {std::pair{"mAndroidAppId", &AdMobSettings::mAndroidAppId},
+                           {"mIosAppId", &AdMobSettings::mIosAppId},
+                           {"mDefaultBannerAdId", &AdMobSettings::mDefaultBannerAdId},
+                           {"mCollapsibleBannerAdId", &AdMobSettings::mCollapsibleBannerAdId},
+                           {"mDefaultInterstitialAdId", &AdMobSettings::mDefaultInterstitialAdId},
+                           {"mDefaultRewardedAdId", &AdMobSettings::mDefaultRewardedAdId},
+                           {"mDefaultRewardedInterstitialAdId", &AdMobSettings::mDefaultRewardedInterstitialAdId},
+                           {"mAoaAdId", &AdMobSettings::mAoaAdId}})
+      r.IdField(m, key, ad.*id, mw);
     if (m.contains("mNativeAdIds") && m["mNativeAdIds"].is_array()) {
       for (const auto& v : m["mNativeAdIds"]) {
         AdId id = r.Id(v, mw + ".mNativeAdIds");
@@ -231,25 +246,18 @@ std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::stri
           ad.mNativeAdIds.push_back(id);
       }
     }
-    r.IdTable(m, "mCustomBannerAdIds", ad.mCustomBannerAdIds, mw);
-    r.IdTable(m, "mCustomInterstitialAdIds", ad.mCustomInterstitialAdIds, mw);
-    r.IdTable(m, "mCustomRewardedAdIds", ad.mCustomRewardedAdIds, mw);
+    r.CustomIdTables(m, "m", ad, mw);
     r.IdTable(m, "mCustomRewardedInterstitialAdIds", ad.mCustomRewardedInterstitialAdIds, mw);
     r.IdTable(m, "mRECAdIds", ad.mRECAdIds, mw);
     r.CappingTable(m, "mCustomInterstitialCappingTime", ad.mCustomInterstitialCappingTime, mw);
     r.Field(m, "mIsAdaptiveBannerEnabled", ad.mIsAdaptiveBannerEnabled, mw);
-  }
-  if (a.contains("mIronSource") && a["mIronSource"].is_object()) {
-    const json& m = a["mIronSource"];
-    const std::string mw = w + ".mIronSource";
-    IronSourceSettings& is = s.mIronSource;
+  });
+  r.Section(a, "mIronSource", w, [&r, &is = s.mIronSource](const json& m, const std::string& mw) {
     r.IdField(m, "mAppId", is.mAppId, mw);
     r.Field(m, "isAdaptiveBanner", is.isAdaptiveBanner, mw);
     r.Field(m, "enableAdQuality", is.enableAdQuality, mw);
-    r.IdTable(m, "CustomBannerAdIds", is.mCustomBannerAdIds, mw);
-    r.IdTable(m, "CustomInterstitialAdIds", is.mCustomInterstitialAdIds, mw);
-    r.IdTable(m, "CustomRewardedAdIds", is.mCustomRewardedAdIds, mw);
-  }
+    r.CustomIdTables(m, "", is, mw);
+  });
   return config;
 }
 

@@ -22,25 +22,12 @@ std::function<double()>& ScaffaAdServiceWrapper::Now() {
   return now;
 }
 
-ScaffaAdServiceWrapper::ScaffaAdServiceWrapper(Dependencies d)
-    : log(std::move(d.log)),
-      adServicesConfig(std::move(d.adServicesConfig)),
-      signalBus(std::move(d.signalBus)),
-      adServices(std::move(d.adServices)),
-      mrecAdServices(std::move(d.mrecAdServices)),
-      adsController(std::move(d.adsController)),
-      gameSessionDataController(std::move(d.gameSessionDataController)),
-      aoaAdServices(std::move(d.aoaAdServices)),
-      toastController(std::move(d.toastController)),
-      levelDataController(std::move(d.levelDataController)),
-      thirdPartiesConfig(std::move(d.thirdPartiesConfig)),
-      screenManager(std::move(d.screenManager)),
-      collapsibleBannerAd(std::move(d.collapsibleBannerAd)) {
+ScaffaAdServiceWrapper::ScaffaAdServiceWrapper(Dependencies d) : deps_(std::move(d)) {
   std::map<std::pair<std::type_index, AdType>, int> orders;
-  for (const auto& o : d.adServiceOrders)
+  for (const auto& o : deps_.adServiceOrders)
     if (o) orders[{o->ServiceType, o->AdType}] = o->Order;
   auto sorted = [&](AdType type) {
-    auto list = adServices;
+    auto list = deps_.adServices;
     std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
       auto oa = orders.find({std::type_index(typeid(*a)), type});
       auto ob = orders.find({std::type_index(typeid(*b)), type});
@@ -61,40 +48,40 @@ ScaffaAdServiceWrapper::~ScaffaAdServiceWrapper() {
 }
 
 void ScaffaAdServiceWrapper::Initialize() {
-  signalBus->Subscribe<InterstitialAdClosedSignal>([this] {
+  deps_.signalBus->Subscribe<InterstitialAdClosedSignal>([this] {
     DoOnInterstitialFinishedAction(true);
     totalNoAdsPlayingTime = 0;
   });
-  signalBus->Subscribe<InterstitialAdDisplayedFailedSignal>([this] { DoOnInterstitialFinishedAction(false); });
-  signalBus->Subscribe<BannerAdPresentedSignal>([this] {
+  deps_.signalBus->Subscribe<InterstitialAdDisplayedFailedSignal>([this] { DoOnInterstitialFinishedAction(false); });
+  deps_.signalBus->Subscribe<BannerAdPresentedSignal>([this] {
     // A banner that finished loading after it was hidden does not stay up.
     if (!isShowBannerAd && bannerAdService) bannerAdService->HideBannedAd();
   });
-  signalBus->Subscribe<foundation::ApplicationPauseSignal>(this, &ScaffaAdServiceWrapper::OnApplicationPause);
-  signalBus->Subscribe<CollapsibleBannerAdLoadFailedSignal>([this] {
-    if (!adServicesConfig->EnableCollapsibleBannerFallback) return;
+  deps_.signalBus->Subscribe<foundation::ApplicationPauseSignal>(this, &ScaffaAdServiceWrapper::OnApplicationPause);
+  deps_.signalBus->Subscribe<CollapsibleBannerAdLoadFailedSignal>([this] {
+    if (!deps_.adServicesConfig->EnableCollapsibleBannerFallback) return;
     previousCollapsibleBannerAdLoadedFail = true;
     ShowBannerAd(320, 50, false);
   });
   startLoadingAOATime = Now()();
-  signalBus->Subscribe<InterstitialAdDisplayedSignal>([this] {
+  deps_.signalBus->Subscribe<InterstitialAdDisplayedSignal>([this] {
     ++totalInterstitialAdsShowedInSession;
     isResumedFromAnotherServices = true;
   });
-  signalBus->Subscribe<RewardedAdDisplayedSignal>([this] { isResumedFromAnotherServices = true; });
-  signalBus->Subscribe<InterstitialAdClosedSignal>([this] { ClearResumedLater(); });
-  signalBus->Subscribe<InterstitialAdDisplayedFailedSignal>([this] { ClearResumedLater(); });
-  signalBus->Subscribe<RewardedAdClosedSignal>([this] { ClearResumedLater(); });
-  signalBus->Subscribe<RewardedAdShowFailedSignal>([this] { ClearResumedLater(); });
-  signalBus->Subscribe<RewardInterstitialAdClosedSignal>([this] { ClearResumedLater(); });
-  if (screenManager)
-    screenSubscription = screenManager->CurrentActiveScreen().Subscribe(
+  deps_.signalBus->Subscribe<RewardedAdDisplayedSignal>([this] { isResumedFromAnotherServices = true; });
+  deps_.signalBus->Subscribe<InterstitialAdClosedSignal>([this] { ClearResumedLater(); });
+  deps_.signalBus->Subscribe<InterstitialAdDisplayedFailedSignal>([this] { ClearResumedLater(); });
+  deps_.signalBus->Subscribe<RewardedAdClosedSignal>([this] { ClearResumedLater(); });
+  deps_.signalBus->Subscribe<RewardedAdShowFailedSignal>([this] { ClearResumedLater(); });
+  deps_.signalBus->Subscribe<RewardInterstitialAdClosedSignal>([this] { ClearResumedLater(); });
+  if (deps_.screenManager)
+    screenSubscription = deps_.screenManager->CurrentActiveScreen().Subscribe(
         [this](const screenflow::ScreenPresenterPtr& p) { OnScreenChanged(p); });
   // The permission service lives above the ads layer and declares its signals itself; without it there is
   // no permission dialog to wait for.
   try {
-    signalBus->Subscribe<OnRequestPermissionStartSignal>([this] { isResumedFromAnotherServices = true; });
-    signalBus->Subscribe<OnRequestPermissionCompleteSignal>([this] { ClearResumedLater(); });
+    deps_.signalBus->Subscribe<OnRequestPermissionStartSignal>([this] { isResumedFromAnotherServices = true; });
+    deps_.signalBus->Subscribe<OnRequestPermissionCompleteSignal>([this] { ClearResumedLater(); });
   } catch (const foundation::SignalNotDeclaredError&) {
   }
 }
@@ -103,18 +90,18 @@ void ScaffaAdServiceWrapper::Tick() {
   const float dt = platform::Time::unscaledDeltaTime();
   if (!Settings().enableInterCappingTimeFocus || dt < 1.0f) totalNoAdsPlayingTime += dt;
 
-  if (!isCheckedShowFirstOpen && gameSessionDataController &&
-      gameSessionDataController->OpenTime() >= adServicesConfig->AOAStartSession) {
+  if (!isCheckedShowFirstOpen && deps_.gameSessionDataController &&
+      deps_.gameSessionDataController->OpenTime() >= deps_.adServicesConfig->AOAStartSession) {
     if (!isFiredFirstOpenEligibleSignal) {
-      signalBus->Fire(AppOpenEligibleSignal(""));
+      deps_.signalBus->Fire(AppOpenEligibleSignal(""));
       isFiredFirstOpenEligibleSignal = true;
     }
     const double elapsed = Now()() - startLoadingAOATime;
-    if (elapsed <= adServicesConfig->AOALoadingThreshold) {
+    if (elapsed <= deps_.adServicesConfig->AOALoadingThreshold) {
       ShowAOAAdsIfAvailable(true);
     } else {
-      log->Log(platform::Format("AOA loading time for first open over the threshold {0} > {1}!", elapsed,
-                                adServicesConfig->AOALoadingThreshold));
+      deps_.log->Log(platform::Format("AOA loading time for first open over the threshold {0} > {1}!", elapsed,
+                                      deps_.adServicesConfig->AOALoadingThreshold));
       isCheckedShowFirstOpen = true;
     }
   }
@@ -123,34 +110,34 @@ void ScaffaAdServiceWrapper::Tick() {
 // ---- interstitials ----
 
 bool ScaffaAdServiceWrapper::CanShowInterstitialAd(const std::string& place, bool force) {
-  const auto& active = adServicesConfig->InterstitialAdActivePlacements;
-  const bool enabled = adServicesConfig->EnableInterstitialAd &&
+  const auto& active = deps_.adServicesConfig->InterstitialAdActivePlacements;
+  const bool enabled = deps_.adServicesConfig->EnableInterstitialAd &&
                        (std::find(active.begin(), active.end(), std::string()) != active.end() ||
                         std::find(active.begin(), active.end(), place) != active.end());
-  const int level = levelDataController ? levelDataController->CurrentLevel() : 0;
-  log->Log(platform::Format(
-      "orlavilog: ShowInterstitialAd1 {0} force {1} this.adServicesConfig.EnableInterstitialAd {2} "
-      "this.levelDataController.CurrentLevel {3} this.adServicesConfig.InterstitialAdStartLevel {4}",
-      place, force, enabled, level, adServicesConfig->InterstitialAdStartLevel));
+  const int level = deps_.levelDataController ? deps_.levelDataController->CurrentLevel() : 0;
+  deps_.log->Log(
+      platform::Format("orlavilog: ShowInterstitialAd1 {0} force {1} this.adServicesConfig.EnableInterstitialAd {2} "
+                       "this.levelDataController.CurrentLevel {3} this.adServicesConfig.InterstitialAdStartLevel {4}",
+                       place, force, enabled, level, deps_.adServicesConfig->InterstitialAdStartLevel));
   if (!enabled) return false;
-  if (level < adServicesConfig->InterstitialAdStartLevel) return false;
-  int interval = adServicesConfig->InterstitialAdInterval;
+  if (level < deps_.adServicesConfig->InterstitialAdStartLevel) return false;
+  int interval = deps_.adServicesConfig->InterstitialAdInterval;
   if (const CustomCappingTime* c = Settings().CustomInterstitialCappingTime.Find(place); c && c->GetCappingTime() >= 0)
     interval = c->GetCappingTime();
-  const int session = gameSessionDataController ? gameSessionDataController->OpenTime() : 0;
-  const int delay = session < 2 ? adServicesConfig->DelayFirstInterstitialAdInterval
-                                : adServicesConfig->DelayFirstInterNewSession;
+  const int session = deps_.gameSessionDataController ? deps_.gameSessionDataController->OpenTime() : 0;
+  const int delay = session < 2 ? deps_.adServicesConfig->DelayFirstInterstitialAdInterval
+                                : deps_.adServicesConfig->DelayFirstInterNewSession;
   const float time = totalNoAdsPlayingTime;
-  log->Log(platform::Format("orlavilog: ShowInterstitialAd2 {0} force {1} check1 {2} check2 {3}", place, force,
-                            time < static_cast<float>(interval), time < static_cast<float>(delay)));
+  deps_.log->Log(platform::Format("orlavilog: ShowInterstitialAd2 {0} force {1} check1 {2} check2 {3}", place, force,
+                                  time < static_cast<float>(interval), time < static_cast<float>(delay)));
   if (time < static_cast<float>(interval)) {
     if (force) return true;
-    log->Warning("InterstitialAd was not passed interval");
+    deps_.log->Warning("InterstitialAd was not passed interval");
     return false;
   }
   if (totalInterstitialAdsShowedInSession == 0 && time < static_cast<float>(delay)) {
     if (force) return true;
-    log->Warning("InterstitialAd was not passed interval");
+    deps_.log->Warning("InterstitialAd was not passed interval");
     return false;
   }
   return true;
@@ -161,13 +148,13 @@ bool ScaffaAdServiceWrapper::ShowInterstitialAd(const std::string& place, Inters
     if (callback) callback(false);
     return false;
   }
-  signalBus->Fire(InterstitialAdEligibleSignal(place));
+  deps_.signalBus->Fire(InterstitialAdEligibleSignal(place));
   std::string list;
-  for (const auto& s : adServices) {
+  for (const auto& s : deps_.adServices) {
     if (!list.empty()) list += ", ";
     list += platform::Format("{0}: {1}", ClassName(*s), s->IsInterstitialAdReady(place));
   }
-  log->Log("orlavilog: ShowInterstitialAd " + place + " - " + list);
+  deps_.log->Log("orlavilog: ShowInterstitialAd " + place + " - " + list);
   std::shared_ptr<IAdServices> chosen;
   for (const auto& s : interstitialAdServices)
     if (s->IsInterstitialAdReady(place)) {
@@ -175,11 +162,11 @@ bool ScaffaAdServiceWrapper::ShowInterstitialAd(const std::string& place, Inters
       break;
     }
   if (!chosen) {
-    log->Warning("InterstitialAd was not loaded");
+    deps_.log->Warning("InterstitialAd was not loaded");
     if (callback) callback(false);
     return false;
   }
-  log->Log("orlavilog: ShowInterstitialAd " + place + " - " + ClassName(*chosen));
+  deps_.log->Log("orlavilog: ShowInterstitialAd " + place + " - " + ClassName(*chosen));
   if (Settings().enableBreakAds) {
     BreakAdsThenShow(chosen, place, std::move(callback)).Forget();
     return true;
@@ -193,18 +180,19 @@ platform::Task<void> ScaffaAdServiceWrapper::BreakAdsThenShow(std::shared_ptr<IA
   platform::CancellationToken token = lifetime_.Token();
   bool opened = false;
   try {
-    if (screenManager) {
-      platform::Task<std::shared_ptr<BreakAdsPopupPresenter>> opening = screenManager->OpenScreen<BreakAdsPopupPresenter>();
+    if (deps_.screenManager) {
+      platform::Task<std::shared_ptr<BreakAdsPopupPresenter>> opening =
+          deps_.screenManager->OpenScreen<BreakAdsPopupPresenter>();
       auto popup = co_await opening;
       opened = popup != nullptr;
     }
   } catch (const std::exception& e) {
-    log->Error(std::string("orlavilog: the break-ads popup could not open: ") + e.what());
+    deps_.log->Error(std::string("orlavilog: the break-ads popup could not open: ") + e.what());
   }
   if (token.IsCancellationRequested()) co_return;
   if (!opened) {
     // ShowInterstitialAd has already answered true: the caller still gets its one answer.
-    log->Error("orlavilog: ShowInterstitialAd " + place + " - break-ads popup missing, interstitial not shown");
+    deps_.log->Error("orlavilog: ShowInterstitialAd " + place + " - break-ads popup missing, interstitial not shown");
     if (callback) callback(false);
     co_return;
   }
@@ -216,8 +204,8 @@ void ScaffaAdServiceWrapper::InternalShowInterstitial(const std::shared_ptr<IAdS
                                                       const std::string& place, InterstitialCallback callback) {
   totalNoAdsPlayingTime = 0;
   auto info = std::make_shared<AdInfo>(service->AdPlatform(), place, "INTER", std::nullopt, std::nullopt, 0.0, "USD");
-  signalBus->Fire(InterstitialAdCalledSignal(place, info));
-  if (adsController) adsController->UpdateWatchedInterstitialAds();
+  deps_.signalBus->Fire(InterstitialAdCalledSignal(place, info));
+  if (deps_.adsController) deps_.adsController->UpdateWatchedInterstitialAds();
   isResumedFromAnotherServices = true;
   // A caller whose show is replaced by a newer one still gets its answer.
   if (onInterstitialFinishedAction) {
@@ -239,18 +227,18 @@ void ScaffaAdServiceWrapper::DoOnInterstitialFinishedAction(bool isShowSuccess) 
 
 void ScaffaAdServiceWrapper::ShowRewardedAd(const std::string& place, std::function<void()> onComplete,
                                             std::function<void()> onFail) {
-  const auto& free = adServicesConfig->RewardedAdFreePlacements;
-  if (!adServicesConfig->EnableRewardedAd || std::find(free.begin(), free.end(), place) != free.end()) {
+  const auto& free = deps_.adServicesConfig->RewardedAdFreePlacements;
+  if (!deps_.adServicesConfig->EnableRewardedAd || std::find(free.begin(), free.end(), place) != free.end()) {
     if (onComplete) onComplete();
     return;
   }
-  signalBus->Fire(RewardedAdEligibleSignal(place));
+  deps_.signalBus->Fire(RewardedAdEligibleSignal(place));
   std::string list;
-  for (const auto& s : adServices) {
+  for (const auto& s : deps_.adServices) {
     if (!list.empty()) list += ", ";
     list += platform::Format("{0}: {1}", ClassName(*s), s->IsRewardedAdReady(place));
   }
-  log->Log("orlavilog: ShowRewardedAd " + place + " - " + list);
+  deps_.log->Log("orlavilog: ShowRewardedAd " + place + " - " + list);
   std::shared_ptr<IAdServices> chosen;
   for (const auto& s : rewardedAdServices)
     if (s->IsRewardedAdReady(place)) {
@@ -258,29 +246,29 @@ void ScaffaAdServiceWrapper::ShowRewardedAd(const std::string& place, std::funct
       break;
     }
   if (!chosen) {
-    log->Warning("Rewarded was not loaded");
+    deps_.log->Warning("Rewarded was not loaded");
     if (onFail) onFail();
-    if (toastController) toastController->ShowToast("There is no Ads!", 0, 0, ToastPosition::Center);
+    if (deps_.toastController) deps_.toastController->ShowToast("There is no Ads!", 0, 0, ToastPosition::Center);
     return;
   }
-  log->Log("orlavilog: ShowRewardedAd " + place + " - " + ClassName(*chosen));
+  deps_.log->Log("orlavilog: ShowRewardedAd " + place + " - " + ClassName(*chosen));
   auto info = std::make_shared<AdInfo>(chosen->AdPlatform(), place, "REWARDED", std::nullopt, std::nullopt, 0.0, "USD");
-  signalBus->Fire(RewardedAdCalledSignal(place, info));
-  if (adsController) adsController->UpdateWatchedRewardedAds();
+  deps_.signalBus->Fire(RewardedAdCalledSignal(place, info));
+  if (deps_.adsController) deps_.adsController->UpdateWatchedRewardedAds();
   isResumedFromAnotherServices = true;
   platform::CancellationToken alive = lifetime_.Token();
   chosen->ShowRewardedAd(
       place,
       [this, alive, onComplete = std::move(onComplete)] {
         if (onComplete) onComplete();
-        if (!alive.IsCancellationRequested() && adServicesConfig->ResetInterAdIntervalAfterRewardAd)
+        if (!alive.IsCancellationRequested() && deps_.adServicesConfig->ResetInterAdIntervalAfterRewardAd)
           totalNoAdsPlayingTime = 0;
       },
       std::move(onFail));
 }
 
 bool ScaffaAdServiceWrapper::IsRewardedAdReady(const std::string& place) {
-  for (const auto& s : adServices)
+  for (const auto& s : deps_.adServices)
     if (s->IsRewardedAdReady(place)) return true;
   return false;
 }
@@ -297,36 +285,37 @@ platform::Task<void> ScaffaAdServiceWrapper::ShowBannerTask(int width, int heigh
   if (!bannerAdService) co_return;
   auto initialised = [this] { return bannerAdService->IsAdsInitialized(); };
   if (!initialised()) co_await platform::WaitUntil(initialised, token);
-  log->Log(platform::Format("orlavilog: ShowBannerAd this.adServicesConfig.EnableBannerAd {0}",
-                            adServicesConfig->EnableBannerAd));
-  if (!adServicesConfig->EnableBannerAd) co_return;
-  log->Log(platform::Format("orlavilog: ShowBannerAd IsShowBannerAd {0}", isShowBannerAd));
+  deps_.log->Log(platform::Format("orlavilog: ShowBannerAd this.adServicesConfig.EnableBannerAd {0}",
+                                  deps_.adServicesConfig->EnableBannerAd));
+  if (!deps_.adServicesConfig->EnableBannerAd) co_return;
+  deps_.log->Log(platform::Format("orlavilog: ShowBannerAd IsShowBannerAd {0}", isShowBannerAd));
   if (!isShowBannerAd) co_return;
-  log->Log(platform::Format("orlavilog: ShowBannerAd EnableCollapsibleBanner {0}, PreviousCollapsibleBannerAdLoadedFail {1}",
-                            adServicesConfig->EnableCollapsibleBanner, previousCollapsibleBannerAdLoadedFail));
-  if (forceShowMediation || !adServicesConfig->EnableCollapsibleBanner || previousCollapsibleBannerAdLoadedFail ||
-      !collapsibleBannerAd) {
+  deps_.log->Log(
+      platform::Format("orlavilog: ShowBannerAd EnableCollapsibleBanner {0}, PreviousCollapsibleBannerAdLoadedFail {1}",
+                       deps_.adServicesConfig->EnableCollapsibleBanner, previousCollapsibleBannerAdLoadedFail));
+  if (forceShowMediation || !deps_.adServicesConfig->EnableCollapsibleBanner || previousCollapsibleBannerAdLoadedFail ||
+      !deps_.collapsibleBannerAd) {
     CancelRefresh();
-    if (collapsibleBannerAd) collapsibleBannerAd->DestroyCollapsibleBannerAd();
+    if (deps_.collapsibleBannerAd) deps_.collapsibleBannerAd->DestroyCollapsibleBannerAd();
     bannerAdService->ShowBannerAd(Settings().mBannerPosition, width, height);
-    log->Log("orlavilog: InternalShowMediationBannerAd");
+    deps_.log->Log("orlavilog: InternalShowMediationBannerAd");
   } else {
     bool useNewGuid;
     if (isRefreshingCollapsible)
-      useNewGuid = adServicesConfig->CollapsibleBannerExpandOnRefreshEnabled;
+      useNewGuid = deps_.adServicesConfig->CollapsibleBannerExpandOnRefreshEnabled;
     else
-      useNewGuid = Now()() - lastCollapsibleBannerChangeGuid >= adServicesConfig->CollapsibleBannerADInterval;
+      useNewGuid = Now()() - lastCollapsibleBannerChangeGuid >= deps_.adServicesConfig->CollapsibleBannerADInterval;
     if (useNewGuid) lastCollapsibleBannerChangeGuid = Now()();
     bannerAdService->HideBannedAd();
-    collapsibleBannerAd->ShowCollapsibleBannerAd(useNewGuid, Settings().mBannerPosition);
-    log->Log(platform::Format("orlavilog: ShowCollapsibleBannerAd refreshing: {0}, expandOnRefresh: {1}, useNewGuid: {2}",
-                              isRefreshingCollapsible, adServicesConfig->CollapsibleBannerExpandOnRefreshEnabled,
-                              useNewGuid));
+    deps_.collapsibleBannerAd->ShowCollapsibleBannerAd(useNewGuid, Settings().mBannerPosition);
+    deps_.log->Log(platform::Format(
+        "orlavilog: ShowCollapsibleBannerAd refreshing: {0}, expandOnRefresh: {1}, useNewGuid: {2}",
+        isRefreshingCollapsible, deps_.adServicesConfig->CollapsibleBannerExpandOnRefreshEnabled, useNewGuid));
     isRefreshingCollapsible = false;
     ScheduleRefresh();
   }
   previousCollapsibleBannerAdLoadedFail = false;
-  signalBus->Fire(playerdata::ScaffaOnUpdateBannerStateSignal(true));
+  deps_.signalBus->Fire(playerdata::ScaffaOnUpdateBannerStateSignal(true));
 }
 
 void ScaffaAdServiceWrapper::CancelRefresh() {
@@ -338,8 +327,8 @@ void ScaffaAdServiceWrapper::CancelRefresh() {
 
 void ScaffaAdServiceWrapper::ScheduleRefresh() {
   CancelRefresh();
-  const int interval = adServicesConfig->CollapsibleBannerExpandOnRefreshInterval;
-  if (interval < 1 || !adServicesConfig->CollapsibleBannerAutoRefreshEnabled) return;
+  const int interval = deps_.adServicesConfig->CollapsibleBannerExpandOnRefreshInterval;
+  if (interval < 1 || !deps_.adServicesConfig->CollapsibleBannerAutoRefreshEnabled) return;
   refreshCollapsibleCts = std::make_unique<platform::CancellationTokenSource>();
   RefreshAfter(interval, refreshCollapsibleCts->Token()).Forget();
 }
@@ -357,10 +346,10 @@ platform::Task<void> ScaffaAdServiceWrapper::RefreshAfter(int seconds, platform:
 void ScaffaAdServiceWrapper::HideBannerAd() {
   isShowBannerAd = false;
   CancelRefresh();
-  if (collapsibleBannerAd) collapsibleBannerAd->DestroyCollapsibleBannerAd();
+  if (deps_.collapsibleBannerAd) deps_.collapsibleBannerAd->DestroyCollapsibleBannerAd();
   if (bannerAdService) bannerAdService->HideBannedAd();
-  signalBus->Fire(playerdata::ScaffaOnUpdateBannerStateSignal(false));
-  log->Log("orlavilog: HideBannerAd");
+  deps_.signalBus->Fire(playerdata::ScaffaOnUpdateBannerStateSignal(false));
+  deps_.log->Log("orlavilog: HideBannerAd");
 }
 
 void ScaffaAdServiceWrapper::OnScreenChanged(const screenflow::ScreenPresenterPtr& presenter) {
@@ -388,8 +377,8 @@ void ScaffaAdServiceWrapper::OnApplicationPause(const foundation::ApplicationPau
     return;
   }
   const double away = std::max(0.0, Now()() - startBackgroundTime);
-  if (away < adServicesConfig->MinPauseSecondToShowAoaAd) {
-    log->Log(platform::Format("AOA background time: {0}", away));
+  if (away < deps_.adServicesConfig->MinPauseSecondToShowAoaAd) {
+    deps_.log->Log(platform::Format("AOA background time: {0}", away));
     return;
   }
   if (!isResumedFromAnotherServices) ShowAOAAdsIfAvailable(false);
@@ -400,26 +389,26 @@ bool ScaffaAdServiceWrapper::IsAdMobWrapper(const IAOAAdService& service) const 
 }
 
 void ScaffaAdServiceWrapper::ShowAOAAdsIfAvailable(bool isFirstOpen) {
-  if (!adServicesConfig->EnableAOAAd || !AttHelper::IsRequestTrackingComplete()) return;
+  if (!deps_.adServicesConfig->EnableAOAAd || !AttHelper::IsRequestTrackingComplete()) return;
   if (!isFirstOpen) {
-    signalBus->Fire(AppOpenEligibleSignal(""));
-    if (adServicesConfig->IsIntersInsteadAoaResume &&
+    deps_.signalBus->Fire(AppOpenEligibleSignal(""));
+    if (deps_.adServicesConfig->IsIntersInsteadAoaResume &&
         ShowInterstitialAd(Settings().mIntersInsteadAoaResumePlacement, nullptr, false)) {
-      log->Log("orlavilog: AdServiceWrapper: ShowAOAAdsIfAvailable: IsIntersInsteadAoaResume");
+      deps_.log->Log("orlavilog: AdServiceWrapper: ShowAOAAdsIfAvailable: IsIntersInsteadAoaResume");
       return;
     }
   }
   std::string list;
-  for (const auto& s : aoaAdServices) {
+  for (const auto& s : deps_.aoaAdServices) {
     if (!list.empty()) list += " | ";
     list += ClassName(*s) + " isReady: " + TrueFalse(s->IsAOAReady());
   }
-  log->Log(platform::Format("orlavilog: AdServiceWrapper: ShowAOAAdsIfAvailable: useAdmob: {0} | {1}",
-                            adServicesConfig->UseAoaAdmob, list));
-  for (const auto& s : aoaAdServices) {
+  deps_.log->Log(platform::Format("orlavilog: AdServiceWrapper: ShowAOAAdsIfAvailable: useAdmob: {0} | {1}",
+                                  deps_.adServicesConfig->UseAoaAdmob, list));
+  for (const auto& s : deps_.aoaAdServices) {
     if (!s->IsAOAReady()) continue;
-    if (IsAdMobWrapper(*s) != adServicesConfig->UseAoaAdmob) continue;
-    signalBus->Fire(AppOpenCalledSignal(""));
+    if (IsAdMobWrapper(*s) != deps_.adServicesConfig->UseAoaAdmob) continue;
+    deps_.signalBus->Fire(AppOpenCalledSignal(""));
     s->ShowAOAAds();
     isCheckedShowFirstOpen = true;
     isOpenedAOAFirstOpen = true;

@@ -71,7 +71,7 @@ class ScaffaAdServiceWrapper : public foundation::IInitializable, public foundat
   virtual bool IsRewardedAdReady(const std::string& place);
 
   ads::BannerLoadStrategy BannerLoadStrategy() const { return Settings().bannerLoadStrategy; }
-  double LoadingTimeToShowAOA() const { return adServicesConfig->AOALoadingThreshold; }
+  double LoadingTimeToShowAOA() const { return deps_.adServicesConfig->AOALoadingThreshold; }
   bool IsOpenedAOAFirstOpen() const { return isOpenedAOAFirstOpen; }
   bool IsResumedFromAnotherServices() const { return isResumedFromAnotherServices; }
   bool IsShowBannerAd() const { return isShowBannerAd; }
@@ -87,7 +87,7 @@ class ScaffaAdServiceWrapper : public foundation::IInitializable, public foundat
  protected:
   bool CanShowInterstitialAd(const std::string& place, bool force);
   void DoOnInterstitialFinishedAction(bool isShowSuccess);
-  const AdSettings& Settings() const { return thirdPartiesConfig->mAdvertisingSettings; }
+  const AdSettings& Settings() const { return deps_.thirdPartiesConfig->mAdvertisingSettings; }
 
  private:
   void InternalShowInterstitial(const std::shared_ptr<IAdServices>& service, const std::string& place,
@@ -105,19 +105,8 @@ class ScaffaAdServiceWrapper : public foundation::IInitializable, public foundat
   platform::Task<void> ClearResumedAfterOneSecond(platform::CancellationToken token);
   bool IsAdMobWrapper(const IAOAAdService& service) const;
 
-  std::shared_ptr<foundation::ILogService> log;
-  std::shared_ptr<AdServicesConfig> adServicesConfig;
-  std::shared_ptr<foundation::SignalBus> signalBus;
-  std::vector<std::shared_ptr<IAdServices>> adServices;
-  std::vector<std::shared_ptr<IMRECAdService>> mrecAdServices;
-  std::shared_ptr<playerdata::ScaffaAdsController> adsController;
-  std::shared_ptr<playerdata::ScaffaGameSessionDataController> gameSessionDataController;
-  std::vector<std::shared_ptr<IAOAAdService>> aoaAdServices;
-  std::shared_ptr<ToastController> toastController;
-  std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
-  std::shared_ptr<ThirdPartiesConfig> thirdPartiesConfig;
-  std::shared_ptr<screenflow::IScreenManager> screenManager;
-  std::shared_ptr<ICollapsibleBannerAd> collapsibleBannerAd;
+  /// The services as given; the service orders are read once, by the constructor.
+  Dependencies deps_;
 
   std::shared_ptr<IAdServices> bannerAdService;
   std::vector<std::shared_ptr<IAdServices>> interstitialAdServices;

@@ -67,6 +67,11 @@ void Brush::Awake() {
     container->TryResolve(ItemBlueprint);
     container->TryResolve(Screens);
   }
+  // The coloured picture lies over the tinted base (only the tip is left out of it). Equal sorting keys
+  // would leave the order to the renderer's batching, so the coloured sprite sorts one above the base.
+  if (baseRenderer && coloredRenderer && coloredRenderer->sortingLayerID() == baseRenderer->sortingLayerID() &&
+      coloredRenderer->sortingOrder() <= baseRenderer->sortingOrder())
+    coloredRenderer->setSortingOrder(baseRenderer->sortingOrder() + 1);
   if (SignalBus) {
     try {
       SignalBus->Subscribe<ChangeBrushSignal>(this, &Brush::OnChangeBrush);

@@ -1,6 +1,5 @@
 #include <exception>
 
-#include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "foundation/audio/AudioService.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
@@ -10,63 +9,16 @@
 #include "gameplay/states/GameStates.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Time.h"
-#include "playerdata/controllers/ScaffaLevelDataController.h"
 
 namespace gameplay {
-
-void GameStateServices::Track(const char* eventName, const char* key, int value) const {
-  if (!analyticHandler) return;
-  analytics::ParamMap properties;
-  properties.Add("level", levelDataController ? levelDataController->CurrentLevel() : 0);
-  properties.Add(key, value);
-  analyticHandler->Track(std::make_shared<analytics::CustomEvent>(eventName, std::move(properties)));
-}
-
-void GameStateServices::SoftImpact() const {
-  if (VibrationService) VibrationService->SoftImpact();
-}
-
-GameDrawingState::GameDrawingState(std::shared_ptr<gameplay::GameManager> gameManager,
-                                   std::shared_ptr<gameplay::Brush> brush,
-                                   std::shared_ptr<gameplay::CameraManager> cameraManager,
-                                   std::shared_ptr<foundation::SignalBus> signalBus,
-                                   std::shared_ptr<gameplay::MarkManager> markManager,
-                                   std::shared_ptr<gameplay::VFXManager> vfxManager,
-                                   std::shared_ptr<foundation::IAudioService> audioService,
-                                   std::shared_ptr<IGameVibration> vibrationService,
-                                   std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
-                                   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController)
-    : MarkManager_(std::move(markManager)), VFXManager_(std::move(vfxManager)) {
-  services_.GameManager = platform::Ref<gameplay::GameManager>(gameManager.get());
-  services_.Brush = platform::Ref<gameplay::Brush>(brush.get());
-  services_.CameraManager = platform::Ref<gameplay::CameraManager>(cameraManager.get());
-  services_.SignalBus = std::move(signalBus);
-  services_.AudioService = std::move(audioService);
-  services_.VibrationService = std::move(vibrationService);
-  services_.analyticHandler = std::move(analyticHandler);
-  services_.levelDataController = std::move(levelDataController);
-}
-
-LevelPart* GameDrawingState::CurrentPart() const {
-  auto* manager = services_.GameManager.get();
-  if (!manager || !manager->CurrentLevel) return nullptr;
-  auto& parts = manager->CurrentLevel->LevelParts;
-  if (currentPartIdx < 0 || currentPartIdx >= static_cast<int>(parts.size())) return nullptr;
-  return parts[static_cast<std::size_t>(currentPartIdx)].get();
-}
 
 void GameDrawingState::Enter() {
   if (!subscribed_) {
     services_.SignalBus->Subscribe<UndoSignal>(this, &GameDrawingState::OnUndo);
     subscribed_ = true;
   }
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::Hard);
-    brush->OnDrag = [this] { OnBrushDrag(); };
-    brush->OnUp = [this] { OnBrushUp(); };
-    brush->OnDown = [this] { OnBrushDown(); };
-    brush->IsIdle = true;
-  }
+  services_.TakeBrush(
+      BrushType::Hard, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   ResetDrawing();
   StartDrawing();
   if (auto* brush = services_.Brush.get()) brush->SetBrushColor({0, 0, 0, 1});
@@ -129,10 +81,7 @@ void GameDrawingState::OnBrushDrag() {
 }
 
 void GameDrawingState::OnBrushUp() {
-  if (hapticDisposable) {
-    hapticDisposable->Dispose();
-    hapticDisposable.reset();
-  }
+  StopFeedback(hapticDisposable);
   if (auto* brush = services_.Brush.get()) brush->IsIdle = true;
   auto* part = CurrentPart();
   if (!part || !part->CorrectLine) return;
@@ -174,17 +123,8 @@ void GameDrawingState::OnUndo() {
 
 void GameDrawingState::Exit() {
   partCts_.Cancel();
-  if (hapticDisposable) {
-    hapticDisposable->Dispose();
-    hapticDisposable.reset();
-  }
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::None);
-    brush->OnDrag = nullptr;
-    brush->OnDown = nullptr;
-    brush->OnUp = nullptr;
-    brush->IsIdle = true;
-  }
+  StopFeedback(hapticDisposable);
+  services_.ReleaseBrush();
   if (MarkManager_) MarkManager_->DespawnMark();
   if (subscribed_) {
     subscribed_ = false;

@@ -17,24 +17,6 @@
 
 namespace gameplay {
 
-GameGalleryModeState::GameGalleryModeState(
-    std::shared_ptr<gameplay::GameManager> gameManager, std::shared_ptr<gameplay::Brush> brush,
-    std::shared_ptr<gameplay::CameraManager> cameraManager,
-    std::shared_ptr<highlight::HighlightController> highlightController,
-    std::shared_ptr<gameplay::UserLocalData> userLocalData, std::shared_ptr<IGameFlowScreens> flowScreens,
-    std::shared_ptr<analytics::IInternetService> internetService, std::shared_ptr<IGameplayScreens> screens,
-    std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController)
-    : HighlightController(std::move(highlightController)),
-      UserLocalData(std::move(userLocalData)),
-      FlowScreens(std::move(flowScreens)),
-      internetService(std::move(internetService)),
-      screens(std::move(screens)),
-      settingDataController(std::move(settingDataController)) {
-  services_.GameManager = platform::Ref<gameplay::GameManager>(gameManager.get());
-  services_.Brush = platform::Ref<gameplay::Brush>(brush.get());
-  services_.CameraManager = platform::Ref<gameplay::CameraManager>(cameraManager.get());
-}
-
 gameplay::Gallery* GameGalleryModeState::Gallery() const {
   auto* manager = services_.GameManager.get();
   return manager ? manager->CurrentGallery.get() : nullptr;
@@ -42,10 +24,7 @@ gameplay::Gallery* GameGalleryModeState::Gallery() const {
 
 GalleryPart* GameGalleryModeState::CurrentPart() const {
   auto* gallery = Gallery();
-  if (!gallery) return nullptr;
-  const auto& parts = gallery->GalleryParts();
-  if (currentPartIdx < 0 || currentPartIdx >= static_cast<int>(parts.size())) return nullptr;
-  return parts[static_cast<std::size_t>(currentPartIdx)].get();
+  return gallery ? PartAt(gallery->GalleryParts(), currentPartIdx) : nullptr;
 }
 
 int GameGalleryModeState::GalleryID() const {
@@ -54,20 +33,9 @@ int GameGalleryModeState::GalleryID() const {
   return gallery->Id();
 }
 
-void GameGalleryModeState::CancelAsk() {
-  if (!askForCompleteCts) return;
-  askForCompleteCts->Cancel();
-  askForCompleteCts.reset();
-}
-
 void GameGalleryModeState::Enter() {
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::Soft);
-    brush->OnDown = [this] { OnBrushDown(); };
-    brush->OnDrag = [this] { OnBrushDrag(); };
-    brush->OnUp = [this] { OnBrushUp(); };
-    brush->IsIdle = true;
-  }
+  services_.TakeBrush(
+      BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   isDragging = false;
   auto* manager = services_.GameManager.get();
   if (manager && manager->BgmAudioSource) manager->BgmAudioSource->Stop();
@@ -129,11 +97,7 @@ void GameGalleryModeState::Tick() {
 
 void GameGalleryModeState::OnBrushDown() {
   if (auto* part = CurrentPart(); part && part->PaintingPoint) part->PaintingPoint->setEnableEmitter(true);
-  if (auto* brush = services_.Brush.get()) {
-    const platform::Vector3 pointer = brush->PointerWorldPosition, tip = brush->DrawPosition();
-    dragOffset = {pointer.x - tip.x, pointer.y - tip.y, 0};
-    brush->IsIdle = false;
-  }
+  if (auto* brush = services_.Brush.get()) dragOffset = HoldBrush(*brush);
   isDragging = true;
 }
 
@@ -141,19 +105,7 @@ void GameGalleryModeState::OnBrushDrag() {
   if (!isDragging) return;
   auto* brush = services_.Brush.get();
   if (!brush) return;
-  const float t = std::clamp(10 * platform::Time::deltaTime(), 0.f, 1.f);
-  const platform::Vector3 tip = brush->DrawPosition();
-  const platform::Vector3 pointer = brush->PointerWorldPosition;
-  float x = tip.x + (pointer.x - dragOffset.x - tip.x) * t;
-  float y = tip.y + (pointer.y - dragOffset.y - tip.y) * t;
-  if (auto* cam = platform::Camera::main()) {
-    const platform::Vector3 c = cam->transform()->position();
-    const float s = cam->orthographicSize;
-    const float h = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) * s;
-    x = c.x + std::clamp(x - c.x, -h, h);
-    y = c.y + std::clamp(y - c.y, -s, s);
-  }
-  brush->SetDrawPosition({x, y, tip.z});
+  DragBrushTowardsPointer(*brush, dragOffset);
 }
 
 void GameGalleryModeState::OnBrushUp() {
@@ -198,13 +150,7 @@ void GameGalleryModeState::LevelEnded() {
 void GameGalleryModeState::Exit() {
   ++generation_;
   CancelAsk();
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::None);
-    brush->OnDrag = nullptr;
-    brush->OnDown = nullptr;
-    brush->OnUp = nullptr;
-    brush->IsIdle = true;
-  }
+  services_.ReleaseBrush();
   if (auto* manager = services_.GameManager.get()) {
     if (manager->BGMGalleryAudioSource) manager->BGMGalleryAudioSource->Stop();
     if (manager->BgmAudioSource) manager->BgmAudioSource->Play();

@@ -16,69 +16,9 @@
 
 namespace gameplay {
 
-namespace {
-
-/// Eases the brush tip towards the pointer (minus the press offset), kept inside the main camera's view.
-void DragBrushTowardsPointer(Brush& brush, platform::Vector2 offset) {
-  const float t = std::clamp(10 * platform::Time::deltaTime(), 0.f, 1.f);
-  const platform::Vector3 tip = brush.DrawPosition();
-  const platform::Vector3 pointer = brush.PointerWorldPosition;
-  const float tx = pointer.x - offset.x, ty = pointer.y - offset.y;
-  float x = tip.x + (tx - tip.x) * t;
-  float y = tip.y + (ty - tip.y) * t;
-  if (auto* cam = platform::Camera::main()) {
-    const platform::Vector3 c = cam->transform()->position();
-    const float s = cam->orthographicSize;
-    const float h = static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) * s;
-    x = c.x + std::clamp(x - c.x, -h, h);
-    y = c.y + std::clamp(y - c.y, -s, s);
-  }
-  brush.SetDrawPosition({x, y, tip.z});
-}
-
-}  // namespace
-
-GamePaintingState::GamePaintingState(std::shared_ptr<gameplay::GameManager> gameManager,
-                                     std::shared_ptr<gameplay::Brush> brush,
-                                     std::shared_ptr<gameplay::CameraManager> cameraManager,
-                                     std::shared_ptr<foundation::SignalBus> signalBus,
-                                     std::shared_ptr<highlight::HighlightController> highlightController,
-                                     std::shared_ptr<foundation::IAudioService> audioService,
-                                     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
-                                     std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
-                                     std::shared_ptr<gameplay::UserLocalData> userLocalData)
-    : HighlightController(std::move(highlightController)), UserLocalData(std::move(userLocalData)) {
-  services_.GameManager = platform::Ref<gameplay::GameManager>(gameManager.get());
-  services_.Brush = platform::Ref<gameplay::Brush>(brush.get());
-  services_.CameraManager = platform::Ref<gameplay::CameraManager>(cameraManager.get());
-  services_.SignalBus = std::move(signalBus);
-  services_.AudioService = std::move(audioService);
-  services_.analyticHandler = std::move(analyticHandler);
-  services_.levelDataController = std::move(levelDataController);
-}
-
-LevelPart* GamePaintingState::CurrentPart() const {
-  auto* manager = services_.GameManager.get();
-  if (!manager || !manager->CurrentLevel) return nullptr;
-  auto& parts = manager->CurrentLevel->LevelParts;
-  if (currentPartIdx < 0 || currentPartIdx >= static_cast<int>(parts.size())) return nullptr;
-  return parts[static_cast<std::size_t>(currentPartIdx)].get();
-}
-
-void GamePaintingState::CancelAsk() {
-  if (!askForCompleteCts) return;
-  askForCompleteCts->Cancel();
-  askForCompleteCts.reset();
-}
-
 void GamePaintingState::Enter() {
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::Soft);
-    brush->OnDown = [this] { OnBrushDown(); };
-    brush->OnDrag = [this] { OnBrushDrag(); };
-    brush->OnUp = [this] { OnBrushUp(); };
-    brush->IsIdle = true;
-  }
+  services_.TakeBrush(
+      BrushType::Soft, [this] { OnBrushDown(); }, [this] { OnBrushDrag(); }, [this] { OnBrushUp(); });
   isDragging = false;
   dragOffset = {};
   auto* manager = services_.GameManager.get();
@@ -154,11 +94,7 @@ void GamePaintingState::OnBrushDown() {
   if (part && part->HasLiveRegion())
     if (auto* point = part->PaintingRegion->paintingPoint()) point->setEnableEmitter(true);
   if (auto* manager = services_.GameManager.get()) hapticDisposable = manager->UsePaintingHaptic();
-  if (auto* brush = services_.Brush.get()) {
-    const platform::Vector3 pointer = brush->PointerWorldPosition, tip = brush->DrawPosition();
-    dragOffset = {pointer.x - tip.x, pointer.y - tip.y};
-    brush->IsIdle = false;
-  }
+  if (auto* brush = services_.Brush.get()) dragOffset = HoldBrush(*brush);
   isDragging = true;
 }
 
@@ -171,10 +107,7 @@ void GamePaintingState::OnBrushUp() {
   auto* part = CurrentPart();
   if (part && part->HasLiveRegion())
     if (auto* point = part->PaintingRegion->paintingPoint()) point->setEnableEmitter(false);
-  if (hapticDisposable) {
-    hapticDisposable->Dispose();
-    hapticDisposable.reset();
-  }
+  StopFeedback(hapticDisposable);
   if (auto* brush = services_.Brush.get()) brush->IsIdle = false;
   if (!selectedColor) return;
   isDragging = false;
@@ -245,19 +178,9 @@ void GamePaintingState::OnUndo() {
 
 void GamePaintingState::Exit() {
   ++generation_;
-  if (colorCts_) colorCts_->Cancel();
-  colorCts_.reset();
-  if (hapticDisposable) {
-    hapticDisposable->Dispose();
-    hapticDisposable.reset();
-  }
-  if (auto* brush = services_.Brush.get()) {
-    brush->SetBrushType(BrushType::None);
-    brush->OnDrag = nullptr;
-    brush->OnDown = nullptr;
-    brush->OnUp = nullptr;
-    brush->IsIdle = true;
-  }
+  CancelRequest(colorCts_);
+  StopFeedback(hapticDisposable);
+  services_.ReleaseBrush();
   CancelAsk();
   if (subscribed_) {
     subscribed_ = false;

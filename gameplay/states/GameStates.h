@@ -2,6 +2,7 @@
 /// The game state machine and its seven states: the road of a level (load, wait for the start, trace the
 /// lines, paint the parts, finish) and of a gallery (paint its parts, finish).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,6 +41,7 @@ class ScaffaSettingDataController;
 namespace gameplay {
 
 class Brush;
+enum class BrushType;
 class CameraManager;
 class GameManager;
 class Gallery;
@@ -160,6 +162,15 @@ class GameGalleryCompletedState : public GameStateBase {
 
 /// The services the tracing and painting states share.
 struct GameStateServices {
+  GameStateServices(const std::shared_ptr<gameplay::GameManager>& gameManager,
+                    const std::shared_ptr<gameplay::Brush>& brush,
+                    const std::shared_ptr<gameplay::CameraManager>& cameraManager,
+                    std::shared_ptr<foundation::SignalBus> signalBus = {},
+                    std::shared_ptr<foundation::IAudioService> audioService = {},
+                    std::shared_ptr<IGameVibration> vibrationService = {},
+                    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler = {},
+                    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController = {});
+
   platform::Ref<gameplay::GameManager> GameManager;
   platform::Ref<gameplay::Brush> Brush;
   platform::Ref<gameplay::CameraManager> CameraManager;
@@ -170,7 +181,40 @@ struct GameStateServices {
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
   void Track(const char* eventName, const char* key, int value) const;
   void SoftImpact() const;
+  /// The part at `index` of the level on the board; null without a level or outside its parts.
+  LevelPart* LevelPartAt(int index) const;
+  /// Shows the brush as `type`, at rest, with the state's press, drag and release handlers.
+  void TakeBrush(BrushType type, std::function<void()> onDown, std::function<void()> onDrag,
+                 std::function<void()> onUp) const;
+  /// Hides the brush, at rest and without handlers.
+  void ReleaseBrush() const;
 };
+
+/// The element at `index` of a list of handles, or null outside it.
+template <class Parts>
+auto PartAt(const Parts& parts, int index) -> decltype(parts.front().get()) {
+  if (index < 0 || index >= static_cast<int>(parts.size())) return nullptr;
+  return parts[static_cast<std::size_t>(index)].get();
+}
+
+/// The brush leaves its rest to follow the pointer; gives where the pointer holds it, from the tip.
+platform::Vector2 HoldBrush(Brush& brush);
+/// Eases the brush tip towards the pointer (minus the hold offset), kept inside the main camera's view.
+void DragBrushTowardsPointer(Brush& brush, platform::Vector2 offset);
+
+/// Cancels a pending request (a colour wait, a complete button) and forgets its source, when there is one.
+inline void CancelRequest(std::unique_ptr<platform::CancellationTokenSource>& source) {
+  if (!source) return;
+  source->Cancel();
+  source.reset();
+}
+
+/// Ends a running feedback loop (a tracing or painting sound), when there is one.
+inline void StopFeedback(std::shared_ptr<DisposableAction>& running) {
+  if (!running) return;
+  running->Dispose();
+  running.reset();
+}
 
 class GameDrawingState : public GameStateBase {
  public:
@@ -183,7 +227,11 @@ class GameDrawingState : public GameStateBase {
                    std::shared_ptr<VFXManager> vfxManager, std::shared_ptr<foundation::IAudioService> audioService,
                    std::shared_ptr<IGameVibration> vibrationService,
                    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
-                   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController);
+                   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController)
+      : services_(gameManager, brush, cameraManager, std::move(signalBus), std::move(audioService),
+                  std::move(vibrationService), std::move(analyticHandler), std::move(levelDataController)),
+        MarkManager_(std::move(markManager)),
+        VFXManager_(std::move(vfxManager)) {}
   void Enter() override;
   void Exit() override;
   void OnBrushDown();
@@ -196,7 +244,7 @@ class GameDrawingState : public GameStateBase {
     currentPartIdx = value;
     isCurrentPartChanged = true;
   }
-  LevelPart* CurrentPart() const;
+  LevelPart* CurrentPart() const { return services_.LevelPartAt(currentPartIdx); }
 
  private:
   void ResetDrawing();
@@ -225,7 +273,11 @@ class GamePaintingState : public GameStateBase, public foundation::ITickable {
                     std::shared_ptr<foundation::IAudioService> audioService,
                     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                     std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
-                    std::shared_ptr<gameplay::UserLocalData> userLocalData);
+                    std::shared_ptr<gameplay::UserLocalData> userLocalData)
+      : services_(gameManager, brush, cameraManager, std::move(signalBus), std::move(audioService), nullptr,
+                  std::move(analyticHandler), std::move(levelDataController)),
+        HighlightController(std::move(highlightController)),
+        UserLocalData(std::move(userLocalData)) {}
   void Enter() override;
   void Exit() override;
   void Tick() override;
@@ -235,7 +287,7 @@ class GamePaintingState : public GameStateBase, public foundation::ITickable {
   void OnUndo();
 
   int CurrentPartIdx() const { return currentPartIdx; }
-  LevelPart* CurrentPart() const;
+  LevelPart* CurrentPart() const { return services_.LevelPartAt(currentPartIdx); }
   const std::optional<platform::Color>& SelectedColor() const { return selectedColor; }
   bool IsAskingForComplete() const { return askForCompleteCts != nullptr; }
 
@@ -244,7 +296,7 @@ class GamePaintingState : public GameStateBase, public foundation::ITickable {
   void LevelEnded();
   platform::Task<void> WaitColor(int generation);
   platform::Task<void> AskComplete(int generation);
-  void CancelAsk();
+  void CancelAsk() { CancelRequest(askForCompleteCts); }
 
   GameStateServices services_;
   std::shared_ptr<highlight::HighlightController> HighlightController;
@@ -268,9 +320,17 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
                        std::shared_ptr<gameplay::CameraManager> cameraManager,
                        std::shared_ptr<highlight::HighlightController> highlightController,
                        std::shared_ptr<gameplay::UserLocalData> userLocalData,
-                       std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
+                       std::shared_ptr<IGameFlowScreens> flowScreens,
+                       std::shared_ptr<analytics::IInternetService> internetService,
                        std::shared_ptr<IGameplayScreens> screens,
-                       std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController);
+                       std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController)
+      : services_(gameManager, brush, cameraManager),
+        HighlightController(std::move(highlightController)),
+        UserLocalData(std::move(userLocalData)),
+        FlowScreens(std::move(flowScreens)),
+        internetService(std::move(internetService)),
+        screens(std::move(screens)),
+        settingDataController(std::move(settingDataController)) {}
   void Enter() override;
   void Exit() override;
   void Tick() override;
@@ -290,7 +350,7 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
   platform::Task<void> OpenScreenThenPaint(int generation);
   platform::Task<void> AskComplete(int generation);
   platform::Task<void> CheckInternetStatus();
-  void CancelAsk();
+  void CancelAsk() { CancelRequest(askForCompleteCts); }
 
   GameStateServices services_;
   std::shared_ptr<highlight::HighlightController> HighlightController;
@@ -301,7 +361,7 @@ class GameGalleryModeState : public GameStateBase, public foundation::ITickable 
   std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController;
   std::unique_ptr<platform::CancellationTokenSource> askForCompleteCts;
   int currentPartIdx = 0;
-  platform::Vector3 dragOffset{};
+  platform::Vector2 dragOffset{};
   bool isDragging = false;
   int generation_ = 0;
 };

@@ -27,38 +27,24 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   loopType_ = type;
   return *this;
 }
-Tween& Tween::SetUpdate(bool ignoreTimeScale) {
-  unscaled_ = ignoreTimeScale;
-  return *this;
-}
+Tween& Tween::SetUpdate(bool ignoreTimeScale) { return Store(unscaled_, ignoreTimeScale); }
 Tween& Tween::SetTarget(const void* key, std::function<bool()> alive) {
   targetKey_ = key;
-  targetAlive_ = std::move(alive);
-  return *this;
+  return Store(targetAlive_, std::move(alive));
 }
-Tween& Tween::SetAutoKill(bool autoKill) {
-  autoKill_ = autoKill;
-  return *this;
-}
-Tween& Tween::OnStart(TweenCallback cb) {
-  onStart_ = std::move(cb);
-  return *this;
-}
-Tween& Tween::OnUpdate(TweenCallback cb) {
-  onUpdate_ = std::move(cb);
-  return *this;
-}
-Tween& Tween::OnStepComplete(TweenCallback cb) {
-  onStepComplete_ = std::move(cb);
-  return *this;
-}
-Tween& Tween::OnComplete(TweenCallback cb) {
-  onComplete_ = std::move(cb);
-  return *this;
-}
-Tween& Tween::OnKill(TweenCallback cb) {
-  onKill_ = std::move(cb);
-  return *this;
+Tween& Tween::SetAutoKill(bool autoKill) { return Store(autoKill_, autoKill); }
+Tween& Tween::OnStart(TweenCallback cb) { return Store(onStart_, std::move(cb)); }
+Tween& Tween::OnUpdate(TweenCallback cb) { return Store(onUpdate_, std::move(cb)); }
+Tween& Tween::OnStepComplete(TweenCallback cb) { return Store(onStepComplete_, std::move(cb)); }
+Tween& Tween::OnComplete(TweenCallback cb) { return Store(onComplete_, std::move(cb)); }
+Tween& Tween::OnKill(TweenCallback cb) { return Store(onKill_, std::move(cb)); }
+
+bool Tween::EnsureStarted() {
+  if (started_) return true;
+  started_ = true;
+  Startup();
+  if (onStart_) onStart_();
+  return active_;
 }
 
 float Tween::FullDuration() const {
@@ -94,12 +80,7 @@ void Tween::GotoElapsed(double elapsed) {
     complete_ = false;
     return;
   }
-  if (!started_) {
-    started_ = true;
-    Startup();
-    if (onStart_) onStart_();
-    if (!active_) return;
-  }
+  if (!EnsureStarted()) return;
   int loops = EffectiveLoops();
   if (nested_ && loops < 0) loops = 1;
   double local = elapsed - delay_;
@@ -161,12 +142,7 @@ void Tween::Complete() {
     Kill();
     return;
   }
-  if (!started_) {
-    started_ = true;
-    Startup();
-    if (onStart_) onStart_();
-    if (!active_) return;
-  }
+  if (!EnsureStarted()) return;
   ApplyAt(completedLoops_, duration_);
   complete_ = true;
   if (onComplete_) onComplete_();

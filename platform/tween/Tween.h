@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -91,6 +92,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   friend class TweenManager;
   friend class Sequence;
+  /// The setters' shared step: stores the value and hands the tween back for chaining.
+  template <class T, class V>
+  Tween& Store(T& field, V&& value) {
+    field = std::forward<V>(value);
+    return *this;
+  }
+  /// Starts the tween the first time it runs; false when its start callback killed it.
+  bool EnsureStarted();
   /// Moves to `elapsed` seconds since the start (delay included), firing callbacks on the way.
   void GotoElapsed(double elapsed);
   void Advance(double dt) { GotoElapsed(elapsed_ + dt); }

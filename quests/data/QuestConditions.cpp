@@ -25,16 +25,8 @@ TypeId OpenScreenRedirectTarget::GetTypeHandle() const { return TypeId::Of<Handl
 
 // ---- handlers ----------------------------------------------------------------------------------------
 
-void CollectCurrencyCondition::Progress::Handler::Initialize() {
-  signalBus_->Subscribe<playerdata::OnUpdateCurrencySignal>(this, &Handler::OnUpdateCurrency);
-  subscribed_ = true;
-}
-void CollectCurrencyCondition::Progress::Handler::Dispose() {
-  if (subscribed_) signalBus_->TryUnsubscribe<playerdata::OnUpdateCurrencySignal>(this, &Handler::OnUpdateCurrency);
-  subscribed_ = false;
-}
-void CollectCurrencyCondition::Progress::Handler::OnUpdateCurrency(const playerdata::OnUpdateCurrencySignal& signal) {
-  if (signal.Id == Condition->CurrencyId) Progress->Count += signal.Amount;
+int CollectCurrencyCondition::Progress::Handler::Counted(const playerdata::OnUpdateCurrencySignal& signal) const {
+  return signal.Id == Condition->CurrencyId ? signal.Amount : 0;
 }
 
 void CompleteQuestCondition::Progress::Handler::Initialize() {
@@ -51,30 +43,10 @@ float CompleteQuestCondition::Progress::Handler::CurrentProgress() {
   return quest && HasFlag(quest->Status(), QuestStatus::Completed) ? 1.0f : 0.0f;
 }
 
-void CompleteQuestCountCondition::Progress::Handler::Initialize() {
-  signalBus_->Subscribe<QuestStatusChangedSignal>(this, &Handler::OnQuestStatusChanged);
-  subscribed_ = true;
-}
-void CompleteQuestCountCondition::Progress::Handler::Dispose() {
-  if (subscribed_) signalBus_->TryUnsubscribe<QuestStatusChangedSignal>(this, &Handler::OnQuestStatusChanged);
-  subscribed_ = false;
-}
-void CompleteQuestCountCondition::Progress::Handler::OnQuestStatusChanged(const QuestStatusChangedSignal& signal) {
+int CompleteQuestCountCondition::Progress::Handler::Counted(const QuestStatusChangedSignal& signal) const {
   const auto& quest = signal.QuestController;
-  if (!quest || quest->Status() != QuestStatus::NotCollected) return;
-  if (!Condition->Tag || quest->Record->HasTag(*Condition->Tag)) ++Progress->Count;
-}
-
-void WinLevelCountCondition::Progress::Handler::Initialize() {
-  signalBus_->Subscribe<playerdata::LevelEndedSignal>(this, &Handler::OnLevelEnded);
-  subscribed_ = true;
-}
-void WinLevelCountCondition::Progress::Handler::Dispose() {
-  if (subscribed_) signalBus_->TryUnsubscribe<playerdata::LevelEndedSignal>(this, &Handler::OnLevelEnded);
-  subscribed_ = false;
-}
-void WinLevelCountCondition::Progress::Handler::OnLevelEnded(const playerdata::LevelEndedSignal& signal) {
-  if (signal.IsWin) ++Progress->Count;
+  if (!quest || quest->Status() != QuestStatus::NotCollected) return 0;
+  return !Condition->Tag || quest->Record->HasTag(*Condition->Tag) ? 1 : 0;
 }
 
 // ---- calendar ----------------------------------------------------------------------------------------

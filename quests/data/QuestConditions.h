@@ -19,19 +19,41 @@ class ScaffaQuestManager;
 class ScaffaQuestController;
 struct QuestStatusChangedSignal;
 
-class CollectCurrencyCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<CollectCurrencyCondition, CollectCurrencyCondition::Progress> {
+/// A handler that adds to its progress's Count on each `TSignal` while it watches, up to the condition's
+/// Count; `Counted` says how much one signal adds (0 for one that does not count).
+template <class TCondition, class TProgress, class TSignal>
+class SignalCountHandler : public BaseCondition::BaseProgress::BaseHandler<TCondition, TProgress> {
  public:
-  explicit Handler(std::shared_ptr<foundation::SignalBus> signalBus) : signalBus_(std::move(signalBus)) {}
-  void Initialize() override;
-  void Dispose() override;
-  float CurrentProgress() override { return static_cast<float>(Progress->Count); }
-  float MaxProgress() override { return static_cast<float>(Condition->Count); }
+  explicit SignalCountHandler(std::shared_ptr<foundation::SignalBus> signalBus) : signalBus_(std::move(signalBus)) {}
+  void Initialize() override {
+    signalBus_->Subscribe<TSignal>(this, &SignalCountHandler::OnSignal);
+    subscribed_ = true;
+  }
+  void Dispose() override {
+    if (subscribed_) signalBus_->TryUnsubscribe<TSignal>(this, &SignalCountHandler::OnSignal);
+    subscribed_ = false;
+  }
+  float CurrentProgress() override { return static_cast<float>(this->Progress->Count); }
+  float MaxProgress() override { return static_cast<float>(this->Condition->Count); }
+
+ protected:
+  [[nodiscard]] virtual int Counted(const TSignal& signal) const = 0;
 
  private:
-  void OnUpdateCurrency(const playerdata::OnUpdateCurrencySignal& signal);
+  void OnSignal(const TSignal& signal) { this->Progress->Count += Counted(signal); }
   std::shared_ptr<foundation::SignalBus> signalBus_;
   bool subscribed_ = false;
+};
+
+class CollectCurrencyCondition::Progress::Handler
+    : public SignalCountHandler<CollectCurrencyCondition, CollectCurrencyCondition::Progress,
+                                playerdata::OnUpdateCurrencySignal> {
+ public:
+  using SignalCountHandler::SignalCountHandler;
+
+ protected:
+  /// The amount, of this condition's currency only.
+  [[nodiscard]] int Counted(const playerdata::OnUpdateCurrencySignal& signal) const override;
 };
 
 class CompleteQuestCondition::Progress::Handler
@@ -50,19 +72,14 @@ class CompleteQuestCondition::Progress::Handler
 };
 
 class CompleteQuestCountCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<CompleteQuestCountCondition,
-                                                      CompleteQuestCountCondition::Progress> {
+    : public SignalCountHandler<CompleteQuestCountCondition, CompleteQuestCountCondition::Progress,
+                                QuestStatusChangedSignal> {
  public:
-  explicit Handler(std::shared_ptr<foundation::SignalBus> signalBus) : signalBus_(std::move(signalBus)) {}
-  void Initialize() override;
-  void Dispose() override;
-  float CurrentProgress() override { return static_cast<float>(Progress->Count); }
-  float MaxProgress() override { return static_cast<float>(Condition->Count); }
+  using SignalCountHandler::SignalCountHandler;
 
- private:
-  void OnQuestStatusChanged(const QuestStatusChangedSignal& signal);
-  std::shared_ptr<foundation::SignalBus> signalBus_;
-  bool subscribed_ = false;
+ protected:
+  /// One for a quest that has just become completed (and not yet collected), with the tag when one is asked.
+  [[nodiscard]] int Counted(const QuestStatusChangedSignal& signal) const override;
 };
 
 class ReachLevelCondition::Progress::Handler
@@ -76,40 +93,36 @@ class ReachLevelCondition::Progress::Handler
   std::shared_ptr<playerdata::ScaffaLevelDataController> levels_;
 };
 
-class AfterTimeCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<AfterTimeCondition, AfterTimeCondition::Progress> {
+/// What the time handlers share: the clock, and a condition that is met or not.
+template <class TCondition>
+class ClockHandler : public BaseCondition::BaseProgress::BaseHandler<TCondition, typename TCondition::Progress> {
  public:
-  explicit Handler(std::shared_ptr<QuestClock> clock) : clock_(std::move(clock)) {}
+  explicit ClockHandler(std::shared_ptr<QuestClock> clock) : clock_(std::move(clock)) {}
+  float MaxProgress() override { return 1; }
+
+ protected:
+  std::shared_ptr<QuestClock> clock_;
+};
+
+class AfterTimeCondition::Progress::Handler : public ClockHandler<AfterTimeCondition> {
+ public:
+  using ClockHandler::ClockHandler;
   float CurrentProgress() override { return clock_->UtcNow() > Condition->Begin ? 1.0f : 0.0f; }
-  float MaxProgress() override { return 1; }
-
- private:
-  std::shared_ptr<QuestClock> clock_;
 };
 
-class BeforeTimeCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<BeforeTimeCondition, BeforeTimeCondition::Progress> {
+class BeforeTimeCondition::Progress::Handler : public ClockHandler<BeforeTimeCondition> {
  public:
-  explicit Handler(std::shared_ptr<QuestClock> clock) : clock_(std::move(clock)) {}
+  using ClockHandler::ClockHandler;
   float CurrentProgress() override { return clock_->UtcNow() < Condition->End ? 1.0f : 0.0f; }
-  float MaxProgress() override { return 1; }
-
- private:
-  std::shared_ptr<QuestClock> clock_;
 };
 
-class InTimeRangeCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<InTimeRangeCondition, InTimeRangeCondition::Progress> {
+class InTimeRangeCondition::Progress::Handler : public ClockHandler<InTimeRangeCondition> {
  public:
-  explicit Handler(std::shared_ptr<QuestClock> clock) : clock_(std::move(clock)) {}
+  using ClockHandler::ClockHandler;
   float CurrentProgress() override {
     const UtcTime now = clock_->UtcNow();
     return now > Condition->Begin && now < Condition->End ? 1.0f : 0.0f;
   }
-  float MaxProgress() override { return 1; }
-
- private:
-  std::shared_ptr<QuestClock> clock_;
 };
 
 /// The calendar sums of the period conditions, on UTC dates.
@@ -125,13 +138,12 @@ struct QuestCalendar {
 
 /// What the three period handlers share: the stamp taken on first service.
 template <class TCondition>
-class PeriodHandler : public BaseCondition::BaseProgress::BaseHandler<TCondition, typename TCondition::Progress> {
+class PeriodHandler : public ClockHandler<TCondition> {
  public:
-  explicit PeriodHandler(std::shared_ptr<QuestClock> clock) : clock_(std::move(clock)) {}
+  using ClockHandler<TCondition>::ClockHandler;
   void Initialize() override {
-    if (!this->Progress->StartTime) this->Progress->StartTime = clock_->UtcNow();
+    if (!this->Progress->StartTime) this->Progress->StartTime = this->clock_->UtcNow();
   }
-  float MaxProgress() override { return 1; }
 
  protected:
   /// The stamp; evaluating before Initialize is a fault of the caller.
@@ -139,7 +151,6 @@ class PeriodHandler : public BaseCondition::BaseProgress::BaseHandler<TCondition
     if (!this->Progress->StartTime) throw std::logic_error("Nullable object must have a value.");
     return *this->Progress->StartTime;
   }
-  std::shared_ptr<QuestClock> clock_;
 };
 
 class NewDayCondition::Progress::Handler : public PeriodHandler<NewDayCondition> {
@@ -181,18 +192,13 @@ class WatchAdCountCondition::Progress::Handler
 };
 
 class WinLevelCountCondition::Progress::Handler
-    : public BaseCondition::BaseProgress::BaseHandler<WinLevelCountCondition, WinLevelCountCondition::Progress> {
+    : public SignalCountHandler<WinLevelCountCondition, WinLevelCountCondition::Progress,
+                                playerdata::LevelEndedSignal> {
  public:
-  explicit Handler(std::shared_ptr<foundation::SignalBus> signalBus) : signalBus_(std::move(signalBus)) {}
-  void Initialize() override;
-  void Dispose() override;
-  float CurrentProgress() override { return static_cast<float>(Progress->Count); }
-  float MaxProgress() override { return static_cast<float>(Condition->Count); }
+  using SignalCountHandler::SignalCountHandler;
 
- private:
-  void OnLevelEnded(const playerdata::LevelEndedSignal& signal);
-  std::shared_ptr<foundation::SignalBus> signalBus_;
-  bool subscribed_ = false;
+ protected:
+  [[nodiscard]] int Counted(const playerdata::LevelEndedSignal& signal) const override { return signal.IsWin ? 1 : 0; }
 };
 
 /// Counts every signal of `TSignal` while watched. A concrete condition derives from it, names its progress
@@ -202,24 +208,12 @@ class BaseSignalCountCondition : public BaseCondition {
  public:
   class Progress : public CountProgress {
    public:
-    class Handler : public BaseCondition::BaseProgress::BaseHandler<BaseSignalCountCondition, Progress> {
+    class Handler : public SignalCountHandler<BaseSignalCountCondition, Progress, TSignal> {
      public:
-      explicit Handler(std::shared_ptr<foundation::SignalBus> signalBus) : signalBus_(std::move(signalBus)) {}
-      void Initialize() override {
-        token_ = signalBus_->Subscribe<TSignal>([this] { ++this->Progress->Count; });
-        subscribed_ = true;
-      }
-      void Dispose() override {
-        if (subscribed_) signalBus_->TryUnsubscribe<TSignal>(token_);
-        subscribed_ = false;
-      }
-      float CurrentProgress() override { return static_cast<float>(this->Progress->Count); }
-      float MaxProgress() override { return static_cast<float>(this->Condition->Count); }
+      using SignalCountHandler<BaseSignalCountCondition, Progress, TSignal>::SignalCountHandler;
 
-     private:
-      std::shared_ptr<foundation::SignalBus> signalBus_;
-      foundation::SubscriptionToken token_;
-      bool subscribed_ = false;
+     protected:
+      [[nodiscard]] int Counted(const TSignal&) const override { return 1; }
     };
     [[nodiscard]] platform::TypeId HandlerType() const override { return platform::TypeId::Of<Handler>(); }
   };

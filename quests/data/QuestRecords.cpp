@@ -60,6 +60,8 @@ void RegisterQuestRecordTypes(platform::TypeRegistry& r) {
   JsonType(r.Register<CountProgress>().Base<BaseCondition::BaseProgress>().Abstract()).Member("Count", &CountProgress::Count);
   JsonType(r.Register<StartTimeProgress>().Base<BaseCondition::BaseProgress>().Abstract())
       .Member("StartTime", &StartTimeProgress::StartTime);
+  JsonType(r.Register<StartCountProgress>().Base<BaseCondition::BaseProgress>().Abstract())
+      .Member("StartCount", &StartCountProgress::StartCount);
   r.Register<EmptyProgress>().Base<BaseCondition::BaseProgress>().Abstract();
 
   JsonType(r.Register<CollectCurrencyCondition>().Base<BaseCondition>())
@@ -89,8 +91,7 @@ void RegisterQuestRecordTypes(platform::TypeRegistry& r) {
   r.Register<NewMonthCondition>().Base<BaseCondition>();
   r.Register<NewMonthCondition::Progress>().Base<StartTimeProgress>();
   JsonType(r.Register<WatchAdCountCondition>().Base<BaseCondition>()).Member("Count", &WatchAdCountCondition::Count);
-  JsonType(r.Register<WatchAdCountCondition::Progress>().Base<BaseCondition::BaseProgress>())
-      .Member("StartCount", &WatchAdCountCondition::Progress::StartCount);
+  r.Register<WatchAdCountCondition::Progress>().Base<StartCountProgress>();
 
   JsonType(r.Register<WinLevelCountCondition>().Base<BaseCondition>()).Member("Count", &WinLevelCountCondition::Count);
   r.Register<WinLevelCountCondition::Progress>().Base<CountProgress>();

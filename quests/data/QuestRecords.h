@@ -132,140 +132,96 @@ class StartTimeProgress : public BaseCondition::BaseProgress {
  public:
   std::optional<UtcTime> StartTime;
 };
+/// Progress stamped with a counter's value the first time a handler served it.
+class StartCountProgress : public BaseCondition::BaseProgress {
+ public:
+  std::optional<int> StartCount;
+};
 /// Progress without members.
 class EmptyProgress : public BaseCondition::BaseProgress {};
 
+/// Declares, inside a concrete condition, its own `Progress` class over `ProgressBase` (whose `Handler`,
+/// nested in turn, serves it; `HandlerType` is defined beside the handler) and the condition's
+/// `SetupProgress`, which makes a fresh one. The saved type names follow the nesting, so each condition
+/// must declare the class itself.
+#define TINTORA_QUEST_CONDITION_PROGRESS(ProgressBase)           \
+  class Progress : public ProgressBase {                         \
+   public:                                                       \
+    class Handler;                                               \
+    [[nodiscard]] platform::TypeId HandlerType() const override; \
+  };                                                             \
+  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+
 class CollectCurrencyCondition : public BaseCondition {
  public:
-  class Progress : public CountProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(CountProgress)
   std::string CurrencyId;
   int Count = 0;
 };
 
 class CompleteQuestCondition : public BaseCondition {
  public:
-  class Progress : public EmptyProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(EmptyProgress)
   std::string QuestId;
 };
 
 class CompleteQuestCountCondition : public BaseCondition {
  public:
-  class Progress : public CountProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(CountProgress)
   std::optional<std::string> Tag;
   int Count = 0;
 };
 
 class ReachLevelCondition : public BaseCondition {
  public:
-  class Progress : public EmptyProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(EmptyProgress)
   int Level = 0;
 };
 
 class AfterTimeCondition : public BaseCondition {
  public:
-  class Progress : public EmptyProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(EmptyProgress)
   UtcTime Begin{};
 };
 
 class BeforeTimeCondition : public BaseCondition {
  public:
-  class Progress : public EmptyProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(EmptyProgress)
   UtcTime End{};
 };
 
 class InTimeRangeCondition : public BaseCondition {
  public:
-  class Progress : public EmptyProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(EmptyProgress)
   UtcTime Begin{};
   UtcTime End{};
 };
 
 class NewDayCondition : public BaseCondition {
  public:
-  class Progress : public StartTimeProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(StartTimeProgress)
 };
 
 class NewWeekCondition : public BaseCondition {
  public:
-  class Progress : public StartTimeProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(StartTimeProgress)
 };
 
 class NewMonthCondition : public BaseCondition {
  public:
-  class Progress : public StartTimeProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(StartTimeProgress)
 };
 
 class WatchAdCountCondition : public BaseCondition {
  public:
-  class Progress : public BaseCondition::BaseProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-    std::optional<int> StartCount;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(StartCountProgress)
   int Count = 0;
 };
 
 /// Levels won while watched (a level's end with its win flag; the ends of disposed levels do not count).
 class WinLevelCountCondition : public BaseCondition {
  public:
-  class Progress : public CountProgress {
-   public:
-    class Handler;
-    [[nodiscard]] platform::TypeId HandlerType() const override;
-  };
-  [[nodiscard]] std::shared_ptr<IProgress> SetupProgress() const override { return std::make_shared<Progress>(); }
+  TINTORA_QUEST_CONDITION_PROGRESS(CountProgress)
   int Count = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
 
 namespace testsupport {
@@ -31,6 +32,19 @@ class EngineFixture : public ::testing::Test {
   static void Frames(int count = 1, float dt = kFrame) { StepFrames(count, dt); }
   static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = kFrame) {
     return StepUntil(done, maxFrames, dt);
+  }
+};
+
+/// A clean engine with the main-thread scheduler installed, for tests whose coroutines resume on frames.
+class SchedulerFixture : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    platform::MainThreadScheduler::Install();
+  }
+  void TearDown() override {
+    platform::MainThreadScheduler::Instance().Reset();
+    EngineFixture::TearDown();
   }
 };
 

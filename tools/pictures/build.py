@@ -567,7 +567,7 @@ def build_gallery(pic, cat, sprites_dir):
 
 
 def build_brushes(cat, sprites_dir):
-    # (item image address, body colour, tip colour)
+    # (item image address, body colour, band colour)
     brushes = [("Icon_Brush_1", "#E76F51", "#264653"), ("Icon_Brush_2", "#3A86FF", "#1D3557"),
                ("Icon_Brush_3", "#FFBE0B", "#FB5607"), ("Icon_Brush_4", "#8ECAE6", "#219EBC"),
                ("Icon_Brush_5", "#CDB4DB", "#FFAFCC"), ("Icon_Brush_6", "#06D6A0", "#EF476F")]
@@ -575,19 +575,24 @@ def build_brushes(cat, sprites_dir):
     ferrule = [(-0.18, 0.2), (0.18, 0.2), (0.18, 0.55), (-0.18, 0.55)]
     tip = parse_path("M -0.18 0.55 C -0.2 0.9 -0.05 1.2 0 1.35 C 0.05 1.2 0.2 0.9 0.18 0.55 Z".split(), "tip")[0]
     to = lambda p: (p[0] * 100 + 25, p[1] * 100 + 165)
-    for address, body, tip_colour in brushes:
+    for address, body, band_colour in brushes:
+        # The brush's renderer tints the base (black while tracing, the paint colour while painting) and
+        # lays the coloured picture over it, so the base is a white silhouette and only the tip is left
+        # out of the coloured picture: the tip shows the tint, the body keeps the brush's own colours.
         base = Image(50, 305)
-        base.fill([sample(polygon(handle), True)], hex_colour(body, address), to)
-        base.fill([sample(polygon(ferrule), True)], (0.75, 0.75, 0.78, 1), to)
-        base.fill([sample(tip, True)], (1, 1, 1, 1), to)  # the tip takes the paint colour (the base is tinted)
-        for poly in (handle, ferrule):
-            base.stroke(sample(polygon(poly), True), LINE_COLOUR + (1,), 3, to, True)
-        base.stroke(sample(tip, True), LINE_COLOUR + (1,), 3, to, True)
+        for poly in (polygon(handle), polygon(ferrule), tip):
+            base.fill([sample(poly, True)], (1, 1, 1, 1), to)
+        for poly in (polygon(handle), polygon(ferrule), tip):
+            base.stroke(sample(poly, True), LINE_COLOUR + (1,), 3, to, True)
         base.png(os.path.join(sprites_dir, address + ".base.png"))
         cat.add(address + ".base", "Sprite", f"Sprites/{address}.base.png", pivot=[0.5, 0.0])
         coloured = Image(50, 305)
         band = [(-0.15, -0.9), (0.15, -0.9), (0.15, -0.6), (-0.15, -0.6)]
-        coloured.fill([sample(polygon(band), True)], hex_colour(tip_colour, address), to)
+        coloured.fill([sample(polygon(handle), True)], hex_colour(body, address), to)
+        coloured.fill([sample(polygon(ferrule), True)], (0.75, 0.75, 0.78, 1), to)
+        coloured.fill([sample(polygon(band), True)], hex_colour(band_colour, address), to)
+        for poly in (handle, ferrule):
+            coloured.stroke(sample(polygon(poly), True), LINE_COLOUR + (1,), 3, to, True)
         coloured.png(os.path.join(sprites_dir, address + ".colored.png"))
         cat.add(address + ".colored", "Sprite", f"Sprites/{address}.colored.png", pivot=[0.5, 0.0])
 

@@ -403,6 +403,48 @@ TEST_F(BannersTest, BadAdSettingsAssetLogsAndKeepsDefaults) {
   EXPECT_EQ(broken.lines.size(), 1u);
 }
 
+TEST_F(BannersTest, EveryNetworkFieldOfTheAdSettingsAssetIsRead) {
+  RecordingLog log;
+  auto config = ThirdPartiesConfig::FromJson(R"({"mAdvertisingSettings": {
+      "enableAdMob": false, "enableAppLovin": true, "enableIronSource": false, "enableYandex": true,
+      "enableImmersiveAds": true,
+      "mAdMob": {"mAndroidAppId": "app-a", "mIosAppId": {"mIosId": "app-i", "mAndroidId": ""},
+                 "mDefaultBannerAdId": "b", "mCollapsibleBannerAdId": "cb", "mDefaultInterstitialAdId": "i",
+                 "mDefaultRewardedAdId": "r", "mDefaultRewardedInterstitialAdId": "ri", "mAoaAdId": "aoa",
+                 "mCustomBannerAdIds": {"home": "b-home"}, "mCustomInterstitialAdIds": {"btn_undo": "i-undo"},
+                 "mCustomRewardedAdIds": {"shop": "r-shop"}, "mCustomRewardedInterstitialAdIds": {"x": "ri-x"},
+                 "mRECAdIds": {"y": "rec-y"}, "mIsAdaptiveBannerEnabled": false},
+      "mIronSource": {"mAppId": "is-app", "isAdaptiveBanner": false, "enableAdQuality": false,
+                      "CustomBannerAdIds": {"home": "isb"}, "CustomInterstitialAdIds": {"a": "isi", "b": "isj"},
+                      "CustomRewardedAdIds": {"shop": "isr"}}}})",
+                                             log);
+  const AdSettings& s = config->mAdvertisingSettings;
+  EXPECT_EQ(std::make_tuple(s.enableAdMob, s.enableAppLovin, s.enableIronSource, s.enableYandex, s.enableImmersiveAds),
+            std::make_tuple(false, true, false, true, true));
+  const AdMobSettings& m = s.mAdMob;
+  EXPECT_EQ(m.mAndroidAppId.AndroidId(), "app-a");
+  EXPECT_EQ(m.mIosAppId.mIosId, "app-i");
+  for (const auto& [id, want] : {std::pair{&m.mDefaultBannerAdId, "b"},
+                                 {&m.mCollapsibleBannerAdId, "cb"},
+                                 {&m.mDefaultInterstitialAdId, "i"},
+                                 {&m.mDefaultRewardedAdId, "r"},
+                                 {&m.mDefaultRewardedInterstitialAdId, "ri"},
+                                 {&m.mAoaAdId, "aoa"}})
+    EXPECT_EQ(id->Id(), want);
+  for (const auto* table : {&m.mCustomBannerAdIds, &m.mCustomInterstitialAdIds, &m.mCustomRewardedAdIds,
+                            &m.mCustomRewardedInterstitialAdIds, &m.mRECAdIds})
+    EXPECT_EQ(table->Count(), 1u);
+  EXPECT_FALSE(m.mIsAdaptiveBannerEnabled);
+  const IronSourceSettings& is = s.mIronSource;
+  EXPECT_EQ(is.AppId(), "is-app");
+  EXPECT_FALSE(is.isAdaptiveBanner);
+  EXPECT_FALSE(is.enableAdQuality);
+  EXPECT_EQ(std::make_tuple(is.mCustomBannerAdIds.Count(), is.mCustomInterstitialAdIds.Count(),
+                            is.mCustomRewardedAdIds.Count()),
+            std::make_tuple(1u, 2u, 1u));
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(BannersTest, RemoteDefaultThatDoesNotParseLogsAndCountsZero) {
   std::vector<std::string> errors;
   const int sink = platform::Console::AddSink([&](const platform::ConsoleLine& l) { errors.push_back(l.text); });

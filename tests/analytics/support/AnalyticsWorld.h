@@ -219,18 +219,16 @@ struct EventBusScope {
 };
 
 /// Engine and scheduler for tests that step frames; simulators cleared.
-class AnalyticsFixture : public ::testing::Test {
+class AnalyticsFixture : public testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterAnalyticsModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
-    platform::MainThreadScheduler::Install();
+    SchedulerFixture::SetUp();
     platform::Time::setTimeScale(1.0f);
     ResetSimulators();
   }
   void TearDown() override {
-    platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    SchedulerFixture::TearDown();
     platform::Time::setTimeScale(1.0f);
     ResetSimulators();
   }

@@ -11,17 +11,9 @@
 namespace featurescreens::testing {
 namespace {
 
-class FeatureSettingsTest : public testsupport::EngineFixture {
+class FeatureSettingsTest : public testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
-  void SetUp() override {
-    EngineFixture::SetUp();
-    platform::MainThreadScheduler::Install();
-  }
-  void TearDown() override {
-    platform::MainThreadScheduler::Instance().Reset();
-    EngineFixture::TearDown();
-  }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) platform::Engine::Step(1.0f / 60);
   }

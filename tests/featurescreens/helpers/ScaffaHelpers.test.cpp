@@ -13,17 +13,7 @@
 namespace featurescreens::testing {
 namespace {
 
-class FrameTest : public testsupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    platform::MainThreadScheduler::Install();
-  }
-  void TearDown() override {
-    platform::MainThreadScheduler::Instance().Reset();
-    EngineFixture::TearDown();
-  }
-};
+using FrameTest = testsupport::SchedulerFixture;
 
 class CreativeTest : public FrameTest {
  protected:

@@ -16,10 +16,12 @@
 #include "platform/sdk/reachability/Reachability.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/widgets/AnimationButton.h"
+#include "tests/featureservices/support/RecordingVibration.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
+#include "tests/support/RecordingAudio.h"
 
 namespace featurescreens::testing {
 namespace {
@@ -38,19 +40,8 @@ class ShopScreenPresenter : public FakePresenter {};
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
 
-class Vibration : public featureservices::IVibrationService {
- public:
-  void PlayPresetType(featureservices::VibrationPresetType t) override { played.push_back(t); }
-  std::vector<featureservices::VibrationPresetType> played;
-};
-
-class Audio : public foundation::IAudioService {
- public:
-  void PlaySound(const std::string& key, bool, float, float, bool) override { sounds.push_back(key); }
-  void PauseEverything() override {}
-  void ResumeEverything() override {}
-  std::vector<std::string> sounds;
-};
+using Vibration = featureservices::testing::RecordingVibration;
+using Audio = testsupport::RecordingAudio;
 
 class FeatureServicesTest : public testsupport::EngineFixture {
  protected:
@@ -304,7 +295,7 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
 
   play->Press();
   EXPECT_EQ(vibration->played, (std::vector<featureservices::VibrationPresetType>{featureservices::VibrationPresetType::Selection}));
-  EXPECT_EQ(audio->sounds, (std::vector<std::string>{"click_button"}));
+  EXPECT_EQ(audio->played, (std::vector<std::string>{"click_button"}));
 }
 
 TEST_F(ButtonFeedbackTest, SettingsAreReadAtClickTime) {
@@ -320,13 +311,13 @@ TEST_F(ButtonFeedbackTest, SettingsAreReadAtClickTime) {
 
   userSettings->IsVibrationEnable = false;
   button->Press();
-  EXPECT_EQ(audio->sounds.size(), 1u) << "vibration off plays only the sound";
+  EXPECT_EQ(audio->played.size(), 1u) << "vibration off plays only the sound";
   EXPECT_TRUE(platform::sdk::HapticsSimulator::Current().Played().empty());
 
   userSettings->IsVibrationEnable = true;
   settings->clickButtonSound = "";
   button->Press();
-  EXPECT_EQ(audio->sounds.size(), 1u) << "an empty sound key plays only the haptic";
+  EXPECT_EQ(audio->played.size(), 1u) << "an empty sound key plays only the haptic";
   EXPECT_EQ(platform::sdk::HapticsSimulator::Current().Played().size(), 1u);
 }
 

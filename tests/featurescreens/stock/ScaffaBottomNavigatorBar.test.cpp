@@ -7,23 +7,14 @@
 #include "foundation/audio/AudioService.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/featurescreens/support/StockWorld.h"
+#include "tests/support/RecordingAudio.h"
+#include "tests/featureservices/support/RecordingVibration.h"
 
 namespace featurescreens::testing {
 namespace {
 
-class RecordingVibration : public featureservices::IVibrationService {
- public:
-  void PlayPresetType(featureservices::VibrationPresetType type) override { played.push_back(type); }
-  std::vector<featureservices::VibrationPresetType> played;
-};
-
-class RecordingAudio : public foundation::IAudioService {
- public:
-  void PlaySound(const std::string& name, bool, float, float, bool) override { played.push_back(name); }
-  void PauseEverything() override {}
-  void ResumeEverything() override {}
-  std::vector<std::string> played;
-};
+using featureservices::testing::RecordingVibration;
+using testsupport::RecordingAudio;
 
 /// Home is tab 0, level select tab 1; the bar shows on those two screens.
 class TestBar : public ScaffaBottomNavigatorBarView {

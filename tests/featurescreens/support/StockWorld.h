@@ -29,6 +29,7 @@
 #include "tests/featurescreens/support/FakeAds.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/screenflow/support/ScreenCanvas.h"
 #include "tests/screenflow/support/ScreenTestKit.h"
 #include "tests/support/UiKit.h"
 
@@ -189,18 +190,7 @@ class StockWorld : public ::testing::Test {
     };
     rootObj->SetActive(true);
 
-    canvasObj = platform::GameObject::Create("Canvas");
-    canvasObj->AddComponent<platform::Canvas>();
-    canvasObj->AddComponent<platform::GraphicRaycaster>();
-    auto* show = Root("Show");
-    auto* closed = Root("Closed");
-    auto* overlay = Root("Overlay");
-    canvasObj->SetActive(false);
-    auto* canvas = canvasObj->AddComponent<screenflow::RootUICanvas>();
-    canvas->rootUIShowTransform = platform::Ref<platform::Transform>(show);
-    canvas->rootUIClosedTransform = platform::Ref<platform::Transform>(closed);
-    canvas->rootUIOverlayTransform = platform::Ref<platform::Transform>(overlay);
-    canvasObj->SetActive(true);
+    canvasObj = screenflow::testing::ScreenCanvas::Make().object;
     platform::GameObject::Create("SceneScope")->AddComponent<screenflow::testing::TestSceneScope>();
 
     auto container = root->GetContainer();
@@ -228,13 +218,10 @@ class StockWorld : public ::testing::Test {
     return testsupport::AwaitTask(task, limit, 0.02f);
   }
 
-  template <class P>
-  std::shared_ptr<P> Open() {
-    return Await(manager->OpenScreen<P>());
-  }
-  template <class P, class M>
-  std::shared_ptr<P> Open(std::shared_ptr<M> model) {
-    return Await(manager->OpenScreen<P, M>(std::move(model)));
+  /// Opens `P`, with its model when one is given, and waits until it is shown.
+  template <class P, class... M>
+  std::shared_ptr<P> Open(std::shared_ptr<M>... model) {
+    return Await(manager->OpenScreen<P, M...>(std::move(model)...));
   }
 
   playerdata::testkit::Tables tables;

@@ -30,6 +30,7 @@
 #include "platform/sdk/permissions/PermissionSimulator.h"
 #include "platform/tween/Tween.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace featureservices::testing {
 
@@ -84,24 +85,16 @@ class ServicesWorld {
   std::shared_ptr<foundation::SignalBus> bus;
 };
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { UseFeatureServices(); }
   void SetUp() override {
-    platform::Engine::Reset();
-    platform::MainThreadScheduler::Install();
+    SchedulerFixture::SetUp();
     platform::Time::Reset();
     platform::sdk::PermissionSimulator::Reset();
     platform::sdk::NotificationSimulator::Reset();
     platform::sdk::DeepLinkSimulator::Reset();
     platform::sdk::HapticsSimulator::Reset();
-  }
-  void TearDown() override {
-    platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
-  }
-  static void Frames(int n = 1, float dt = 1.f / 60.f) {
-    for (int i = 0; i < n; ++i) platform::Engine::Step(dt);
   }
   template <class T>
   static bool RunUntilDone(platform::Task<T>& task, int maxFrames = 120) {

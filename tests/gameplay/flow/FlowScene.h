@@ -53,6 +53,7 @@
 #include "tests/gameplay/world/TestScreens.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/RecordingAudio.h"
 
 namespace gameplay::testing {
 
@@ -72,13 +73,7 @@ class RecordingAnalytics : public analytics::IAnalyticServices {
   std::vector<analytics::ParamMap> properties;
 };
 
-class RecordingAudio : public foundation::IAudioService {
- public:
-  void PlaySound(const std::string& name, bool, float, float, bool) override { played.push_back(name); }
-  void PauseEverything() override {}
-  void ResumeEverything() override {}
-  std::vector<std::string> played;
-};
+using testsupport::RecordingAudio;
 
 class RecordingVibration : public IGameVibration {
  public:

@@ -51,6 +51,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/screenflow/support/ScreenCanvas.h"
 #include "tests/support/UiKit.h"
 
 namespace gamescreens::testing {
@@ -228,18 +229,11 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
     scope = rootObj->AddComponent<ScreensScope>();
     scope->configure = [this](platform::ContainerBuilder& b) { Register(b); };
     rootObj->SetActive(true);
-    canvasObj = platform::GameObject::Create("Canvas");
-    canvasObj->AddComponent<platform::Canvas>();
-    canvasObj->AddComponent<platform::GraphicRaycaster>();
-    show = Root("Show");
-    closed = Root("Closed");
-    overlay = Root("Overlay");
-    canvasObj->SetActive(false);
-    auto* root = canvasObj->AddComponent<screenflow::RootUICanvas>();
-    root->rootUIShowTransform = platform::Ref<platform::Transform>(show);
-    root->rootUIClosedTransform = platform::Ref<platform::Transform>(closed);
-    root->rootUIOverlayTransform = platform::Ref<platform::Transform>(overlay);
-    canvasObj->SetActive(true);
+    const auto canvas = screenflow::testing::ScreenCanvas::Make();
+    canvasObj = canvas.object;
+    show = canvas.show;
+    closed = canvas.closed;
+    overlay = canvas.overlay;
     platform::GameObject::Create("SceneScope")->AddComponent<TestSceneScope>();
     container = scope->GetContainer();
     bus = container->Resolve<foundation::SignalBus>();
@@ -348,13 +342,10 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   static T Await(const platform::Task<T>& task, int limit = 100) {
     return testsupport::AwaitTask(task, limit, 0.05f);
   }
-  template <class P>
-  std::shared_ptr<P> Open() {
-    return Await(manager->OpenScreen<P>());
-  }
-  template <class P, class M>
-  std::shared_ptr<P> Open(std::shared_ptr<M> model) {
-    return Await(manager->OpenScreen<P, M>(std::move(model)));
+  /// Opens `P`, with its model when one is given, and waits until it is shown.
+  template <class P, class... M>
+  std::shared_ptr<P> Open(std::shared_ptr<M>... model) {
+    return Await(manager->OpenScreen<P, M...>(std::move(model)...));
   }
   template <class P>
   std::shared_ptr<P> Get() {

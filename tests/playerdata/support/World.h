@@ -11,6 +11,7 @@
 #include "playerdata/controllers/ScaffaSmallControllers.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace playerdata::testkit {
 
@@ -93,17 +94,9 @@ class World {
 };
 
 /// Engine and scheduler for tests that step frames.
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public ::testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
-  void SetUp() override {
-    platform::Engine::Reset();
-    platform::MainThreadScheduler::Install();
-  }
-  void TearDown() override {
-    platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
-  }
 };
 
 }  // namespace playerdata::testkit

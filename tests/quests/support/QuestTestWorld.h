@@ -28,6 +28,7 @@
 #include "quests/runtime/ScaffaQuestRuntime.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/RecordingAudio.h"
 
 namespace quests::testing {
 
@@ -46,13 +47,7 @@ class FakeRemoteConfig : public analytics::IRemoteConfig {
   bool fetched = false;
 };
 
-class RecordingAudio : public foundation::IAudioService {
- public:
-  void PlaySound(const std::string& name, bool, float, float, bool) override { played.push_back(name); }
-  void PauseEverything() override {}
-  void ResumeEverything() override {}
-  std::vector<std::string> played;
-};
+using testsupport::RecordingAudio;
 
 /// 2026-03-07 (a Saturday) at `h:m` UTC.
 inline std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int h = 0, int m = 0) {

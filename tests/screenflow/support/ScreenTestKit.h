@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
+#include "tests/screenflow/support/ScreenCanvas.h"
 #include "tests/support/UiKit.h"
 
 namespace screenflow::testing {
@@ -327,18 +328,11 @@ class ScreenWorld : public ::testing::Test {
     rootScope->assets = assets;
     rootObj->SetActive(true);
 
-    canvasObj = platform::GameObject::Create("Canvas");
-    canvasObj->AddComponent<platform::Canvas>();
-    canvasObj->AddComponent<platform::GraphicRaycaster>();
-    show = Root("Show");
-    closed = Root("Closed");
-    overlay = Root("Overlay");
-    canvasObj->SetActive(false);
-    auto* root = canvasObj->AddComponent<RootUICanvas>();
-    root->rootUIShowTransform = platform::Ref<platform::Transform>(show);
-    root->rootUIClosedTransform = platform::Ref<platform::Transform>(closed);
-    root->rootUIOverlayTransform = platform::Ref<platform::Transform>(overlay);
-    canvasObj->SetActive(true);
+    const auto canvas = ScreenCanvas::Make();
+    canvasObj = canvas.object;
+    show = canvas.show;
+    closed = canvas.closed;
+    overlay = canvas.overlay;
 
     platform::GameObject::Create("SceneScope")->AddComponent<TestSceneScope>();
 
