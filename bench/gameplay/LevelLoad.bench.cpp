@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -158,11 +160,26 @@ void BM_LevelPhases(benchmark::State& state) {
   state.counters["regions"] = regions / n;
 }
 
-BENCHMARK(BM_LevelPhases)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeTemplate)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelReady)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelEverything)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// TINTORA_BENCH_ITERATIONS=N runs every case exactly N times (for instruction counts under callgrind,
+// where the library's own trial runs would otherwise be counted too).
+int main(int argc, char** argv) {
+  const char* fixed = std::getenv("TINTORA_BENCH_ITERATIONS");
+  const long long iterations = fixed ? std::atoll(fixed) : 0;
+  const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
+      {"BM_LevelPhases", BM_LevelPhases},
+      {"BM_DecodeTemplate", BM_DecodeTemplate},
+      {"BM_LevelReady", BM_LevelReady},
+      {"BM_LevelEverything", BM_LevelEverything},
+  };
+  for (const auto& [name, fn] : cases) {
+    auto* b = benchmark::RegisterBenchmark(name, fn)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
+    if (iterations > 0) b->Iterations(iterations);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
