@@ -727,12 +727,11 @@ def main():
         "Adapter": ref("Card/List", "ScaffaLeaderboardAdapter"), "CloseButton": ref("Card/Close", "Button"),
         "YourRankerParentTransform": ref("Card/You"), "CountryFlags": ref("Card/Flags", "CountryFlags"),
         "BetterThanText": ref("Card/BetterThan", "Text"), "MaxLevel": 200, "LowestRank": 68365, "HighestRank": 156},
-        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False),
+        # The list clips its rows to its own rectangle; the player's floating row (under "You") is not clipped.
+        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False), {"type": "RectMask2D"},
                        {"type": "ScaffaLeaderboardAdapter", "fields": {
-                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0}}], [row]),
-         # The list does not clip: bands of the card's colour hide the rows scrolling past its edges.
-         node("TopBand", [rect((460, 90), (0, 209)), image(CARD, False)]),
-         node("BottomBand", [rect((460, 114), (0, -293)), image(CARD, False)]),
+                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0,
+                           "clipToViewport": True}}], [row]),
          label("BetterThan", "", (440, 70), (0, 204), font=23),
          node("You", [rect((420, 400), (0, -36))]),
          node("Flags", [rect((1, 1)), {"type": "CountryFlags", "fields": {
