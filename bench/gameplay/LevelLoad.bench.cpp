@@ -1,10 +1,16 @@
-// Loading a shipped level to ready (template decoded, picture built, every stroke mesh and every region's
-// raster made, the regions rasterised side by side on the worker pool), against only decoding the template
-// file. Wall time: on a busy machine the pool's share varies; callgrind's instruction counts are steadier.
+// Loading a shipped level to ready, against only decoding its template file (the stored region rasters
+// included, since they are part of the file). Ready is what the first frame of play needs (see
+// `LevelReady`); the regions, first needed when the painting phase starts, are made on the worker pool
+// meanwhile, and each stroke samples its outline when it is first drawn. `BM_LevelEverything` makes the
+// whole picture at once. Wall time: on a busy machine
+// the pool's share varies; callgrind's instruction counts of `BM_LevelPhases` are steadier.
 // Argument: the level number.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -62,43 +68,118 @@ void BM_DecodeTemplate(benchmark::State& state) {
   state.SetLabel(std::to_string(text.size() / 1024) + " KiB");
 }
 
-// `parallel`: the regions side by side on the worker pool (as the painting phase makes them), else one
-// after the other on this thread.
-void LevelReady(benchmark::State& state, bool parallel) {
-  Scene();
+std::size_t RegionPixels(gameplay::Level& level) {
+  std::size_t pixels = 0;
+  for (auto& part : level.LevelParts)
+    if (part->PaintingRegion) {
+      auto tex = part->PaintingRegion->SpriteRenderer()->sprite()->texture();
+      pixels += static_cast<std::size_t>(tex->width()) * static_cast<std::size_t>(tex->height());
+    }
+  return pixels;
+}
+
+// Ready for the first frame of play, as the game starts a level: the template decoded, the picture built
+// (its regions started on the worker pool), every stroke reset to 0 and its mesh made, the first part's
+// dotted guide made. `everything`: instead, every stroke's full mesh and every region made (waiting for
+// the workers where they are not done): the whole picture at once, as the last frame of a level has it.
+void LevelReady(benchmark::State& state, bool everything) {
   const std::string text = TemplateText(static_cast<int>(state.range(0)));
   std::size_t regionPixels = 0;
   for (auto _ : state) {
     auto tpl = platform::ObjectTemplate::Parse(text, "Level");
     auto* obj = platform::Object::Instantiate(*tpl);
     auto* level = obj->GetComponent<gameplay::Level>();
-    regionPixels = 0;
-    for (auto& part : level->LevelParts) part->CorrectLine->UpdateMesh();
-    if (parallel) {
+    if (everything) {
+      for (auto& part : level->LevelParts) part->CorrectLine->UpdateMesh();
       level->CreatePaintingRegions();
     } else {
-      for (auto& part : level->LevelParts) part->CreatePaintingRegion();
-    }
-    for (auto& part : level->LevelParts) {
-      if (part->PaintingRegion) {
-        auto tex = part->PaintingRegion->SpriteRenderer()->sprite()->texture();
-        regionPixels += static_cast<std::size_t>(tex->width()) * static_cast<std::size_t>(tex->height());
+      for (auto& part : level->LevelParts) {
+        part->ResetPercent();
+        part->CorrectLine->UpdateMesh();
+        part->WrongLine->UpdateMesh();
       }
+      auto& first = level->LevelParts.front();
+      first->ResetDrawing();
+      first->CreateDotLine();
+      first->DotLine->UpdateMesh();
     }
     state.PauseTiming();
+    if (!everything) level->CreatePaintingRegions();  // no worker left busy for the next round
+    regionPixels = RegionPixels(*level);
     platform::Object::DestroyImmediate(obj);
     state.ResumeTiming();
   }
   state.counters["region_px"] = static_cast<double>(regionPixels);
 }
 
-BENCHMARK(BM_DecodeTemplate)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-void BM_LevelReady(benchmark::State& state) { LevelReady(state, true); }
-void BM_LevelReadyOneThread(benchmark::State& state) { LevelReady(state, false); }
+// The scene is made outside the measured function, so instruction counts of it leave the set-up out.
+void BM_LevelReady(benchmark::State& state) {
+  Scene();
+  LevelReady(state, false);
+}
+void BM_LevelEverything(benchmark::State& state) {
+  Scene();
+  LevelReady(state, true);
+}
 
-BENCHMARK(BM_LevelReady)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LevelReadyOneThread)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
+// Where the time goes, all on this thread: each phase's mean, in microseconds, as counters. "regions" is
+// the work the workers do in the game (from the stored rasters).
+void BM_LevelPhases(benchmark::State& state) {
+  Scene();
+  const std::string text = TemplateText(static_cast<int>(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  double parse = 0, inst = 0, meshes = 0, regions = 0;
+  auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    auto tpl = platform::ObjectTemplate::Parse(text, "Level");
+    auto t1 = Clock::now();
+    auto* obj = platform::Object::Instantiate(*tpl);
+    auto* level = obj->GetComponent<gameplay::Level>();
+    auto t2 = Clock::now();
+    for (auto& part : level->LevelParts) part->CorrectLine->UpdateMesh();
+    auto t3 = Clock::now();
+    for (auto& part : level->LevelParts)
+      if (part->CreatePaintRegion)
+        benchmark::DoNotOptimize(gameplay::PaintingRegion::Prepare(part->CorrectLine->PathSource()->path(),
+                                                                   part->RegionExcludes(), part->BakedRegion));
+    auto t4 = Clock::now();
+    parse += us(t1 - t0);
+    inst += us(t2 - t1);
+    meshes += us(t3 - t2);
+    regions += us(t4 - t3);
+    state.PauseTiming();
+    level->CreatePaintingRegions();
+    platform::Object::DestroyImmediate(obj);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["parse"] = parse / n;
+  state.counters["instantiate"] = inst / n;
+  state.counters["meshes"] = meshes / n;
+  state.counters["regions"] = regions / n;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// TINTORA_BENCH_ITERATIONS=N runs every case exactly N times (for instruction counts under callgrind,
+// where the library's own trial runs would otherwise be counted too).
+int main(int argc, char** argv) {
+  const char* fixed = std::getenv("TINTORA_BENCH_ITERATIONS");
+  const long long iterations = fixed ? std::atoll(fixed) : 0;
+  const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
+      {"BM_LevelPhases", BM_LevelPhases},
+      {"BM_DecodeTemplate", BM_DecodeTemplate},
+      {"BM_LevelReady", BM_LevelReady},
+      {"BM_LevelEverything", BM_LevelEverything},
+  };
+  for (const auto& [name, fn] : cases) {
+    auto* b = benchmark::RegisterBenchmark(name, fn)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
+    if (iterations > 0) b->Iterations(iterations);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

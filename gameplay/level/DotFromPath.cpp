@@ -43,8 +43,9 @@ void DotFromPath::setHighLimit(float v) {
 
 void DotFromPath::Configure(MeshFromPath& meshFromPath, std::shared_ptr<platform::Mesh> mesh,
                             std::shared_ptr<platform::Material> dotMaterial) {
-  if (auto* own = PathSource(); own && meshFromPath.PathSource())
-    own->setBezierPath(meshFromPath.PathSource()->bezierPath());
+  // The same Bézier path object (later edits show in both) and the same polyline as the stroke, so the
+  // dots lie on the line the player draws.
+  if (auto* own = PathSource(); own && meshFromPath.PathSource()) own->ShareWith(*meshFromPath.PathSource());
   lowLimit_ = std::clamp(meshFromPath.LowLimit(), 0.f, 1.f);
   highLimit_ = std::clamp(meshFromPath.HighLimit(), 0.f, 1.f);
   dotMesh_ = std::move(mesh);
@@ -70,6 +71,20 @@ void DotFromPath::UpdateMesh() {
   const int dotCount = dotMesh_->vertexCount();
   if (spacing_ > 0) {  // a spacing of 0 has no finite set of dots
     const float end = len * highLimit_;
+    std::size_t dots = 0;
+    for (float d = len * lowLimit_; d < end; ++dots) {
+      const float next = d + spacing_;
+      if (next == d) {
+        ++dots;
+        break;
+      }
+      d = next;
+    }
+    const std::size_t perDot = static_cast<std::size_t>(dotCount);
+    vertices.reserve(dots * perDot);
+    uv.reserve(dots * dotMesh_->uv().size());
+    normals.reserve(dots * dotMesh_->normals().size());
+    triangles.reserve(dots * 2 * dotTriangles.size());
     for (float d = len * lowLimit_; d < end;) {
       Vector3 q = path.GetPointAtDistance(d, platform::EndOfPathRule::Loop);
       for (Vector3 v : dotVertices) vertices.push_back(v + q);

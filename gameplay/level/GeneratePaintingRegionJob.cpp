@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "platform/async/WorkerPool.h"
@@ -102,15 +104,74 @@ void BuildBands(EdgeBands& eb, float originY, int height, int polygons) {
   }
 }
 
-// What one task keeps: its scratch, and the required points inside its rows (pixel indices, ascending).
+// What one task keeps: its scratch, and its rows' inside runs or required points.
 struct TaskOutput {
   std::vector<std::pair<int, int>> events;  // (pixel x, polygon)
   std::vector<unsigned char> state;
+  std::vector<int> rowStart;  // the task's rows' first run, then one past its last
+  std::vector<int> runs;
   std::vector<int> candidates;  // transparent pixels of a row that may lie between two opaque ones
   std::vector<long long> points;
 };
 
+// Whole bands of rows per task, so the tasks of one call stay few.
+struct Tasks {
+  int rowsPerTask = 0, count = 0;
+  Tasks(int height, bool parallel) {
+    const int bandCount = (height + kRowsPerBand - 1) / kRowsPerBand;
+    const int bandsPerTask = parallel ? (bandCount + kMaxTasks - 1) / kMaxTasks : bandCount;
+    rowsPerTask = std::max(1, bandsPerTask) * kRowsPerBand;
+    count = height > 0 ? (height + rowsPerTask - 1) / rowsPerTask : 0;
+  }
+};
+
+void RunTasks(int count, bool parallel, const GeneratePaintingRegionJob::ParallelRunner& runner,
+              const std::function<void(int)>& body) {
+  if (runner) {
+    runner(0, count, 1, body);
+  } else if (!parallel) {
+    for (int t = 0; t < count; ++t) body(t);
+  } else {
+    GeneratePaintingRegionJob::DefaultRunner()(0, count, 1, body);
+  }
+}
+
+struct Bounds {
+  Vector2 min, max;
+  int width = 0, height = 0;
+};
+
+Bounds BoundsOf(const std::vector<Vector2>& points) {
+  Bounds b;
+  b.min = points.empty() ? Vector2{} : points.front();
+  b.max = b.min;
+  for (Vector2 p : points) {
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+  }
+  b.width = static_cast<int>(b.max.x - b.min.x);
+  b.height = static_cast<int>(b.max.y - b.min.y);
+  return b;
+}
+
 }  // namespace
+
+bool RegionSpans::Valid() const {
+  if (width < 0 || height < 0 || rowStart.size() != static_cast<std::size_t>(height) + 1) return false;
+  if (rowStart.front() != 0 || static_cast<std::size_t>(rowStart.back()) * 2 != runs.size()) return false;
+  for (int y = 0; y < height; ++y) {
+    const int from = rowStart[static_cast<std::size_t>(y)], to = rowStart[static_cast<std::size_t>(y) + 1];
+    if (to < from) return false;
+    int last = 0;
+    for (int k = from; k < to; ++k) {
+      const int b = runs[static_cast<std::size_t>(2 * k)], e = runs[static_cast<std::size_t>(2 * k + 1)];
+      // Runs are ascending, apart (touching runs would be one run) and inside the row.
+      if (b < last || e <= b || e > width || (k > from && b == last)) return false;
+      last = e;
+    }
+  }
+  return true;
+}
 
 bool GeneratePaintingRegionJob::IsPointInPolygon(Vector2 p, MyNativeArray<Vector2> v) {
   int n = v.length;
@@ -137,31 +198,24 @@ GeneratePaintingRegionJob::ParallelRunner GeneratePaintingRegionJob::DefaultRunn
   };
 }
 
-PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vector2>& points,
-                                                         const std::vector<std::vector<Vector2>>& holes,
-                                                         const ParallelRunner& runner, bool upload) {
-  Vector2 mn = points.empty() ? Vector2{} : points.front(), mx = mn;
-  for (Vector2 p : points) {
-    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
-    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+RegionSpans GeneratePaintingRegionJob::ComputeSpans(const std::vector<Vector2>& points,
+                                                   const std::vector<std::vector<Vector2>>& holes,
+                                                   const ParallelRunner& runner) {
+  const Bounds bounds = BoundsOf(points);
+  RegionSpans spans;
+  spans.width = std::max(0, bounds.width);
+  spans.height = std::max(0, bounds.height);
+  spans.rowStart.assign(static_cast<std::size_t>(spans.height) + 1, 0);
+  if (bounds.width <= 0 || bounds.height <= 0) {
+    spans.width = spans.height = 0;
+    spans.rowStart.assign(1, 0);
+    return spans;
   }
-  const int width = static_cast<int>(mx.x - mn.x);
-  const int height = static_cast<int>(mx.y - mn.y);
-  PaintingRegionRaster result;
-  result.texture = platform::Texture2D::Create(width, height, platform::TextureFormat::RGBA32, true);
-  if (width <= 0 || height <= 0) {
-    if (upload) result.texture->Apply(true);
-    return result;
-  }
-
-  const Vector2 origin = mn;
-  Color32* pixels = result.texture->data();
+  const int width = bounds.width, height = bounds.height;
+  const Vector2 origin = bounds.min;
   const long long total = static_cast<long long>(width) * height;
   const bool parallel = runner || total >= kSerialBelowPixels;
-  const int bandCount = (height + kRowsPerBand - 1) / kRowsPerBand;
-  const int bandsPerTask = parallel ? (bandCount + kMaxTasks - 1) / kMaxTasks : bandCount;
-  const int rowsPerTask = bandsPerTask * kRowsPerBand;
-  const int tasks = (bandCount + bandsPerTask - 1) / bandsPerTask;
+  const Tasks tasks(height, parallel);
 
   // Polygon 0 is the outline, the others are holes.
   const int polygonCount = static_cast<int>(holes.size()) + 1;
@@ -174,20 +228,15 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
   for (int h = 0; h < polygonCount - 1; ++h) AddPolygon(bands, holes[static_cast<std::size_t>(h)], h + 1);
   BuildBands(bands, origin.y, height, polygonCount);
 
-  std::vector<int> markColumns;
-  for (int x = 0; x < width; ++x)
-    if (IsMark(origin.x + static_cast<float>(x))) markColumns.push_back(x);
-
-  std::vector<TaskOutput> outputs(static_cast<std::size_t>(tasks));
-
-  auto rasteriseTask = [&](int task) {
-    const int y0 = task * rowsPerTask, y1 = std::min(height, y0 + rowsPerTask);
+  std::vector<TaskOutput> outputs(static_cast<std::size_t>(tasks.count));
+  auto spanTask = [&](int task) {
+    const int y0 = task * tasks.rowsPerTask, y1 = std::min(height, y0 + tasks.rowsPerTask);
     TaskOutput& out = outputs[static_cast<std::size_t>(task)];
     out.state.resize(static_cast<std::size_t>(polygonCount));
-
+    out.rowStart.reserve(static_cast<std::size_t>(y1 - y0) + 1);
     for (int y = y0; y < y1; ++y) {
+      out.rowStart.push_back(static_cast<int>(out.runs.size() / 2));
       const float py = origin.y + static_cast<float>(y);
-      const bool markRow = IsMark(py);
       const std::size_t bucket0 = static_cast<std::size_t>(y / kRowsPerBand) * polygonCount;
       // state[p]: pixel x lies inside polygon p; it starts as the parity at x = 0 and flips at each event.
       std::fill(out.state.begin(), out.state.end(), 0);
@@ -208,25 +257,17 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
       int holesInside = 0;
       for (int p = 1; p < polygonCount; ++p) holesInside += out.state[p];
       std::sort(out.events.begin(), out.events.end());
-      Color32* row = pixels + static_cast<std::size_t>(y) * width;
-      out.candidates.clear();
-      int x = 0;
+      int x = 0, runBegin = -1;
       std::size_t k = 0;
       while (x < width) {
-        int next = k < out.events.size() ? out.events[k].first : width;
+        const int next = k < out.events.size() ? out.events[k].first : width;
         if (next > x) {
-          bool inside = out.state[0] && holesInside == 0;
-          // Both fills are one byte repeated (opaque white, transparent black): a memset.
-          std::memset(static_cast<void*>(row + x), inside ? 0xFF : 0x00,
-                      static_cast<std::size_t>(next - x) * sizeof(Color32));
-          if (inside && markRow) {
-            auto it = std::lower_bound(markColumns.begin(), markColumns.end(), x);
-            for (; it != markColumns.end() && *it < next; ++it) {
-              row[*it] = kOutside;
-              out.candidates.push_back(*it);
-            }
-          } else if (!inside && next == x + 1) {
-            out.candidates.push_back(x);  // a one-pixel slit
+          const bool inside = out.state[0] && holesInside == 0;
+          if (inside && runBegin < 0) runBegin = x;
+          if (!inside && runBegin >= 0) {
+            out.runs.push_back(runBegin);
+            out.runs.push_back(x);
+            runBegin = -1;
           }
           x = next;
         }
@@ -237,32 +278,115 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
           ++k;
         }
       }
-      // Only a mark or a slit can be a transparent pixel between two opaque ones. The row's first and
-      // last pixels have a neighbour in another row and are left to the pass after all rows.
+      if (runBegin >= 0) {
+        out.runs.push_back(runBegin);
+        out.runs.push_back(width);
+      }
+    }
+  };
+  RunTasks(tasks.count, parallel, runner, spanTask);
+
+  std::size_t runCount = 0;
+  for (const auto& out : outputs) runCount += out.runs.size();
+  spans.runs.reserve(runCount);
+  std::size_t row = 0;
+  for (const auto& out : outputs) {
+    const int base = static_cast<int>(spans.runs.size() / 2);
+    for (int start : out.rowStart) spans.rowStart[row++] = base + start;
+    spans.runs.insert(spans.runs.end(), out.runs.begin(), out.runs.end());
+  }
+  spans.rowStart[row] = static_cast<int>(spans.runs.size() / 2);
+  return spans;
+}
+
+PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vector2>& points,
+                                                         const std::vector<std::vector<Vector2>>& holes,
+                                                         const ParallelRunner& runner, bool upload) {
+  return FromSpans(points, ComputeSpans(points, holes, runner), runner, upload);
+}
+
+PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vector2>& points,
+                                                          const RegionSpans& spans, const ParallelRunner& runner,
+                                                          bool upload) {
+  const Bounds bounds = BoundsOf(points);
+  const int width = std::max(0, bounds.width), height = std::max(0, bounds.height);
+  if (width > 0 && height > 0 && (spans.width != width || spans.height != height || !spans.Valid()))
+    throw std::invalid_argument("GeneratePaintingRegionJob: the spans are not those of a " + std::to_string(width) +
+                                " x " + std::to_string(height) + " outline");
+  PaintingRegionRaster result;
+  // Every pixel is written below.
+  result.texture = platform::Texture2D::CreateUncleared(bounds.width, bounds.height, platform::TextureFormat::RGBA32,
+                                                        true);
+  if (width <= 0 || height <= 0) {
+    if (upload) result.texture->Apply(true);
+    return result;
+  }
+
+  const Vector2 origin = bounds.min;
+  Color32* pixels = result.texture->data();
+  const long long total = static_cast<long long>(width) * height;
+  const bool parallel = runner || total >= kSerialBelowPixels;
+  const Tasks tasks(height, parallel);
+
+  std::vector<int> markColumns;
+  for (int x = 0; x < width; ++x)
+    if (IsMark(origin.x + static_cast<float>(x))) markColumns.push_back(x);
+
+  std::vector<TaskOutput> outputs(static_cast<std::size_t>(tasks.count));
+  auto fillTask = [&](int task) {
+    const int y0 = task * tasks.rowsPerTask, y1 = std::min(height, y0 + tasks.rowsPerTask);
+    TaskOutput& out = outputs[static_cast<std::size_t>(task)];
+    for (int y = y0; y < y1; ++y) {
+      const bool markRow = IsMark(origin.y + static_cast<float>(y));
+      Color32* row = pixels + static_cast<std::size_t>(y) * width;
+      out.candidates.clear();
+      // Both fills are one byte repeated (opaque white, transparent black): a memset.
+      auto fill = [row](int from, int to, bool inside) {
+        std::memset(static_cast<void*>(row + from), inside ? 0xFF : 0x00,
+                    static_cast<std::size_t>(to - from) * sizeof(Color32));
+      };
+      int x = 0;
+      const int from = spans.rowStart[static_cast<std::size_t>(y)], to = spans.rowStart[static_cast<std::size_t>(y) + 1];
+      for (int k = from; k < to; ++k) {
+        const int b = spans.runs[static_cast<std::size_t>(2 * k)], e = spans.runs[static_cast<std::size_t>(2 * k + 1)];
+        if (b > x) {
+          fill(x, b, false);
+          if (b == x + 1) out.candidates.push_back(x);  // a one-pixel slit
+        }
+        fill(b, e, true);
+        if (markRow) {
+          auto it = std::lower_bound(markColumns.begin(), markColumns.end(), b);
+          for (; it != markColumns.end() && *it < e; ++it) {
+            row[*it] = kOutside;
+            out.candidates.push_back(*it);
+          }
+        }
+        x = e;
+      }
+      if (x < width) {
+        fill(x, width, false);
+        if (width == x + 1) out.candidates.push_back(x);
+      }
+      // Only a mark or a slit can be a transparent pixel between two opaque ones (the candidates are
+      // ascending). The row's first and last pixels have a neighbour in another row and are left to the
+      // pass after all rows.
       const long long rowStart = static_cast<long long>(y) * width;
       for (int c : out.candidates)
         if (c >= 1 && c + 1 < width && row[c].a == 0 && row[c - 1].a != 0 && row[c + 1].a != 0)
           out.points.push_back(rowStart + c);
     }
   };
-
-  if (runner) {
-    runner(0, tasks, 1, rasteriseTask);
-  } else if (!parallel) {
-    for (int t = 0; t < tasks; ++t) rasteriseTask(t);
-  } else {
-    DefaultRunner()(0, tasks, 1, rasteriseTask);
-  }
+  RunTasks(tasks.count, parallel, runner, fillTask);
 
   // Marks become required points in index order; a row's first and last pixels look across the row end.
   auto edgePoint = [&](long long i) {
     return i >= 1 && i <= total - 2 && pixels[i].a == 0 && pixels[i - 1].a != 0 && pixels[i + 1].a != 0;
   };
   std::vector<long long> found;
-  for (int t = 0; t < tasks; ++t) {
+  for (int t = 0; t < tasks.count; ++t) {
     const auto& inRows = outputs[static_cast<std::size_t>(t)].points;
     std::size_t k = 0;
-    const int y0 = t * rowsPerTask, y1 = std::min(height, y0 + rowsPerTask);
+    const int y0 = t * tasks.rowsPerTask, y1 = std::min(height, y0 + tasks.rowsPerTask);
     for (int y = y0; y < y1; ++y) {
       const long long rowStart = static_cast<long long>(y) * width, rowEnd = rowStart + width;
       if (edgePoint(rowStart)) found.push_back(rowStart);

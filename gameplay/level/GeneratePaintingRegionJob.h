@@ -17,6 +17,18 @@ struct PaintingRegionRaster {
   std::vector<platform::Vector2> points;
 };
 
+/// The inside runs of a region's raster row by row, before the grid marks: row y holds the runs k in
+/// [rowStart[y], rowStart[y + 1]), each the pixels [runs[2k], runs[2k + 1]). Deterministic in the outline
+/// and its holes, so a picture can ship them (see `RegionBake`).
+struct RegionSpans {
+  int width = 0, height = 0;
+  std::vector<int> rowStart{0};  // height + 1 entries
+  std::vector<int> runs;         // begin, end pairs; ascending and apart within a row
+  /// Whether the runs are well formed for the size (a decoded bake is checked before use).
+  [[nodiscard]] bool Valid() const;
+  bool operator==(const RegionSpans&) const = default;
+};
+
 struct GeneratePaintingRegionJob {
   /// Grid spacing of the required points, in pixels.
   static constexpr int RequiredPointsOffset = 20;
@@ -44,6 +56,16 @@ struct GeneratePaintingRegionJob {
   [[nodiscard]] static PaintingRegionRaster Generate(const std::vector<platform::Vector2>& points,
                                                      const std::vector<std::vector<platform::Vector2>>& holes,
                                                      const ParallelRunner& runner = {}, bool upload = true);
+
+  /// The inside runs of `points` minus `holes` (the costly part of `Generate`), rows in parallel as there.
+  [[nodiscard]] static RegionSpans ComputeSpans(const std::vector<platform::Vector2>& points,
+                                                const std::vector<std::vector<platform::Vector2>>& holes,
+                                                const ParallelRunner& runner = {});
+  /// The raster `Generate` gives, from the outline's runs: the texture filled, the marks laid, the
+  /// required points found. Throws std::invalid_argument when `spans` do not fit the outline's size.
+  [[nodiscard]] static PaintingRegionRaster FromSpans(const std::vector<platform::Vector2>& points,
+                                                      const RegionSpans& spans, const ParallelRunner& runner = {},
+                                                      bool upload = true);
 
   /// The runner used when none is given.
   static ParallelRunner DefaultRunner();

@@ -1,10 +1,14 @@
 #include "gameplay/level/Level.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 
 #include "foundation/assets/IGameAssets.h"
 #include "foundation/di/DIExtensions.h"
 #include "gameplay/common/GameGlobalConfiguration.h"
+#include "gameplay/level/RegionBake.h"
 #include "platform/async/WorkerPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
@@ -58,10 +62,10 @@ void LevelPart::CreateWrongLine() {
     made = true;
   }
   if (!made) WrongLine->gameObject()->SetActive(true);
-  if (CorrectLine->CachedPoints().empty()) CorrectLine->GenerateCacheData();
-  const auto& cached = CorrectLine->CachedPoints();
-  Vector3 p = cached.empty() ? CorrectLine->GetPointAtPercent(1.f) : cached.back().first;
-  Vector3 d = cached.empty() ? Vector3{1, 0, 0} : cached.back().second;
+  // Only the last sample is needed; the correct line samples the rest when it is first drawn.
+  const auto last = CorrectLine->LastSample();
+  Vector3 p = last ? last->first : CorrectLine->GetPointAtPercent(1.f);
+  Vector3 d = last ? last->second : Vector3{1, 0, 0};
   const float length = CorrectLine->PathSource() ? CorrectLine->PathSource()->path().length() : 0.f;
   std::vector<Vector2> anchors{{p.x, p.y}, Vector2{p.x, p.y} + Vector2{d.x, d.y} * (0.5f * length)};
   WrongLine->PathSource()->setBezierPath(
@@ -171,6 +175,72 @@ void LevelPart::HideExtraLine() { ShowOrHide(ExtraLine, false); }
 void LevelPart::ShowExtraPaint() { ShowOrHide(ExtraPaint, true); }
 void LevelPart::HideExtraPaint() { ShowOrHide(ExtraPaint, false); }
 
+// A region's raster made on a worker. It owns copies of its inputs, so the level may go away meanwhile.
+struct LevelPart::PendingRegion {
+  PaintingRegion::PixelGeometry geometry;
+  std::string baked;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool started = false, finished = false;
+  PaintingRegion::Prepared result;
+  std::exception_ptr failure;
+
+  // Whoever comes first makes it: a worker, or the main thread when it needs the region before any
+  // worker began.
+  void Run() {
+    {
+      std::lock_guard lock(mutex);
+      if (started) return;
+      started = true;
+    }
+    PaintingRegion::Prepared made;
+    std::exception_ptr error;
+    try {
+      made = PaintingRegion::Prepare(geometry, baked);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex);
+      result = std::move(made);
+      failure = error;
+      finished = true;
+    }
+    done.notify_all();
+  }
+
+  PaintingRegion::Prepared Take() {
+    Run();
+    std::unique_lock lock(mutex);
+    done.wait(lock, [this] { return finished; });
+    if (failure) std::rethrow_exception(failure);
+    return std::move(result);
+  }
+};
+
+void LevelPart::PrepareRegionInBackground() {
+  if (!CreatePaintRegion || PaintingRegion || pendingRegion_) return;
+  auto* source = GetComponent<platform::PathComponent>();
+  if (!source) return;
+  auto pending = std::make_shared<PendingRegion>();
+  pending->geometry = PaintingRegion::PixelGeometryOf(source->path(), RegionExcludes());
+  pending->baked = BakedRegion;
+  pendingRegion_ = pending;
+  platform::WorkerPool::Shared().Post([pending] { pending->Run(); });
+}
+
+std::optional<PaintingRegion::Prepared> LevelPart::TakePendingRegion() {
+  if (!pendingRegion_) return std::nullopt;
+  auto pending = std::move(pendingRegion_);
+  pendingRegion_.reset();
+  auto* source = CorrectLine ? CorrectLine->PathSource() : nullptr;
+  if (!source) return std::nullopt;
+  // An outline or a hole edited since (an editor's change) makes the raster stale.
+  const auto now = PaintingRegion::PixelGeometryOf(source->path(), RegionExcludes());
+  if (now.outline != pending->geometry.outline || now.holes != pending->geometry.holes) return std::nullopt;
+  return pending->Take();
+}
+
 bool LevelPart::HasLiveRegion() const { return CreatePaintRegion && PaintingRegion; }
 
 std::vector<const platform::VertexPath*> LevelPart::RegionExcludes() {
@@ -186,7 +256,18 @@ void LevelPart::CreatePaintingRegion() {
     CreatePaintingRegion(PaintingRegion::Prepared{});  // only shows it again
     return;
   }
-  CreatePaintingRegion(PaintingRegion::Prepare(CorrectLine->PathSource()->path(), RegionExcludes()));
+  if (auto pending = TakePendingRegion()) {
+    CreatePaintingRegion(std::move(*pending));
+    return;
+  }
+  CreatePaintingRegion(PaintingRegion::Prepare(CorrectLine->PathSource()->path(), RegionExcludes(), BakedRegion));
+}
+
+std::string LevelPart::BakeRegion() {
+  if (!CreatePaintRegion || !CorrectLine || !CorrectLine->PathSource()) return {};
+  const auto geometry = PaintingRegion::PixelGeometryOf(CorrectLine->PathSource()->path(), RegionExcludes());
+  return RegionBake::Encode(GeneratePaintingRegionJob::ComputeSpans(geometry.outline, geometry.holes),
+                            RegionBake::Key(geometry.outline, geometry.holes));
 }
 
 void LevelPart::CreatePaintingRegion(PaintingRegion::Prepared prepared) {
@@ -253,6 +334,9 @@ void Level::Awake() {
   LevelParts.clear();
   for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true))
     LevelParts.emplace_back(part);
+  // The regions are first needed when the painting phase starts, after every part is traced: the
+  // workers make them meanwhile.
+  for (auto& part : LevelParts) part->PrepareRegionInBackground();
 }
 
 std::vector<platform::Renderer*> Level::AllRenderers() const {
@@ -268,21 +352,23 @@ void Level::CreatePaintingRegions() {
   struct Job {
     const platform::VertexPath* path;
     std::vector<const platform::VertexPath*> excludes;
+    std::string_view baked;
   };
   std::vector<Job> jobs;
   std::vector<int> jobOf(LevelParts.size(), -1);
   for (std::size_t i = 0; i < LevelParts.size(); ++i) {
     LevelPart* part = LevelParts[i].get();
-    if (!part || !part->CreatePaintRegion || part->PaintingRegion || !part->CorrectLine) continue;
+    if (!part || !part->CreatePaintRegion || part->PaintingRegion || !part->CorrectLine || part->HasPendingRegion())
+      continue;
     auto* source = part->CorrectLine->PathSource();
     if (!source) continue;
     jobOf[i] = static_cast<int>(jobs.size());
-    jobs.push_back({&source->path(), part->RegionExcludes()});
+    jobs.push_back({&source->path(), part->RegionExcludes(), part->BakedRegion});
   }
   std::vector<PaintingRegion::Prepared> prepared(jobs.size());
   platform::ParallelFor(0, static_cast<int>(jobs.size()), 1, [&](int k) {
     const Job& job = jobs[static_cast<std::size_t>(k)];
-    prepared[static_cast<std::size_t>(k)] = PaintingRegion::Prepare(*job.path, job.excludes);
+    prepared[static_cast<std::size_t>(k)] = PaintingRegion::Prepare(*job.path, job.excludes, job.baked);
   });
   // Built in part order, so sorting and the sort counter come out as part by part.
   for (std::size_t i = 0; i < LevelParts.size(); ++i) {
@@ -313,7 +399,8 @@ void RegisterLevelModelComponents(platform::ComponentRegistry& registry) {
       .Field("ExcludeParts", &LevelPart::ExcludeParts)
       .Field("Colors", &LevelPart::Colors)
       .Field("CorrectIndex", &LevelPart::CorrectIndex)
-      .Field("StartPainting", &LevelPart::StartPainting);
+      .Field("StartPainting", &LevelPart::StartPainting)
+      .Field("BakedRegion", &LevelPart::BakedRegion);
   registry.Register<Level>();
 }
 

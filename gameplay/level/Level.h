@@ -3,6 +3,8 @@
 /// region with the required points still to paint, and the decorations shown when it is done.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "gameplay/common/UserLocalData.h"
@@ -43,6 +45,8 @@ class LevelPart : public platform::Behaviour {
   platform::Ref<gameplay::PaintingRegion> PaintingRegion;
   int CorrectIndex = 0;
   platform::Ref<platform::Transform> StartPainting;
+  /// The region's raster as the picture tool stored it (`RegionBake`); empty or stale, it is rasterised.
+  std::string BakedRegion;
   platform::Ref<MeshFromPath> CorrectLine;
   platform::Ref<MeshFromPath> WrongLine;
   platform::Ref<DotFromPath> DotLine;
@@ -76,10 +80,19 @@ class LevelPart : public platform::Behaviour {
   /// True when the part paints and its region object is alive.
   bool HasLiveRegion() const;
   void CreatePaintingRegion();
+  /// The text `BakedRegion` takes for the part's outline and holes as they are now (the picture tool
+  /// stores it); empty for a part without a region.
+  std::string BakeRegion();
   /// The same, from a raster already made for this part (`Level::CreatePaintingRegions`).
   void CreatePaintingRegion(PaintingRegion::Prepared prepared);
   /// The vertex paths the region cuts out (built now, on this thread).
   std::vector<const platform::VertexPath*> RegionExcludes();
+  /// Starts making the region's raster on the worker pool, from the outline as it is now; the region
+  /// made later takes it (waiting for it, or making it on the spot when no worker has begun it) when the
+  /// outline is still the same. `Level` does this for its parts when it wakes.
+  void PrepareRegionInBackground();
+  /// True while a raster made by `PrepareRegionInBackground` waits to be taken.
+  bool HasPendingRegion() const { return pendingRegion_ != nullptr; }
   void ResetPainting();
   void Paint(platform::Vector2 point, platform::Color colour);
   /// 0 without a live region, and for a region that has no required point at all.
@@ -91,7 +104,12 @@ class LevelPart : public platform::Behaviour {
   void Awake() override;
 
  private:
+  struct PendingRegion;
   void TakeServices();
+  /// The background raster when it was made from the outline and holes as they are now.
+  std::optional<PaintingRegion::Prepared> TakePendingRegion();
+
+  std::shared_ptr<PendingRegion> pendingRegion_;
 };
 
 class Level : public platform::Behaviour {

@@ -111,6 +111,30 @@ void MeshFromPath::GenerateCacheData() {
                    path.isClosedLoop() ? EndOfPathRule::Loop : EndOfPathRule::Stop, CachedPoints_);
 }
 
+void MeshFromPath::EnsureCache() {
+  WatchPath();
+  if (!isCacheDirty) return;
+  GenerateCacheData();
+  isCacheDirty = false;
+}
+
+const std::vector<MeshFromPath::Sample>& MeshFromPath::CachedPoints() {
+  EnsureCache();
+  return CachedPoints_;
+}
+
+std::optional<MeshFromPath::Sample> MeshFromPath::LastSample() {
+  WatchPath();
+  if (!isCacheDirty) return CachedPoints_.empty() ? std::nullopt : std::optional<Sample>(CachedPoints_.back());
+  auto* source = PathSource();
+  const float delta = UsedDelta();
+  if (!source || !(delta > 0)) return std::nullopt;
+  const auto& path = source->path();
+  const float length = path.length();
+  return path.LastSample(length * lowLimit_, length * highLimit_, delta,
+                         path.isClosedLoop() ? EndOfPathRule::Loop : EndOfPathRule::Stop);
+}
+
 void MeshFromPath::UpdateMesh() {
   auto* filter = MeshFilter();
   if (!filter) return;
@@ -125,6 +149,7 @@ void MeshFromPath::UpdateMesh() {
   const float delta = UsedDelta();
   if (delta > 0 && L > 0 && pathLength > 0) {
     float n = L * percent_ / delta;
+    if (n > 0) EnsureCache();
     const float wanted = std::min(static_cast<float>(CachedPoints_.size()), std::max(0.f, std::ceil(n)));
     const auto samples = static_cast<std::size_t>(wanted);
     vertices.reserve(2 * samples + 2 * kCapVertices);
@@ -184,17 +209,13 @@ void MeshFromPath::WatchPath() {
 }
 
 void MeshFromPath::Awake() {
-  GenerateCacheData();
-  isCacheDirty = false;  // fresh; an edit after this marks it again
+  // The samples are made when first needed (`EnsureCache`): a stroke at percent 0 needs none.
+  isCacheDirty = true;
   WatchPath();
 }
 
 void MeshFromPath::Update() {
   WatchPath();
-  if (isCacheDirty) {
-    GenerateCacheData();
-    isCacheDirty = false;
-  }
   if (isDirty) {
     UpdateMesh();
     isDirty = false;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <utility>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -24,7 +25,11 @@ class MeshFromPath : public platform::Behaviour {
 
   static void AddRequiredComponents(platform::GameObject& obj);
 
-  const std::vector<Sample>& CachedPoints() const { return CachedPoints_; }
+  /// The samples, made on first need after a change (a picture's strokes are sampled when they are first
+  /// drawn, not when the picture loads).
+  const std::vector<Sample>& CachedPoints();
+  /// What `CachedPoints().back()` is (none when there are no samples), without sampling the whole stretch.
+  std::optional<Sample> LastSample();
   platform::PathComponent* PathSource();
   platform::MeshRenderer* MeshRenderer();
   platform::MeshFilter* MeshFilter();
@@ -78,6 +83,7 @@ class MeshFromPath : public platform::Behaviour {
  private:
   friend void RegisterLevelComponents(platform::ComponentRegistry& registry);
   void WatchPath();
+  void EnsureCache();
 
   platform::Ref<platform::MeshFilter> meshFilter_;
   platform::Ref<platform::MeshRenderer> meshRenderer_;

@@ -8,6 +8,7 @@
 #include "foundation/di/DIExtensions.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "gameplay/common/EngineUtils.h"
+#include "gameplay/level/RegionBake.h"
 #include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -87,10 +88,10 @@ PaintingPoint* PaintingRegion::GetOrCreatePaintingPoint(bool active) {
   return point;
 }
 
-PaintingRegion::Prepared PaintingRegion::Prepare(const platform::VertexPath& path,
-                                                 const std::vector<const platform::VertexPath*>& excludes) {
-  Prepared out;
-  auto& points = out.pixelOutline;
+PaintingRegion::PixelGeometry PaintingRegion::PixelGeometryOf(const platform::VertexPath& path,
+                                                               const std::vector<const platform::VertexPath*>& excludes) {
+  PixelGeometry out;
+  auto& points = out.outline;
   points.reserve(static_cast<std::size_t>(path.NumPoints()));
   for (int i = 0; i < path.NumPoints(); ++i) points.push_back({path.GetPoint(i).x, path.GetPoint(i).y});
   Vector2 mn = points.empty() ? Vector2{} : points.front(), mx = mn;
@@ -104,15 +105,39 @@ PaintingRegion::Prepared PaintingRegion::Prepare(const platform::VertexPath& pat
   const Vector2 border{2, 2};
   auto toPixels = [&](Vector2 p) { return (p - mn) * kPixelsPerUnit + border; };
   for (auto& p : points) p = toPixels(p);
-  std::vector<std::vector<Vector2>> holes;
   for (const auto* exclude : excludes) {
     if (!exclude) continue;
     std::vector<Vector2> hole;
+    hole.reserve(static_cast<std::size_t>(exclude->NumPoints()));
     for (int i = 0; i < exclude->NumPoints(); ++i)
       hole.push_back(toPixels({exclude->GetPoint(i).x, exclude->GetPoint(i).y}));
-    holes.push_back(std::move(hole));
+    out.holes.push_back(std::move(hole));
   }
-  out.raster = GeneratePaintingRegionJob::Generate(points, holes, {}, /*upload*/ false);
+  return out;
+}
+
+PaintingRegion::Prepared PaintingRegion::Prepare(const platform::VertexPath& path,
+                                                 const std::vector<const platform::VertexPath*>& excludes,
+                                                 std::string_view baked) {
+  return Prepare(PixelGeometryOf(path, excludes), baked);
+}
+
+PaintingRegion::Prepared PaintingRegion::Prepare(const PixelGeometry& geometry, std::string_view baked) {
+  Prepared out;
+  out.min = geometry.min;
+  out.max = geometry.max;
+  if (!baked.empty()) {
+    if (auto spans = RegionBake::Decode(baked, RegionBake::Key(geometry.outline, geometry.holes), &out.bakeProblem)) {
+      try {
+        out.raster = GeneratePaintingRegionJob::FromSpans(geometry.outline, *spans, {}, /*upload*/ false);
+        out.fromBake = true;
+      } catch (const std::invalid_argument& e) {
+        out.bakeProblem = e.what();
+      }
+    }
+  }
+  if (!out.fromBake) out.raster = GeneratePaintingRegionJob::Generate(geometry.outline, geometry.holes, {}, /*upload*/ false);
+  out.pixelOutline = geometry.outline;
   return out;
 }
 
@@ -139,6 +164,15 @@ void PaintingRegion::Init(int idx, Prepared prepared) {
   LocalRequiredPoints.clear();
   LocalRequiredPoints.reserve(raster.points.size());
   for (Vector2 e : raster.points) LocalRequiredPoints.push_back(e / kPixelsPerUnit + mn);
+
+  if (!prepared.bakeProblem.empty()) {
+    // The picture still paints right; it only loads slower until it is built again.
+    const platform::Transform* parent = transform()->parent();
+    platform::Console::LogWarning("PaintingRegion of part '" +
+                                  (parent ? parent->gameObject()->name() : gameObject()->name()) +
+                                  "': its stored raster is not used (" + prepared.bakeProblem +
+                                  "); rasterised at load instead");
+  }
 
   GetOrCreatePaintingPoint(false);
   renderer->setSprite(sprite);

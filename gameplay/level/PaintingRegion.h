@@ -2,6 +2,8 @@
 /// A part's painting region: a mask sprite cut to the part's outline minus its holes, the paint point
 /// that paints inside it, and the grid of required points that painting strikes off.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/level/GeneratePaintingRegionJob.h"
@@ -54,10 +56,26 @@ class PaintingRegion : public platform::Behaviour {
     platform::Vector2 min, max;                   // the outline's bounds, world units
     std::vector<platform::Vector2> pixelOutline;  // the outline in the texture's pixels
     PaintingRegionRaster raster;
+    bool fromBake = false;    // the raster came from the stored runs
+    std::string bakeProblem;  // why stored runs were given but not used
   };
-  /// Safe on any thread while the paths are not changed.
+  /// Safe on any thread while the paths are not changed. `baked`: the part's stored raster
+  /// (`RegionBake`), used when it was made from this very geometry; otherwise the outline is rasterised.
   [[nodiscard]] static Prepared Prepare(const platform::VertexPath& path,
-                                        const std::vector<const platform::VertexPath*>& excludes);
+                                        const std::vector<const platform::VertexPath*>& excludes,
+                                        std::string_view baked = {});
+
+  /// The rasteriser's input: the outline and the holes in the texture's pixels, with the outline's
+  /// world bounds.
+  struct PixelGeometry {
+    platform::Vector2 min, max;
+    std::vector<platform::Vector2> outline;
+    std::vector<std::vector<platform::Vector2>> holes;
+  };
+  [[nodiscard]] static PixelGeometry PixelGeometryOf(const platform::VertexPath& path,
+                                                     const std::vector<const platform::VertexPath*>& excludes);
+  /// `Prepare` from the rasteriser's input; touches no path, so it may outlive the picture.
+  [[nodiscard]] static Prepared Prepare(const PixelGeometry& geometry, std::string_view baked = {});
   /// `Init` from a prepared raster (main thread): the same region as `Init(idx, path, excludes)`.
   void Init(int idx, Prepared prepared);
 

@@ -30,6 +30,13 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
   if (!pixels_.empty()) std::memset(static_cast<void*>(pixels_.data()), 0, pixels_.size() * sizeof(Color32));
 }
 
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, Uncleared)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      format_(format),
+      mipChain_(mipChain),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
+
 int Texture2D::mipmapCount() const {
   if (!mipChain_) return 1;
   int levels = 1;

@@ -26,6 +26,13 @@ class Texture2D {
     return std::make_shared<Texture2D>(width, height, format, mipChain);
   }
 
+  /// A texture whose pixels are left unwritten, for a caller that writes every one of them next.
+  static std::shared_ptr<Texture2D> CreateUncleared(int width, int height,
+                                                    TextureFormat format = TextureFormat::RGBA32,
+                                                    bool mipChain = false) {
+    return std::shared_ptr<Texture2D>(new Texture2D(width, height, format, mipChain, Uncleared{}));
+  }
+
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
@@ -68,6 +75,9 @@ class Texture2D {
   std::string name;
 
  private:
+  struct Uncleared {};
+  Texture2D(int width, int height, TextureFormat format, bool mipChain, Uncleared);
+
   int width_, height_;
   TextureFormat format_;
   bool mipChain_;

@@ -21,6 +21,16 @@ void PathComponent::setBezierPath(std::shared_ptr<BezierPath> path) {
   vertexPath_.reset();
 }
 
+void PathComponent::ShareWith(PathComponent& other) {
+  if (&other == this) return;
+  other.path();  // built, so the copy below is current
+  bezierPath_ = other.bezierPath_;
+  vertexSpacing_ = other.vertexSpacing_;
+  vertexPath_ = other.vertexPath_;
+  builtFrom_ = other.builtFrom_;
+  builtVersion_ = other.builtVersion_;
+}
+
 void PathComponent::setVertexSpacing(float spacing) {
   if (spacing == vertexSpacing_) return;
   vertexSpacing_ = spacing;

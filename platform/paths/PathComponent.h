@@ -22,6 +22,9 @@ class PathComponent final : public Behaviour {
   const std::shared_ptr<BezierPath>& bezierPath() const { return bezierPath_; }
   /// Null is refused (the path stays as it was).
   void setBezierPath(std::shared_ptr<BezierPath> path);
+  /// Takes `other`'s Bézier path (shared) and vertex spacing, and its vertex path as built now, so both
+  /// follow the very same polyline without building it twice.
+  void ShareWith(PathComponent& other);
 
   /// The current vertex path, in the object's local space.
   const VertexPath& path();

@@ -132,10 +132,30 @@ Vector3 VertexPath::GetDirectionAtDistance(float dst, EndOfPathRule rule) const 
   return DirectionAt(Find(dst, rule));
 }
 
+std::optional<std::pair<Vector3, Vector3>> VertexPath::LastSample(float from, float to, float step,
+                                                                  EndOfPathRule rule) const {
+  if (!(step > 0)) return std::nullopt;
+  // The distances summed exactly as SampleEvery sums them, so the last one is the same float.
+  std::optional<float> last;
+  for (float d = from; d < to;) {
+    last = d;
+    const float next = d + step;
+    if (next == d) break;
+    d = next;
+  }
+  if (!last) return std::nullopt;
+  if (points_.empty()) return std::pair<Vector3, Vector3>{};
+  const Lookup l = Find(*last, rule);
+  const bool hasDirection = points_.size() >= 2 && length_ > 0;
+  return std::pair<Vector3, Vector3>{PointAt(l), hasDirection ? DirectionAt(l) : Vector3{}};
+}
+
 void VertexPath::SampleEvery(float from, float to, float step, EndOfPathRule rule,
                              std::vector<std::pair<Vector3, Vector3>>& out) const {
   if (!(step > 0)) return;
   const bool hasDirection = points_.size() >= 2 && length_ > 0;
+  if (const double span = static_cast<double>(to) - static_cast<double>(from); span > 0 && span / step < 1e7)
+    out.reserve(out.size() + static_cast<std::size_t>(span / step) + 2);
   int edge = -1;
   for (float d = from; d < to;) {
     if (points_.empty()) {

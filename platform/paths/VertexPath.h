@@ -2,6 +2,8 @@
 /// An evenly spaced polyline of a Bézier path. Anchors are always vertices, so corners stay sharp.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -42,6 +44,9 @@ class VertexPath {
   /// positive, or lost in the distance's precision, ends the samples.
   void SampleEvery(float from, float to, float step, EndOfPathRule rule,
                    std::vector<std::pair<Vector3, Vector3>>& out) const;
+  /// The last of the samples `SampleEvery` gives for the same arguments, found without the others;
+  /// none when it gives none.
+  std::optional<std::pair<Vector3, Vector3>> LastSample(float from, float to, float step, EndOfPathRule rule) const;
 
  private:
   struct Lookup {

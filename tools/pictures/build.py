@@ -2,7 +2,13 @@
 """Builds the game's pictures and their companion assets from the readable sources in src/.
 
     python3 tools/pictures/build.py            # rebuild everything under assets/Content/
-    python3 tools/pictures/build.py --check    # only check the sources
+    python3 tools/pictures/build.py --check    # only check the sources (and that the stored rasters are current)
+    python3 tools/pictures/build.py --baker PATH   # the raster baker to run (default: the release build's)
+
+After writing the level templates it runs the C++ baker (`tintora_level_bake`, built with the game:
+`cmake --build build/release --target tintora_level_bake`), which stores each painting region's raster in
+its part ("BakedRegion"), so a level load does not rasterise it. Without the baker the templates still
+load; their regions are then rasterised at load.
 
 Sources (one file per picture, see src/levels/*.pic and src/galleries/*.pic):
 
@@ -24,6 +30,7 @@ Only the Python standard library is used.
 import math
 import os
 import struct
+import subprocess
 import sys
 import wave
 
@@ -715,6 +722,28 @@ def contact_sheet(items, path):
     sheet.png(path)
 
 
+def find_baker():
+    args = sys.argv[1:]
+    if "--baker" in args and args.index("--baker") + 1 < len(args):
+        return args[args.index("--baker") + 1]
+    path = os.path.join(REPO, "build", "release", "tools", "levelbake", "tintora_level_bake")
+    return path if os.path.exists(path) else None
+
+
+def bake_levels(levels, check):
+    """Stores (or, with check, verifies) every level's region rasters; returns False on failure."""
+    baker = find_baker()
+    files = [os.path.join(OUT, "Levels", p["name"] + ".json") for p in levels]
+    if baker is None:
+        print("build.py: no tintora_level_bake (build it: cmake --build build/release --target "
+              "tintora_level_bake); the level templates carry no stored region rasters and load slower",
+              file=sys.stderr)
+        return not check
+    env = dict(os.environ, TINTORA_ASSETS=os.path.join(REPO, "assets"))
+    result = subprocess.run([baker] + (["--check"] if check else []) + files, env=env)
+    return result.returncode == 0
+
+
 def main():
     check_only = "--check" in sys.argv
     try:
@@ -730,6 +759,8 @@ def main():
         print(f"build.py: {e}", file=sys.stderr)
         return 1
     if check_only:
+        if not bake_levels(levels, check=True):
+            return 1
         print(f"{len(levels)} levels and {len(galleries)} galleries check")
         return 0
     for sub in ("Levels", "Galleries", "Sprites", "Effects", "Materials", "Sounds"):
@@ -750,6 +781,8 @@ def main():
         f.write("Id,Image,UnlockAtLevel\n")
         for pic in sorted(galleries, key=lambda p: p["id"]):
             f.write(f"{pic['id']},{pic['title']},{'' if pic['unlock'] is None else pic['unlock']}\n")
+    if not bake_levels(levels, check=False):
+        return 1
     contact_sheet(icons, os.path.join(REPO, "docs", "levels-sketch.png"))
     print(f"wrote {len(levels)} levels, {len(galleries)} galleries, {len(cat.entries)} catalogue entries")
     return 0

@@ -118,6 +118,33 @@ TEST_P(ShippedLevel, TracesPaintsAndCompletesEveryPart) {
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error), 0);
 }
 
+// The picture tool stores every region's raster in the template; a load must take it, and it must be
+// exactly what rasterising the outline gives (texture bytes and required points).
+TEST_P(ShippedLevel, EveryRegionLoadsItsStoredRasterAndItIsTheRasterisedOne) {
+  const std::string address = GetParam();
+  auto tpl = assets->ForceLoadAsset<platform::ObjectTemplate>(address);
+  ASSERT_NE(tpl, nullptr);
+  auto* obj = platform::Object::Instantiate(*tpl);
+  for (auto& part : obj->GetComponent<Level>()->LevelParts) {
+    if (!part->CreatePaintRegion) continue;
+    const std::string name = part->gameObject()->name();
+    const auto& path = part->CorrectLine->PathSource()->path();
+    ASSERT_FALSE(part->BakedRegion.empty()) << name << ": run tools/pictures/build.py";
+    auto stored = PaintingRegion::Prepare(path, part->RegionExcludes(), part->BakedRegion);
+    EXPECT_TRUE(stored.fromBake) << name << ": " << stored.bakeProblem << " (run tools/pictures/build.py)";
+    auto made = PaintingRegion::Prepare(path, part->RegionExcludes());
+    ASSERT_FALSE(made.fromBake);
+    auto a = stored.raster.texture->GetPixelData(), b = made.raster.texture->GetPixelData();
+    ASSERT_EQ(stored.raster.texture->width(), made.raster.texture->width()) << name;
+    ASSERT_EQ(stored.raster.texture->height(), made.raster.texture->height()) << name;
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << name;
+    EXPECT_EQ(stored.raster.points, made.raster.points) << name;
+    EXPECT_EQ(stored.min, made.min);
+    EXPECT_EQ(stored.max, made.max);
+  }
+  platform::Object::DestroyImmediate(obj);
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, ShippedLevel, ::testing::ValuesIn(ShippedAddresses("Level_")),
                          [](const auto& named) { return named.param; });
 

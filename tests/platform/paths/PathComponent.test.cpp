@@ -25,6 +25,21 @@ TEST_F(PathComponentTest, VertexPathFollowsEditsAndReplacements) {
   EXPECT_EQ(c->bezierPath(), bezier);
 }
 
+TEST_F(PathComponentTest, SharingTakesTheSamePolylineAndLaterEditsShowInBoth) {
+  auto* stroke = GameObject::Create("Stroke")->AddComponent<PathComponent>();
+  std::vector<Vector3> anchors{{0, 0, 0}, {1, 2, 0}, {3, 0, 0}};
+  stroke->setBezierPath(std::make_shared<BezierPath>(std::span<const Vector3>(anchors), false));
+  stroke->setVertexSpacing(0.1f);
+  auto* guide = GameObject::Create("Guide")->AddComponent<PathComponent>();  // spacing 0.05 of its own
+  guide->ShareWith(*stroke);
+  EXPECT_EQ(guide->bezierPath(), stroke->bezierPath());
+  EXPECT_EQ(guide->vertexSpacing(), 0.1f);
+  EXPECT_EQ(guide->path().localPoints(), stroke->path().localPoints());
+  stroke->bezierPath()->MovePoint(6, {5, 0, 0});  // the last anchor
+  EXPECT_EQ(guide->path().localPoints(), stroke->path().localPoints());
+  EXPECT_NEAR(guide->path().GetPoint(guide->path().NumPoints() - 1).x, 5.f, 1e-5f);
+}
+
 TEST_F(PathComponentTest, LiveCopyKeepsVertexSpacingAndOwnsItsPath) {
   RegisterPathComponents(ComponentRegistry::Instance());
   auto* original = GameObject::Create("Path")->AddComponent<PathComponent>();

@@ -144,7 +144,16 @@ TEST(VertexPath, SamplingInOneWalkGivesExactlyThePerDistanceLookups) {
       ASSERT_EQ(walked[i].first, looked[i].first) << c.name << " sample " << i;
       ASSERT_EQ(walked[i].second, looked[i].second) << c.name << " sample " << i;
     }
+    // The last sample alone (a wrong line starts there) is the walk's last one, bit for bit.
+    const auto last = c.path->LastSample(c.from, c.to, c.step, c.rule);
+    ASSERT_EQ(last.has_value(), !walked.empty()) << c.name;
+    if (last) {
+      EXPECT_EQ(last->first, walked.back().first) << c.name;
+      EXPECT_EQ(last->second, walked.back().second) << c.name;
+    }
   }
+  EXPECT_FALSE(open.LastSample(1, 1, 0.1f, EndOfPathRule::Stop));  // an empty stretch
+  EXPECT_FALSE(open.LastSample(0, 1, 0, EndOfPathRule::Stop));
   std::vector<std::pair<Vector3, Vector3>> none;
   open.SampleEvery(0, 1, 0, EndOfPathRule::Stop, none);
   open.SampleEvery(1e6f, 1e6f + 1, 1e-3f, EndOfPathRule::Loop, none);  // the step is lost: one sample
