@@ -15,7 +15,7 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::NotificationPostingStatus;
@@ -180,4 +180,4 @@ TEST(PermissionHelperTest, MapsEveryRequestToItsAndroidString) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

@@ -6,7 +6,7 @@
 #include "tests/ads/support/AdsWorld.h"
 #include "tests/support/FakeScreenPresenter.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::ShowOutcome;
@@ -401,4 +401,4 @@ TEST_F(BannersTest, RemoteDefaultThatDoesNotParseLogsAndCountsZero) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

@@ -6,7 +6,7 @@
 #include "platform/ui/EventSystem.h"
 #include "tests/ads/support/AdsWorld.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::ShowOutcome;
@@ -240,9 +240,9 @@ TEST_F(NetworksTest, SimulatorRaisesTheApplicationPauseInTheChosenOrder) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
@@ -328,4 +328,4 @@ TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

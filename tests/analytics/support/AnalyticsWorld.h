@@ -29,8 +29,9 @@
 #include "playerdata/data/UserDataManager.h"
 #include "screenflow/screens/ScreenSignals.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/support/EngineFixture.h"
 
-namespace analytics::testing {
+namespace analytics::testkit {
 
 /// Console lines while alive.
 class ConsoleCapture {
@@ -219,18 +220,18 @@ struct EventBusScope {
 };
 
 /// Engine and scheduler for tests that step frames; simulators cleared.
-class AnalyticsFixture : public ::testing::Test {
+class AnalyticsFixture : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterAnalyticsModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::setTimeScale(1.0f);
     ResetSimulators();
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::Time::setTimeScale(1.0f);
     ResetSimulators();
   }
@@ -245,4 +246,4 @@ inline std::vector<std::string> EventNames(const platform::sdk::Journal& journal
   return names;
 }
 
-}  // namespace analytics::testing
+}  // namespace analytics::testkit

@@ -9,7 +9,7 @@
 
 #include "tests/app/game/GameProcess.h"
 
-namespace app::testing {
+namespace app::testkit {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -155,4 +155,4 @@ TEST(GameBadInputTest, AMissingTemplateOrPictureIsLoggedAndTheRestPlays) {
 }
 
 }  // namespace
-}  // namespace app::testing
+}  // namespace app::testkit

@@ -8,7 +8,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class FeatureSettingsTest : public testsupport::EngineFixture {
@@ -107,4 +107,4 @@ TEST_F(FeatureSettingsTest, ALateFetchAfterTheConfigIsGoneChangesNothing) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

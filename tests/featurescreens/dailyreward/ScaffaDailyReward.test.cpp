@@ -9,7 +9,7 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using playerdata::RewardStatus;
@@ -287,4 +287,4 @@ TEST_F(DailyRewardServiceTest, RemoteSwitchOffStopsThePopupAndCustomTriggersUseC
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -11,7 +11,7 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 PointerFrame Down(float t) {
@@ -164,4 +164,4 @@ TEST_F(LevelJumpTest, TextThatDoesNotParseDoesNothing) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

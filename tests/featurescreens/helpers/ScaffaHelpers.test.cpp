@@ -10,7 +10,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class FrameTest : public testsupport::EngineFixture {
@@ -181,4 +181,4 @@ TEST(ScreenShowServicesTest, HooksForTheShownClassRunInOrderAndSubclassesDoNotMa
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

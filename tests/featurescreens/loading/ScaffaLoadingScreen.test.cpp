@@ -16,7 +16,7 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 datatables::ReadBlueprintProgressSignal ReadSignal(int max, int current) {
@@ -389,4 +389,4 @@ TEST_F(LoadingTest, StartUpFinishesSafelyAfterTheLoadingSceneIsDestroyed) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

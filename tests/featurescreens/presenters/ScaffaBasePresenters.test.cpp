@@ -13,7 +13,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class HomeScreenView : public screenflow::BaseView {};
@@ -146,4 +146,4 @@ TEST(AnalyticsFeatureTrackingTest, ClicksAndTimingsReachTheAnalyticsServicesAsTh
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -21,7 +21,7 @@
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using platform::sdk::NetworkReachability;
@@ -342,4 +342,4 @@ TEST_F(ButtonFeedbackTest, NoPressAnimationWhenTheSettingIsOff) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class RecordingVibration : public featureservices::IVibrationService {
@@ -154,4 +154,4 @@ TEST_F(BottomBar, ADestroyedBarNoLongerFollowsTheScreens) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -18,7 +18,7 @@
 #include "tests/featurescreens/support/StockWorld.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class StockGallery : public StockWorld {
@@ -167,4 +167,4 @@ TEST_F(StockGallery, LeaderboardPopup) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

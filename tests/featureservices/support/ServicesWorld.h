@@ -30,8 +30,9 @@
 #include "platform/sdk/permissions/PermissionSimulator.h"
 #include "platform/tween/Tween.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 
 using playerdata::testkit::RecordingLog;
 
@@ -84,11 +85,11 @@ class ServicesWorld {
   std::shared_ptr<foundation::SignalBus> bus;
 };
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { UseFeatureServices(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     platform::sdk::PermissionSimulator::Reset();
@@ -98,7 +99,7 @@ class ServicesFixture : public ::testing::Test {
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
   static void Frames(int n = 1, float dt = 1.f / 60.f) {
     for (int i = 0; i < n; ++i) platform::Engine::Step(dt);
@@ -127,4 +128,4 @@ class HighlightFixture : public ServicesFixture {
   }
 };
 
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -54,7 +54,7 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/support/ShippedAssets.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 class RecordingAnalytics : public analytics::IAnalyticServices {
  public:
@@ -172,7 +172,7 @@ struct FlowRootScope : platform::LifetimeScope {
     FlowRun& r = *run;
     // No lifecycle adapter here: the root's controllers are started by hand, as the player-data tests do.
     playerdata::testkit::DeclareSignals(b);
-    analytics::testing::DeclareAdSignalsForTests(b);
+    analytics::testkit::DeclareAdSignalsForTests(b);
     foundation::SignalBusInstaller::DeclareSignal<analytics::AdRevenueSignal>(b);
     b.RegisterInstance<foundation::ILogService>(r.log);
     b.RegisterInstance<platform::IPreferenceStore>(r.preferences);
@@ -266,4 +266,4 @@ struct FlowSceneScope : foundation::SceneScope {
   }
 };
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

@@ -2,7 +2,7 @@
 
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 class LevelCompleteTest : public ScreensWorld {
@@ -138,4 +138,4 @@ TEST_F(ProgressScreenTest, ABrushMissingFromTheItemTableKeepsTheScreenClosed) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -3,7 +3,7 @@
 #include "gamescreens/gallery/GallerySelectScreen.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 using Status = gameplay::UserLocalData::GalleryStatusTypes;
@@ -187,4 +187,4 @@ TEST_F(GalleryScreenTest, TheCompleteScreenTracksAndPlaysItsSoundAfterItsInterst
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

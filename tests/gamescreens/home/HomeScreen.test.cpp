@@ -7,7 +7,7 @@
 #include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 class HomeScreenTest : public ScreensWorld {
@@ -240,4 +240,4 @@ TEST_F(HomeScreenTest, TheGameplayBridgeReachesTheHomeScreen) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -17,7 +17,7 @@
 #include "tests/gamescreens/support/ScreensWorld.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 std::filesystem::path ShotDir() {
@@ -140,4 +140,4 @@ TEST_F(ViewShots, TheHomeScreenHoldsAtAWideAspect) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -51,9 +51,10 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/UiKit.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 
 /// One ad request as the screens made it.
 struct AdCall {
@@ -208,10 +209,10 @@ struct UsesGameScreens {
   UsesGameScreens() { UseGameScreens(); }
 };
 
-class ScreensWorld : public ::testing::Test, private UsesGameScreens {
+class ScreensWorld : public testsupport::EngineFixture, private UsesGameScreens {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::TweenManager::Instance().Reset();
     platform::Time::Reset();
@@ -254,7 +255,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   void TearDown() override {
     container.reset();
     featurescreens::ScaffaBaseScreenUtils::Instance().reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::Time::setTimeScale(1);
     foundation::DIExtensions::CurrentSceneContext().Reset();
@@ -390,4 +391,4 @@ inline int IntOf(const analytics::ParamMap& m, const char* key) {
   return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : -999;
 }
 
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -58,7 +58,7 @@ class RenderFixture : public testsupport::EngineFixture {
   }
   /// An empty world drawn by the shared backend at 270 x 480 (a reset puts the null renderer back).
   static void ResetScene() {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     Screen::SetResolution(270, 480);
     Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(testsupport::HeadlessBackend(), [](IRenderBackend*) {}));
   }

@@ -45,7 +45,7 @@ TEST_F(AnimationTest, WrapModesDecideWhatHappensAtTheEnd) {
       {WrapMode::Loop, 0.5f, true, 0.75},
   };
   for (const auto& c : cases) {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     posed.clear();
     auto* anim = Make();
     auto* walk = anim->GetState("Walk");

@@ -11,6 +11,7 @@
 #include "playerdata/controllers/ScaffaSmallControllers.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 namespace playerdata::testkit {
 
@@ -93,16 +94,16 @@ class World {
 };
 
 /// Engine and scheduler for tests that step frames.
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
   }
 };
 
