@@ -1,6 +1,7 @@
 // Headless frames at 1080 x 1920: (a) a clear and one full-screen textured quad; (b) a level in play:
 // about 200 sprites and stroke meshes, one painting-region mask re-uploaded per frame, 300 particles, and a
-// home-screen UI with 20 texts. The draw-call count of each is reported as a counter.
+// home-screen UI with 20 texts; (c) a scrolling list clipped by a rect mask: 40 rows of a sliced background,
+// a tiled badge and two texts, moving every frame. The draw-call count of each is reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -185,6 +187,51 @@ void BM_LevelInPlay(benchmark::State& state) {
   Finish(state);
 }
 BENCHMARK(BM_LevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClippedScrollingList(benchmark::State& state) {
+  if (!Start(state)) return;
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  auto rect = [](const char* name, Transform* parent, Rect r) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({0, 0});
+    rt->setPivot({0, 0});
+    rt->setSizeDelta({r.width, r.height});
+    rt->setAnchoredPosition({r.x, r.y});
+    return go;
+  };
+  GameObject* list = rect("List", canvasObject->transform(), {90, 360, 900, 1200});
+  list->AddComponent<Image>()->color = {0.9f, 0.88f, 0.8f, 1};
+  list->AddComponent<RectMask2D>();
+  GameObject* content = rect("Content", list->transform(), {0, 0, 900, 1200});
+  auto atlas = Pattern(128, 128, 9);
+  auto row = Sprite::Create(atlas, {0, 0, 96, 96}, {0.5f, 0.5f}, 100);
+  row->SetBorder({24, 24, 24, 24});
+  auto badge = Sprite::Create(atlas, {96, 96, 32, 32}, {0.5f, 0.5f}, 100);
+  for (int i = 0; i < 40; ++i) {
+    GameObject* r = rect("Row", content->transform(), {20, static_cast<float>(i) * 90.f, 860, 80});
+    auto* back = r->AddComponent<Image>();
+    back->sprite = row;
+    back->type = Image::Type::Sliced;
+    auto* tiles = rect("Badge", r->transform(), {700, 10, 140, 60})->AddComponent<Image>();
+    tiles->sprite = badge;
+    tiles->type = Image::Type::Tiled;
+    rect("Rank", r->transform(), {20, 0, 200, 80})->AddComponent<Text>()->text = "#" + std::to_string(35140 + i);
+    rect("Name", r->transform(), {240, 0, 440, 80})->AddComponent<Text>()->text = "Player " + std::to_string(1000 + i * 37);
+  }
+  Engine::Step(1 / 60.f);
+  int frame = 0;
+  for (auto _ : state) {
+    content->GetComponent<RectTransform>()->setAnchoredPosition({0, -static_cast<float>((frame * 7) % 2400)});
+    ++frame;
+    Engine::Step(1 / 60.f);
+    Backend()->WaitIdle();
+  }
+  Finish(state);
+}
+BENCHMARK(BM_ClippedScrollingList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

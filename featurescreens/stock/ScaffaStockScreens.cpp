@@ -6,8 +6,10 @@
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaBottomNavigatorBar.h"
+#include "featurescreens/stock/ScaffaCollectionScreen.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/stock/ScaffaLeaderboardPopup.h"
+#include "featurescreens/stock/ScaffaNewCollectionScreen.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaSettingButtonView.h"
 #include "featureservices/feedback/Feedback.h"
@@ -219,6 +221,8 @@ void RegisterStockScreenTypes(platform::TypeRegistry& r) {
   RegisterEndGameScreenTypes(r);
   RegisterDailyRewardPopupTypes(r);
   RegisterLeaderboardTypes(r);
+  RegisterNewCollectionScreenTypes(r);
+  RegisterCollectionScreenTypes(r);
 }
 
 void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
@@ -254,6 +258,8 @@ void RegisterStockScreenComponents(platform::ComponentRegistry& registry) {
   RegisterDailyRewardPopupComponents(registry);
   RegisterBottomNavigatorTabComponent(registry);
   RegisterLeaderboardComponents(registry);
+  RegisterNewCollectionScreenComponents(registry);
+  RegisterCollectionScreenComponents(registry);
 }
 
 }  // namespace featurescreens

@@ -1,6 +1,7 @@
 #include "gameplay/common/GameGlobalConfiguration.h"
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <stdexcept>
 
 namespace gameplay {
@@ -58,6 +59,12 @@ std::shared_ptr<GameGlobalConfiguration> GameGlobalConfiguration::FromJson(const
     }
     config->DotMaterial = ReadMaterial(j, "DotMaterial");
     config->LineMaterial = ReadMaterial(j, "LineMaterial");
+    if (j.contains("LevelCompleteCoins")) {
+      const json& coins = j.at("LevelCompleteCoins");
+      if (!coins.is_number_integer() || coins.get<std::int64_t>() < 0 || coins.get<std::int64_t>() > 1000000)
+        throw std::invalid_argument("GameGlobalConfiguration: LevelCompleteCoins must be a whole number from 0 to 1000000");
+      config->LevelCompleteCoins = coins.get<int>();
+    }
   } catch (const json::exception& e) {
     throw std::invalid_argument(std::string("GameGlobalConfiguration: ") + e.what());
   } catch (const std::out_of_range& e) {

@@ -1,5 +1,5 @@
 #pragma once
-/// The settings asset with the dot mesh of dotted guides and the dot and line materials.
+/// The settings asset with the dot mesh of dotted guides, the dot and line materials and the coins a level pays.
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -22,6 +22,10 @@ class GameGlobalConfiguration : public SingletonScriptableObject<GameGlobalConfi
   std::shared_ptr<platform::Mesh> DotMesh;
   std::shared_ptr<platform::Material> DotMaterial;
   std::shared_ptr<platform::Material> LineMaterial;
+  /// Coins paid the first time a level is finished ("LevelCompleteCoins"; 0 pays nothing).
+  int LevelCompleteCoins = kDefaultLevelCompleteCoins;
+
+  static constexpr int kDefaultLevelCompleteCoins = 25;
 };
 
 }  // namespace gameplay

@@ -1,5 +1,5 @@
 #pragma once
-/// What every game screen shares: custom-event tracking and small view helpers.
+/// What every game screen shares: custom-event tracking, button binding and small view helpers.
 
 #include <memory>
 #include <string>
@@ -7,6 +7,8 @@
 #include "analytics/core/AnalyticValue.h"
 #include "featureservices/feedback/Feedback.h"
 #include "platform/core/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Selectable.h"
 
 namespace analytics {
 class ScaffaAnalyticHandler;
@@ -29,6 +31,17 @@ analytics::ParamMap LevelParams(int level);
 /// An 8-bit RGB colour over 255 with alpha 1.
 inline platform::Color Rgb255(int r, int g, int b) {
   return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, 1.f};
+}
+
+/// Adds a click listener on `button` that calls `handler` on `presenter` while the presenter lives; a view
+/// without that button is left alone. `P` is a screen or popup presenter (it has `weak_from_this`).
+template <class P>
+void BindClick(P* presenter, platform::Ref<platform::Button>& button, void (P::*handler)()) {
+  if (!button) return;
+  auto weak = presenter->weak_from_this();
+  button->onClick().Add([presenter, weak, handler] {
+    if (weak.lock()) (presenter->*handler)();
+  });
 }
 
 /// Shows or hides the object of a component; a null component is left alone.

@@ -3,7 +3,9 @@
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "foundation/assets/IGameAssets.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "foundation/audio/AudioService.h"
+#include "gameplay/common/GameGlobalConfiguration.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/common/Strings.h"
 #include "gamescreens/common/GameScreenKit.h"
@@ -18,17 +20,6 @@
 
 namespace gamescreens {
 
-namespace {
-template <class P>
-void BindClick(P* presenter, platform::Ref<platform::Button>& button, void (P::*handler)()) {
-  if (!button) return;
-  std::weak_ptr<screenflow::IScreenPresenter> weak = presenter->weak_from_this();
-  button->onClick().Add([presenter, weak, handler] {
-    if (weak.lock()) (presenter->*handler)();
-  });
-}
-}  // namespace
-
 // Level complete.
 
 void LevelCompleteScreenView::Register(platform::ComponentRegistry& registry) {
@@ -36,26 +27,60 @@ void LevelCompleteScreenView::Register(platform::ComponentRegistry& registry) {
       .Field("btnNextLevel", &LevelCompleteScreenView::btnNextLevel)
       .Field("btnReplayLevel", &LevelCompleteScreenView::btnReplayLevel)
       .Field("sldProgress", &LevelCompleteScreenView::sldProgress)
-      .Field("vfxFireworks", &LevelCompleteScreenView::vfxFireworks);
+      .Field("vfxFireworks", &LevelCompleteScreenView::vfxFireworks)
+      .Field("coinReward", &LevelCompleteScreenView::coinReward)
+      .Field("txtCoinReward", &LevelCompleteScreenView::txtCoinReward)
+      .Field("imgCoinReward", &LevelCompleteScreenView::imgCoinReward)
+      .Field("currencyView", &LevelCompleteScreenView::currencyView);
 }
 
 LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
     std::shared_ptr<foundation::IAudioService> audioService_, std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
-    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_)
+    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       audioService(std::move(audioService_)),
       adServiceWrapper(std::move(adServiceWrapper_)),
       analyticHandler(std::move(analyticHandler_)),
-      levelDataController(std::move(levelDataController_)) {}
+      levelDataController(std::move(levelDataController_)),
+      inventoryDataController(std::move(inventoryDataController_)) {}
 
 void LevelCompleteScreenPresenter::OnViewReady() {
   ScaffaBaseScreenPresenter::OnViewReady();
   LevelCompleteScreenView* v = View();
   BindClick(this, v->btnNextLevel, &LevelCompleteScreenPresenter::OnClickNextLevel);
   BindClick(this, v->btnReplayLevel, &LevelCompleteScreenPresenter::OnClickReplayLevel);
+  if (v->currencyView) v->currencyView->Inject(SignalBus, inventoryDataController);
   RequestCompletedInterstitial().Forget();
+}
+
+int LevelCompleteScreenPresenter::CoinsPerLevel() {
+  auto config = gameplay::GameGlobalConfiguration::Instance();
+  return config ? config->LevelCompleteCoins : gameplay::GameGlobalConfiguration::kDefaultLevelCompleteCoins;
+}
+
+void LevelCompleteScreenPresenter::GrantLevelCoins() {
+  lastCoinReward_ = 0;
+  // The current level has already moved past the finished one. A replayed level has won before (its win
+  // count is above 1), and a second opening for the same finish finds the level already rewarded.
+  const int finished = levelDataController->CurrentLevel() - 1;
+  if (finished >= 1 && finished != rewardedLevel_ && levelDataController->GetLevelData(finished)->WinCount == 1)
+    lastCoinReward_ = CoinsPerLevel();
+  if (lastCoinReward_ > 0) rewardedLevel_ = finished;
+
+  LevelCompleteScreenView* v = View();
+  if (v && v->currencyView) {
+    // The counter starts at the old balance and counts up when the coins land.
+    v->currencyView->ResetState();
+    v->currencyView->UpdateData(inventoryDataController->GetCurrencyValue(v->currencyView->currencyId));
+  }
+  if (v) SetShown(v->coinReward.get(), lastCoinReward_ > 0);
+  if (lastCoinReward_ <= 0) return;
+  if (v && v->txtCoinReward) v->txtCoinReward->text = "+" + std::to_string(lastCoinReward_);
+  platform::Ref<platform::RectTransform> from = v ? v->imgCoinReward : platform::Ref<platform::RectTransform>();
+  inventoryDataController->AddCurrency(lastCoinReward_, playerdata::ScaffaInventoryDataController::DefaultSoftCurrencyID, from).Forget();
 }
 
 platform::Task<void> LevelCompleteScreenPresenter::RequestCompletedInterstitial() {
@@ -81,6 +106,7 @@ platform::Task<void> LevelCompleteScreenPresenter::BindData(std::shared_ptr<Leve
     v->vfxFireworks->Clear();
     v->vfxFireworks->Play();
   }
+  GrantLevelCoins();
   co_return;
 }
 
@@ -119,7 +145,8 @@ void LevelCompleteScreenPresenter::OnClickReplayLevel() {
 void LevelCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<LevelCompleteScreenPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService, ads::ScaffaAdServiceWrapper,
-                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController>()
+                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController,
+                   playerdata::ScaffaInventoryDataController>()
       .Attribute(screenflow::ScreenInfoAttribute("LevelCompleteScreenView"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-/// The screens after a finished level: the level-complete screen with its progress bar towards the next
-/// reward brush, and the reward-brush screen that offers a brush for a rewarded ad.
+/// The screens after a finished level: the level-complete screen with its coin reward and its progress bar
+/// towards the next reward brush, and the reward-brush screen that offers a brush for a rewarded ad.
 
 #include <functional>
 #include <memory>
@@ -29,6 +29,10 @@ class ScaffaInventoryDataController;
 class ScaffaLevelDataController;
 }  // namespace playerdata
 
+namespace featurescreens {
+class ScaffaCurrencyView;
+}
+
 namespace gamescreens {
 
 struct LevelCompleteScreenModel {
@@ -43,6 +47,12 @@ class LevelCompleteScreenView : public screenflow::BaseView {
   platform::Ref<platform::Button> btnReplayLevel;
   platform::Ref<platform::Slider> sldProgress;
   platform::Ref<platform::ParticleSystem> vfxFireworks;
+  /// The coin reward: its group ("+N" beside a coin, hidden when the level pays nothing), the amount text,
+  /// the coin the coins fly from, and the coin counter they fly to.
+  platform::Ref<platform::GameObject> coinReward;
+  platform::Ref<platform::Text> txtCoinReward;
+  platform::Ref<platform::RectTransform> imgCoinReward;
+  platform::Ref<featurescreens::ScaffaCurrencyView> currencyView;
   static void Register(platform::ComponentRegistry& registry);
 };
 
@@ -54,11 +64,17 @@ class LevelCompleteScreenPresenter
                                std::shared_ptr<foundation::IAudioService> audioService,
                                std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                                std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
-                               std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController);
+                               std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
+                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController);
 
   platform::Task<void> BindData(std::shared_ptr<LevelCompleteScreenModel> model) override;
   void OnClickNextLevel();
   void OnClickReplayLevel();
+
+  /// The coins this opening paid (0 when the finished level had paid already).
+  [[nodiscard]] int LastCoinReward() const { return lastCoinReward_; }
+  /// The coins a first finish pays: the game configuration's amount, its default without one.
+  [[nodiscard]] static int CoinsPerLevel();
 
   static void Register(platform::TypeRegistry& registry);
 
@@ -67,12 +83,17 @@ class LevelCompleteScreenPresenter
 
  private:
   platform::Task<void> RequestCompletedInterstitial();
+  /// Pays the finished level's coins once: on its first win only, and once however often the screen opens.
+  void GrantLevelCoins();
 
   std::shared_ptr<foundation::IAudioService> audioService;
   std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
   std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
+  std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
   platform::TweenPtr progressTween_;
+  int rewardedLevel_ = 0;
+  int lastCoinReward_ = 0;
 };
 
 struct ProgressScreenModel {

@@ -17,14 +17,6 @@ namespace gamescreens {
 
 namespace {
 template <class P>
-void BindClick(P* presenter, platform::Ref<platform::Button>& button, void (P::*handler)()) {
-  if (!button) return;
-  std::weak_ptr<screenflow::IScreenPresenter> weak = presenter->weak_from_this();
-  button->onClick().Add([presenter, weak, handler] {
-    if (weak.lock()) (presenter->*handler)();
-  });
-}
-template <class P>
 void BindToggle(P* presenter, platform::Ref<platform::Toggle>& toggle, void (P::*handler)(bool)) {
   if (!toggle) return;
   std::weak_ptr<screenflow::IScreenPresenter> weak = presenter->weak_from_this();

@@ -108,10 +108,18 @@ int AssetCatalogue::AddCatalogueText(const std::string& json, const std::filesys
         entry.rect = Rect{r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(), r.at(3).get<float>()};
       }
       if (e.contains("pivot")) entry.pivot = {e["pivot"].at(0).get<float>(), e["pivot"].at(1).get<float>()};
+      if (e.contains("border")) {
+        auto& b = e["border"];
+        entry.border = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>()};
+      }
       if (e.contains("pixelsPerUnit")) entry.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
       if (e.contains("length")) entry.length = e["length"].get<float>();
     } catch (const nlohmann::json::exception&) {
-      CatalogueError(listedIn, "entry '" + entry.address + "' has a malformed rect, pivot, pixelsPerUnit or length");
+      CatalogueError(listedIn, "entry '" + entry.address + "' has a malformed rect, pivot, border, pixelsPerUnit or length");
+      continue;
+    }
+    if (entry.border.x < 0 || entry.border.y < 0 || entry.border.z < 0 || entry.border.w < 0) {
+      CatalogueError(listedIn, "entry '" + entry.address + "' has a negative border");
       continue;
     }
     if (entry.pixelsPerUnit <= 0) {

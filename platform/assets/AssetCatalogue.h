@@ -27,6 +27,8 @@ struct CatalogueEntry {
   std::optional<Rect> rect;
   Vector2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.f;
+  /// Sprites: nine-slice borders in pixels (left, bottom, right, top), for sliced and tiled UI images.
+  Vector4 border;
   /// Audio clips: the stated length in seconds; the file's own length wins when they differ.
   std::optional<float> length;
   /// The catalogue file that listed the entry, for messages.

@@ -33,6 +33,9 @@ std::shared_ptr<Sprite> AssetTraits<Sprite>::Load(const CatalogueEntry& e) {
       rect.yMax() > full.height)
     throw AssetLoadError("The sprite rect of '" + e.address + "' lies outside its texture.");
   auto sprite = Sprite::Create(std::move(texture), rect, e.pivot, e.pixelsPerUnit);
+  if (e.border.x + e.border.z > rect.width || e.border.y + e.border.w > rect.height)
+    throw AssetLoadError("The sprite border of '" + e.address + "' is wider than its rect.");
+  sprite->SetBorder(e.border);
   sprite->name = e.address;
   return sprite;
 }

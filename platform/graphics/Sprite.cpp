@@ -1,5 +1,6 @@
 #include "platform/graphics/Sprite.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform {
@@ -24,6 +25,20 @@ Bounds Sprite::bounds() const {
   Vector3 size{rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_, 0};
   Vector3 center{(0.5f - pivot_.x) * size.x, (0.5f - pivot_.y) * size.y, 0};
   return {center, size * 0.5f};
+}
+
+void Sprite::SetBorder(Vector4 b) {
+  b = {std::max(b.x, 0.f), std::max(b.y, 0.f), std::max(b.z, 0.f), std::max(b.w, 0.f)};
+  auto fit = [](float& lo, float& hi, float span) {
+    if (lo + hi > span && lo + hi > 0) {
+      float s = span / (lo + hi);
+      lo *= s;
+      hi *= s;
+    }
+  };
+  fit(b.x, b.z, rect_.width);
+  fit(b.y, b.w, rect_.height);
+  border_ = b;
 }
 
 }  // namespace platform

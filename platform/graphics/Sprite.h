@@ -23,6 +23,12 @@ class Sprite {
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   /// Local bounds in world units around the pivot.
   Bounds bounds() const;
+  /// Nine-slice borders in texture pixels inside the rect: x left, y bottom, z right, w top. Sliced and tiled
+  /// UI images keep the corners at their size and stretch or repeat the edges and the centre.
+  Vector4 border() const { return border_; }
+  /// Negative values count as 0; a pair wider than the rect is scaled down to fit it.
+  void SetBorder(Vector4 border);
+  bool hasBorder() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
 
   std::string name;
 
@@ -31,6 +37,7 @@ class Sprite {
   Rect rect_;
   Vector2 pivot_;
   float pixelsPerUnit_ = 100.f;
+  Vector4 border_;
 };
 
 }  // namespace platform

@@ -11,7 +11,8 @@
 namespace platform::render {
 
 namespace {
-constexpr int kAtlasSize = 1024;
+// Entries kept before the ones without an atlas place (metrics only, or evicted) are dropped.
+constexpr std::size_t kMaxGlyphEntries = 8192;
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 }  // namespace
 
@@ -47,7 +48,7 @@ std::vector<std::uint32_t> DecodeUtf8(std::string_view s) {
   return out;
 }
 
-std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, GlyphAtlasOptions atlas) {
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib)) {
     if (error) *error = "FreeType did not start";
@@ -62,10 +63,11 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
   std::unique_ptr<Font> f(new Font());
   f->library_ = lib;
   f->face_ = face;
-  f->atlas_ = Texture2D::Create(kAtlasSize, kAtlasSize);
-  f->atlas_->name = "font atlas";
-  for (Color32& p : f->atlas_->GetPixelData()) p = {255, 255, 255, 0};
-  f->atlas_->Apply(false);
+  atlas.width = std::max(atlas.width, 8);
+  atlas.pageHeight = std::max(atlas.pageHeight, 8);
+  atlas.pages = std::max(atlas.pages, 1);
+  f->options_ = atlas;
+  f->pages_.resize(static_cast<std::size_t>(atlas.pages));
   return f;
 }
 
@@ -85,61 +87,167 @@ float Font::LineHeight(float pixelSize) {
   return static_cast<float>(Face(face_)->size->metrics.height) / 64.f;
 }
 
-const Font::Glyph& Font::GetGlyph(std::uint32_t cp, int size) {
+void Font::BeginFrame() {
+  ++frame_;
+  if (glyphs_.size() > kMaxGlyphEntries)
+    for (auto it = glyphs_.begin(); it != glyphs_.end();) it = Resident(it->second) ? std::next(it) : glyphs_.erase(it);
+}
+
+Font::Glyph& Font::Entry(std::uint32_t cp, int size) {
   auto key = std::make_pair(cp, size);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  Glyph& g = glyphs_[key];
+  // Many sizes and strings over a long run: entries without an atlas place go first.
+  if (glyphs_.size() >= 2 * kMaxGlyphEntries)
+    for (auto e = glyphs_.begin(); e != glyphs_.end();) e = Resident(e->second) ? std::next(e) : glyphs_.erase(e);
+  return glyphs_[key];
+}
+
+bool Font::Resident(const Glyph& g) const {
+  return g.page >= 0 && pages_[static_cast<std::size_t>(g.page)].generation == g.pageGeneration;
+}
+
+float Font::Advance(std::uint32_t cp, int size) {
+  Glyph& g = Entry(cp, size);
+  if (!g.hasAdvance) {
+    SetSize(size);
+    if (!FT_Load_Char(Face(face_), cp, FT_LOAD_DEFAULT)) g.advance = static_cast<float>(Face(face_)->glyph->advance.x) / 64.f;
+    g.hasAdvance = true;
+  }
+  return g.advance;
+}
+
+void Font::MarkDirty(int y0, int y1) {
+  if (dirtyEnd_ <= dirtyBegin_) {
+    dirtyBegin_ = y0;
+    dirtyEnd_ = y1;
+  } else {
+    dirtyBegin_ = std::min(dirtyBegin_, y0);
+    dirtyEnd_ = std::max(dirtyEnd_, y1);
+  }
+}
+
+void Font::ClearPage(int page) {
+  Page& p = pages_[static_cast<std::size_t>(page)];
+  // Old bitmaps go, so the padding around new glyphs samples as clear.
+  const int y0 = page * options_.pageHeight, y1 = y0 + options_.pageHeight;
+  auto px = atlas_->GetPixelData();
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < options_.width; ++x) px[static_cast<std::size_t>(y * options_.width + x)].a = 0;
+  MarkDirty(y0, y1);
+  ++p.generation;
+  p.shelfX = p.shelfY = 1;
+  p.shelfH = 0;
+}
+
+bool Font::Place(int w, int h, int& ax, int& ay, int& page) {
+  if (!atlas_) {
+    atlas_ = Texture2D::Create(options_.width, options_.pageHeight * options_.pages);
+    atlas_->name = "font atlas";
+    for (Color32& p : atlas_->GetPixelData()) p = {255, 255, 255, 0};
+    atlas_->Apply(false);
+  }
+  auto fits = [&](Page& p) {
+    if (p.shelfX + w + 1 > options_.width) {
+      p.shelfX = 1;
+      p.shelfY += p.shelfH + 1;
+      p.shelfH = 0;
+    }
+    return p.shelfY + h + 1 <= options_.pageHeight;
+  };
+  if (openPage_ < 0 || !fits(pages_[static_cast<std::size_t>(openPage_)])) {
+    // A page never used, else the one drawn from longest ago, unless it was drawn from this frame.
+    int pick = -1;
+    for (std::size_t i = 0; i < pages_.size() && pick < 0; ++i)
+      if (!pages_[i].opened) pick = static_cast<int>(i);
+    if (pick < 0) {
+      for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (pages_[i].lastUsed >= frame_) continue;
+        if (pick < 0 || pages_[i].lastUsed < pages_[static_cast<std::size_t>(pick)].lastUsed) pick = static_cast<int>(i);
+      }
+      if (pick < 0) {
+        if (!atlasFullReported_)
+          Console::LogError("Renderer: one frame needs more glyphs than the glyph atlas holds; the rest are not drawn");
+        atlasFullReported_ = true;
+        return false;
+      }
+      ClearPage(pick);
+      ++evictions_;
+    }
+    pages_[static_cast<std::size_t>(pick)].opened = true;
+    openPage_ = pick;
+    if (!fits(pages_[static_cast<std::size_t>(pick)])) return false;
+  }
+  Page& p = pages_[static_cast<std::size_t>(openPage_)];
+  page = openPage_;
+  ax = p.shelfX;
+  ay = openPage_ * options_.pageHeight + p.shelfY;
+  p.shelfX += w + 1;
+  p.shelfH = std::max(p.shelfH, h);
+  return true;
+}
+
+Font::Glyph Font::Drawable(std::uint32_t cp, int size) {
+  Glyph& g = Entry(cp, size);
+  if (Resident(g)) {
+    pages_[static_cast<std::size_t>(g.page)].lastUsed = frame_;
+    return g;
+  }
+  if (g.unplaceable || (g.rendered && (g.w == 0 || g.h == 0))) {
+    Glyph none = g;
+    none.w = none.h = 0;
+    return none;
+  }
   SetSize(size);
   FT_Face face = Face(face_);
-  if (FT_Load_Char(face, cp, FT_LOAD_RENDER)) return g;
+  if (FT_Load_Char(face, cp, FT_LOAD_RENDER)) {
+    g.hasAdvance = g.rendered = true;
+    g.w = g.h = 0;
+    return g;
+  }
   FT_GlyphSlot slot = face->glyph;
   g.w = static_cast<int>(slot->bitmap.width);
   g.h = static_cast<int>(slot->bitmap.rows);
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
   g.advance = static_cast<float>(slot->advance.x) / 64.f;
-  if (g.w == 0 || g.h == 0) {
-    g.ok = true;
-    return g;
+  g.hasAdvance = g.rendered = true;
+  if (g.w == 0 || g.h == 0) return g;
+  if (g.w + 2 > options_.width || g.h + 2 > options_.pageHeight) {
+    if (!tooLargeReported_)
+      Console::LogError("Renderer: a glyph of " + std::to_string(size) + " px is larger than a glyph atlas page; it is not drawn");
+    tooLargeReported_ = true;
+    g.unplaceable = true;
+    Glyph none = g;
+    none.w = none.h = 0;
+    return none;
   }
-  if (shelfX_ + g.w + 1 > kAtlasSize) {
-    shelfX_ = 1;
-    shelfY_ += shelfH_ + 1;
-    shelfH_ = 0;
+  int ax = 0, ay = 0, page = -1;
+  if (!Place(g.w, g.h, ax, ay, page)) {
+    Glyph none = g;
+    none.w = none.h = 0;
+    return none;
   }
-  if (shelfY_ + g.h + 1 > kAtlasSize) {
-    if (!atlasFullReported_) Console::LogError("Renderer: the glyph atlas is full; further new glyphs are not drawn");
-    atlasFullReported_ = true;
-    g.w = g.h = 0;
-    return g;
-  }
-  g.ax = shelfX_;
-  g.ay = shelfY_;
-  shelfX_ += g.w + 1;
-  shelfH_ = std::max(shelfH_, g.h);
+  g.ax = ax;
+  g.ay = ay;
+  g.page = page;
+  g.pageGeneration = pages_[static_cast<std::size_t>(page)].generation;
+  pages_[static_cast<std::size_t>(page)].lastUsed = frame_;
   // FreeType rows run top down; the texture is bottom row first.
   auto px = atlas_->GetPixelData();
   for (int row = 0; row < g.h; ++row) {
     const unsigned char* src = slot->bitmap.buffer + row * slot->bitmap.pitch;
     int y = g.ay + (g.h - 1 - row);
-    for (int x = 0; x < g.w; ++x) px[static_cast<std::size_t>(y * kAtlasSize + g.ax + x)].a = src[x];
+    for (int x = 0; x < g.w; ++x) px[static_cast<std::size_t>(y * options_.width + g.ax + x)].a = src[x];
   }
-  if (dirtyEnd_ <= dirtyBegin_) {
-    dirtyBegin_ = g.ay;
-    dirtyEnd_ = g.ay + g.h;
-  } else {
-    dirtyBegin_ = std::min(dirtyBegin_, g.ay);
-    dirtyEnd_ = std::max(dirtyEnd_, g.ay + g.h);
-  }
-  g.ok = true;
+  MarkDirty(g.ay, g.ay + g.h);
   return g;
 }
 
 std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap) {
   // Explicit newlines, then words past the width.
   std::vector<Line> lines;
-  auto advanceOf = [&](std::uint32_t cp) { return GetGlyph(cp, size).advance; };
+  auto advanceOf = [&](std::uint32_t cp) { return Advance(cp, size); };
   std::size_t lineStart = 0, lastSpace = std::string::npos;
   float x = 0, widthAtSpace = 0;
   for (std::size_t i = 0; i <= cps.size(); ++i) {
@@ -198,25 +306,27 @@ void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
   auto cps = DecodeUtf8(req.text);
   const auto lines = BreakLines(cps, size, req.width, req.wrap);
 
+  const auto aw = static_cast<float>(options_.width);
+  const auto ah = static_cast<float>(options_.pageHeight * options_.pages);
   float blockHeight = lineHeight * static_cast<float>(lines.size());
   float top = req.height - (req.height - blockHeight) * (1 - req.alignY);
   float baseline = top - ascender;
   for (const auto& l : lines) {
     float pen = (req.width - l.width) * req.alignX;
     for (std::size_t i = l.begin; i < l.end; ++i) {
-      const Glyph& g = GetGlyph(cps[i], size);
+      const Glyph g = Drawable(cps[i], size);
       if (g.w > 0 && g.h > 0) {
         Rect pos{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.h), static_cast<float>(g.w),
                  static_cast<float>(g.h)};
-        Rect uv{static_cast<float>(g.ax) / kAtlasSize, static_cast<float>(g.ay) / kAtlasSize,
-                static_cast<float>(g.w) / kAtlasSize, static_cast<float>(g.h) / kAtlasSize};
+        Rect uv{static_cast<float>(g.ax) / aw, static_cast<float>(g.ay) / ah, static_cast<float>(g.w) / aw,
+                static_cast<float>(g.h) / ah};
         out.push_back({pos, uv});
       }
       pen += g.advance;
     }
     baseline -= lineHeight;
   }
-  if (dirtyEnd_ > dirtyBegin_) {
+  if (atlas_ && dirtyEnd_ > dirtyBegin_) {
     atlas_->ApplyRows(dirtyBegin_, dirtyEnd_, false);
     dirtyBegin_ = dirtyEnd_ = 0;
   }

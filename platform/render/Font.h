@@ -1,6 +1,11 @@
 #pragma once
 /// FreeType text: glyphs rasterised on demand into one RGBA atlas texture (white, coverage in alpha), and
 /// a layout that wraps words to a width and aligns lines in a rectangle.
+///
+/// The atlas has a fixed size, cut into pages (bands of rows). When no page has room, the page least
+/// recently drawn from is cleared and reused; its glyphs are rasterised again when next needed. A page drawn
+/// from since the last `BeginFrame` is never cleared, so every quad handed out in a frame stays right until
+/// the frame is drawn; a frame that needs more glyphs than the whole atlas holds leaves the rest undrawn.
 
 #include <cstdint>
 #include <map>
@@ -29,17 +34,29 @@ struct TextLayoutRequest {
   bool wrap = true;
 };
 
+struct GlyphAtlasOptions {
+  int width = 1024;
+  int pageHeight = 256;
+  int pages = 4;
+};
+
 class Font {
  public:
   /// Null with `error` set when the file is missing or not a font.
-  static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
+  static std::unique_ptr<Font> Load(const std::string& path, std::string* error, GlyphAtlasOptions atlas = {});
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
   /// Appends the quads of the text; new glyphs go into the atlas, which is applied once for the new rows.
   void Layout(const TextLayoutRequest& request, std::vector<GlyphQuad>& out);
+  /// Starts a frame: the glyphs of the quads laid out before may be evicted from now on.
+  void BeginFrame();
+  /// The atlas texture; null until the first glyph is drawn.
   const std::shared_ptr<Texture2D>& atlas() const { return atlas_; }
+  /// Pages cleared for reuse so far, and the glyph entries (metrics and atlas places) kept.
+  int evictions() const { return evictions_; }
+  std::size_t cachedGlyphs() const { return glyphs_.size(); }
   /// Line height in pixels at a size.
   float LineHeight(float pixelSize);
   /// Width of the widest line and height of all lines as `Layout` would place them (0: no wrapping).
@@ -49,8 +66,18 @@ class Font {
   struct Glyph {
     int w = 0, h = 0, left = 0, top = 0;
     float advance = 0;
+    bool hasAdvance = false;
+    bool rendered = false;  // w, h, left and top are known
+    bool unplaceable = false;
+    int page = -1;  // atlas page holding the bitmap, valid while its generation matches
+    std::uint32_t pageGeneration = 0;
     int ax = 0, ay = 0;  // atlas position (bottom-left)
-    bool ok = false;
+  };
+  struct Page {
+    int shelfX = 1, shelfY = 1, shelfH = 0;  // rows relative to the page's first row
+    std::uint32_t generation = 0;
+    std::uint64_t lastUsed = 0;  // frame number
+    bool opened = false;
   };
   struct Line {
     std::size_t begin, end;
@@ -58,16 +85,28 @@ class Font {
   };
   Font() = default;
   std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap);
-  const Glyph& GetGlyph(std::uint32_t codepoint, int pixelSize);
+  float Advance(std::uint32_t codepoint, int pixelSize);
+  /// The glyph with its bitmap in the atlas (w and h 0 when it has none or could not be placed).
+  Glyph Drawable(std::uint32_t codepoint, int pixelSize);
+  Glyph& Entry(std::uint32_t codepoint, int pixelSize);
+  bool Resident(const Glyph& g) const;
+  /// Finds room for a w x h bitmap, clearing the least recently used page when needed.
+  bool Place(int w, int h, int& ax, int& ay, int& page);
+  void ClearPage(int page);
+  void MarkDirty(int y0, int y1);
   void SetSize(int pixelSize);
   void* library_ = nullptr;
   void* face_ = nullptr;
   int currentSize_ = 0;
+  GlyphAtlasOptions options_;
   std::map<std::pair<std::uint32_t, int>, Glyph> glyphs_;
+  std::vector<Page> pages_;
+  int openPage_ = -1;
+  std::uint64_t frame_ = 1;
+  int evictions_ = 0;
   std::shared_ptr<Texture2D> atlas_;
-  int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int dirtyBegin_ = 0, dirtyEnd_ = 0;
-  bool atlasFullReported_ = false;
+  bool atlasFullReported_ = false, tooLargeReported_ = false;
 };
 
 /// The code points of UTF-8 text; a broken sequence gives U+FFFD for its first byte.

@@ -207,6 +207,11 @@ void GlDevice::Viewport(int x, int y, int w, int h) {
 
 void GlDevice::Clear(Color c, bool color, bool depthStencil) {
   Flush();
+  glDisable(GL_SCISSOR_TEST);  // a clipped draw before must not narrow a whole-target clear
+  ClearBits(c, color, depthStencil);
+}
+
+void GlDevice::ClearBits(Color c, bool color, bool depthStencil) {
   GLbitfield bits = 0;
   if (color) {
     glClearColor(c.r, c.g, c.b, c.a);
@@ -224,6 +229,7 @@ void GlDevice::Clear(Color c, bool color, bool depthStencil) {
 
 void GlDevice::ClearStencil() {
   Flush();
+  glDisable(GL_SCISSOR_TEST);
   glStencilMask(0xFF);
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -234,7 +240,7 @@ void GlDevice::ClearRect(int x, int y, int w, int h, Color c) {
   Flush();
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
-  Clear(c, true, true);
+  ClearBits(c, true, true);
   glDisable(GL_SCISSOR_TEST);
 }
 
@@ -279,6 +285,12 @@ void GlDevice::Apply(const DrawState& s) {
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       break;
+  }
+  if (s.clip) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(s.clipX, s.clipY, std::max(s.clipW, 0), std::max(s.clipH, 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
   }
   current_ = s;
   haveState_ = true;
@@ -338,6 +350,7 @@ void GlDevice::BlitToDefault(int x, int y, int w, int h, int windowW, int window
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowW, windowH);
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);  // the blit obeys the scissor too
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -26,6 +26,9 @@ struct DrawState {
   ProgramHandle program = 0;
   /// 0 no stencil test, 1 draw where the stencil is set, 2 where it is not, 3 write the stencil (no colour).
   std::uint8_t stencil = 0;
+  /// Draw only inside this pixel rectangle of the target (the scissor test), when `clip` is set.
+  bool clip = false;
+  int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
   bool operator==(const DrawState&) const = default;
 };
 
@@ -84,6 +87,7 @@ class GlDevice {
 
  private:
   void Apply(const DrawState& s);
+  void ClearBits(Color c, bool color, bool depthStencil);
   bool ready_ = false;
   ProgramHandle defaultProgram_ = 0;
   std::vector<ProgramHandle> programs_;

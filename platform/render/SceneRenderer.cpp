@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform::render {
@@ -219,6 +220,7 @@ void SceneRenderer::Render(int width, int height) {
   device_.BindTarget();
   device_.ResetStats();
   SweepTextures();
+  if (font_) font_->BeginFrame();  // last frame's glyph quads are drawn: their atlas pages may be reused
   device_.Viewport(0, 0, width, height);
   device_.Clear(Color::black(), true, true);
   for (Camera* cam : Camera::allCameras()) DrawCamera(*cam);
@@ -449,6 +451,66 @@ struct RectMap {
   float w, h;
   Vector3 At(float x, float y) const { return origin + ex * (w != 0 ? x / w : 0) + ey * (h != 0 ? y / h : 0); }
 };
+
+// Quads of a tiled image beyond this are not made: the tiles grow instead (a tiny sprite over a big rect).
+constexpr float kMaxTiles = 4096;
+
+/// The nine parts of a sliced image (corners at size, edges and centre stretched), or with `tiled` the
+/// sprite repeated at its size inside its border, the edges repeated along and the last tiles cut. Quads
+/// go to `quad(box, uv)` in the rect's local units from its bottom-left.
+template <class Quad>
+void SlicedOrTiled(const Image& img, Rect box, bool tiled, Quad&& quad) {
+  const Sprite& sp = *img.sprite;
+  const Rect sr = sp.rect();
+  const Vector4 b = sp.border();
+  const auto tw = static_cast<float>(sp.texture()->width()), th = static_cast<float>(sp.texture()->height());
+  float ppu = sp.pixelsPerUnit() / 100.f * (img.pixelsPerUnitMultiplier > 0 ? img.pixelsPerUnitMultiplier : 1.f);
+  if (!(ppu > 0)) ppu = 1;
+  // Border sizes on screen; a rect smaller than both borders shares it between them.
+  float l = b.x / ppu, r = b.z / ppu, bo = b.y / ppu, t = b.w / ppu;
+  if (l + r > box.width && l + r > 0) {
+    float k = box.width / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (bo + t > box.height && bo + t > 0) {
+    float k = box.height / (bo + t);
+    bo *= k;
+    t *= k;
+  }
+  // Column and row edges in local units and in texture coordinates.
+  const float xs[4] = {box.x, box.x + l, box.xMax() - r, box.xMax()};
+  const float ys[4] = {box.y, box.y + bo, box.yMax() - t, box.yMax()};
+  const float us[4] = {sr.x / tw, (sr.x + b.x) / tw, (sr.xMax() - b.z) / tw, sr.xMax() / tw};
+  const float vs[4] = {sr.y / th, (sr.y + b.y) / th, (sr.yMax() - b.w) / th, sr.yMax() / th};
+  // One tile of the middle: the sprite between its borders, at its size.
+  float tileW = (sr.width - b.x - b.z) / ppu, tileH = (sr.height - b.y - b.w) / ppu;
+  if (tiled && tileW > 0 && tileH > 0) {
+    float cols = (xs[2] - xs[1]) / tileW, rows = (ys[2] - ys[1]) / tileH;
+    if (cols * rows > kMaxTiles) {
+      float grow = std::sqrt(cols * rows / kMaxTiles);
+      tileW *= grow;
+      tileH *= grow;
+    }
+  }
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1 && !img.fillCenter) continue;
+      const Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      if (part.width <= 0 || part.height <= 0) continue;
+      const Rect uv{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+      // Tiled: the middle column repeats across, the middle row repeats up; corners stay single.
+      const bool repeatX = tiled && col == 1 && tileW > 0, repeatY = tiled && row == 1 && tileH > 0;
+      const float stepX = repeatX ? tileW : part.width, stepY = repeatY ? tileH : part.height;
+      for (float y = part.y; y < part.yMax() - 1e-4f; y += stepY) {
+        const float h = std::min(stepY, part.yMax() - y);
+        for (float x = part.x; x < part.xMax() - 1e-4f; x += stepX) {
+          const float w = std::min(stepX, part.xMax() - x);
+          quad(Rect{x, y, w, h}, Rect{uv.x, uv.y, uv.width * (w / stepX), uv.height * (h / stepY)});
+        }
+      }
+    }
+}
 }  // namespace
 
 void SceneRenderer::DrawGraphic(Graphic& g) {
@@ -457,6 +519,22 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
   if (alpha <= 0) return;
   RectTransform* rt = g.rectTransform();
   if (!rt) return;
+  DrawState state;
+  if (auto clip = RectMask2D::ClipRectFor(g.gameObject())) {
+    // Pixels whose centres lie inside the clip; a graphic clipped away entirely is not drawn.
+    const int tw = device_.targetWidth(), th = device_.targetHeight();
+    int x0 = std::clamp(static_cast<int>(std::lround(clip->xMin())), 0, tw);
+    int x1 = std::clamp(static_cast<int>(std::lround(clip->xMax())), 0, tw);
+    int y0 = std::clamp(static_cast<int>(std::lround(clip->yMin())), 0, th);
+    int y1 = std::clamp(static_cast<int>(std::lround(clip->yMax())), 0, th);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (dynamic_cast<Image*>(&g) && !rt->worldRect().Overlaps(*clip)) return;
+    state.clip = true;
+    state.clipX = x0;
+    state.clipY = y0;
+    state.clipW = x1 - x0;
+    state.clipH = y1 - y0;
+  }
   auto corners = rt->GetWorldCorners();
   Rect local = rt->rect();
   RectMap map{corners[0], corners[3] - corners[0], corners[1] - corners[0], local.width, local.height};
@@ -487,7 +565,11 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
       PushQuad(map.At(b.xMin(), b.yMin()), map.At(b.xMin(), b.yMax()), map.At(b.xMax(), b.yMax()),
                map.At(b.xMax(), b.yMin()), u, color);
     };
-    if (fill >= 1 || img->type != Image::Type::Filled) {
+    const bool sliced = img->type == Image::Type::Sliced && img->sprite && img->sprite->texture() && img->sprite->hasBorder();
+    const bool tiled = img->type == Image::Type::Tiled && img->sprite && img->sprite->texture();
+    if (sliced || tiled) {
+      SlicedOrTiled(*img, {0, 0, local.width, local.height}, tiled, quad);
+    } else if (fill >= 1 || img->type != Image::Type::Filled) {
       quad(box, uv);
     } else if (img->fillMethod == Image::FillMethod::Horizontal) {
       quad({box.x, box.y, box.width * fill, box.height}, {uv.x, uv.y, uv.width * fill, uv.height});
@@ -545,6 +627,7 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     return;
   }
   Item it = MakeItem(v0, i0);
+  it.state = state;
   it.state.texture = tex;
   if (it.in) uiItems_.push_back(it);
 }

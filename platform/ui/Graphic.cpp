@@ -7,6 +7,7 @@
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ bool Graphic::IsRaycastHit(Vector2 screenPoint) const {
   if (!raycastTarget || !isActiveAndEnabled()) return false;
   RectTransform* rt = rectTransform();
   if (!rt || !rt->ContainsScreenPoint(screenPoint)) return false;
+  if (!RectMask2D::IsVisibleAt(gameObject(), screenPoint)) return false;  // clipped away
   return CanvasGroup::AllowsRaycasts(gameObject());
 }
 
@@ -50,6 +52,8 @@ void Image::Register(ComponentRegistry& registry) {
   b.Field("type", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter)
+      .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
       .Field(
           "fillAmount",
           [](Image& img, const nlohmann::json& v, const FieldContext&) {

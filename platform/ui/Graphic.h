@@ -25,12 +25,16 @@ class Graphic : public Behaviour {
   /// The nearest canvas up the hierarchy, or null.
   Canvas* canvas() const;
   /// True when a pointer at `screenPoint` would hit this graphic (active, enabled, raycast target, inside,
-  /// and no canvas group above blocks raycasts).
+  /// not clipped away by a RectMask2D above, and no canvas group above blocks raycasts).
   bool IsRaycastHit(Vector2 screenPoint) const;
   /// Alpha of the colour times the canvas groups' alpha.
   float visibleAlpha() const;
 };
 
+/// Simple draws the sprite over the rectangle; Sliced keeps the sprite's border (corners at their size,
+/// edges stretched along, the centre stretched); Tiled repeats the sprite at its size (inside its border
+/// when it has one); Filled draws a fraction. Border and tile sizes are sprite pixels at 100 pixels per unit
+/// (a sprite of 200 pixels per unit shows its borders at half size), divided by `pixelsPerUnitMultiplier`.
 class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
@@ -42,6 +46,9 @@ class Image : public Graphic {
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   bool preserveAspect = false;
+  /// Sliced and tiled: whether the centre part is drawn.
+  bool fillCenter = true;
+  float pixelsPerUnitMultiplier = 1;
 
   /// Clamped to [0, 1]; only drawn partly when `type` is Filled.
   float fillAmount() const { return fillAmount_; }

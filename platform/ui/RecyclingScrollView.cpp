@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/RectMask2D.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ bool RecyclingScrollView::IsRecyclable(ItemViewsHolder& /*holder*/, int /*itemIn
 
 void RecyclingScrollView::Awake() {
   if (!viewport) viewport = Ref<RectTransform>(gameObject()->GetOrAddComponent<RectTransform>());
+  if (clipToViewport) viewport->gameObject()->GetOrAddComponent<RectMask2D>();
   if (!content) {
     GameObject* go = GameObject::Create("Content", viewport->transform());
     content = Ref<RectTransform>(go->AddComponent<RectTransform>());

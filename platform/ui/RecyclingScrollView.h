@@ -65,6 +65,9 @@ class RecyclingScrollView : public Behaviour, public IBeginDragHandler, public I
   // Template values.
   /// The visible window; defaults to this object's rect transform.
   Ref<RectTransform> viewport;
+  /// Cells are clipped to the viewport (a RectMask2D is added to it when it has none), so a cell half
+  /// scrolled out shows only its inside part and takes no pointer hits outside.
+  bool clipToViewport = true;
   /// The moving parent of the cells; made under the viewport when unset.
   Ref<RectTransform> content;
   /// The cell to copy: a hidden object in the scene, or a template made once at initialisation.
@@ -132,6 +135,7 @@ class RecyclingScrollView : public Behaviour, public IBeginDragHandler, public I
   template <class T>
   static void RegisterFields(ComponentTypeBuilder<T>& b) {
     b.Field("viewport", &RecyclingScrollView::viewport)
+        .Field("clipToViewport", &RecyclingScrollView::clipToViewport)
         .Field("content", &RecyclingScrollView::content)
         .Field("itemPrefab", &RecyclingScrollView::itemPrefab)
         .Field("itemTemplate", &RecyclingScrollView::itemTemplate)

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -169,6 +170,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   GraphicRaycaster::Register(registry);
   EventSystem::Register(registry);
   CanvasScaler::Register(registry);
+  RectMask2D::Register(registry);
   RegisterLayoutComponents(registry);
 }
 

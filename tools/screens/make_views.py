@@ -175,15 +175,31 @@ def home():
     return view("HomeScreenView", "HomeScreenView", fields, frame)
 
 
+def coin_counter(path, rt):
+    """The coin balance: a coin icon and the amount, a `ScaffaCurrencyView` the flying coins aim at."""
+    return node("Coins", rt,
+                [image(INK, None, False),
+                 {"type": "ScaffaCurrencyView", "fields": {"currencyValueText": ref(path + "/Value", "Text"),
+                                                           "currencyId": "Coin", "CurrencyIcon": ref(path + "/Icon")}}],
+                [node("Icon", rect((0, 0.5), None, (80, 80), (50, 0)), [image(WHITE, "Icon_Coin", False)]),
+                 node("Value", rect((0, 0), (1, 1), (-100, 0), (50, 0)), [text("0", 56, GOLD, 3)])])
+
+
 def level_complete():
     f = "Frame/Panel/"
     fields = {"btnNextLevel": ref(f + "BtnNextLevel", "Button"), "btnReplayLevel": ref(f + "BtnReplayLevel", "Button"),
-              "sldProgress": ref(f + "Progress", "Slider"), "vfxFireworks": ref("Frame/Fireworks", "ParticleSystem")}
-    frame = [dim(), panel((900, 1180), [
-        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -140))),
-        label("Stars", "\u2605 \u2605 \u2605", 120, GOLD, MIDDLE, rect((0.5, 1), None, (700, 180), (0, -330))),
-        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, 60))),
-        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -30)),
+              "sldProgress": ref(f + "Progress", "Slider"), "vfxFireworks": ref("Frame/Fireworks", "ParticleSystem"),
+              "coinReward": ref(f + "Reward"), "txtCoinReward": ref(f + "Reward/Amount", "Text"),
+              "imgCoinReward": ref(f + "Reward/Coin", "RectTransform"),
+              "currencyView": ref("Frame/Coins", "ScaffaCurrencyView")}
+    frame = [dim(), coin_counter("Frame/Coins", rect((1, 1), None, (280, 110), (-170, -95))), panel((900, 1180), [
+        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -130))),
+        label("Stars", "\u2605 \u2605 \u2605", 120, GOLD, MIDDLE, rect((0.5, 1), None, (700, 180), (0, -270))),
+        node("Reward", rect((0.5, 0.5), None, (420, 130), (0, 160)), [], [
+            node("Coin", rect((0, 0.5), None, (120, 120), (70, 0)), [image(WHITE, "Icon_Coin", False)]),
+            node("Amount", rect((0, 0), (1, 1), (-150, 0), (75, 0)), [text("+25", 84, GOLD, 3)])]),
+        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, 40))),
+        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -50)),
              [image(INK), {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
                                                           "fillRect": ref(f + "Progress/Fill", "RectTransform")}}],
              [node("Fill", rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), [image(GOLD, None, False)])]),

@@ -315,6 +315,182 @@ def write(tpl):
     return tpl["name"]
 
 
+# ---- collection screens ------------------------------------------------------------------------------
+
+def collection_sprites():
+    """The collection screens' sprites: a rounded cell card, its frame (tinted per state) and the brush
+    category's tab icon."""
+    folder = OUT / "Sprites"
+    folder.mkdir(exist_ok=True)
+    png_rect(folder / "Cell_Card.png", 160, 192, rounded(160, 192, 18, (255, 255, 255), (236, 230, 220)))
+
+    def frame(x, y, width=172, height=204, radius=22, thickness=7):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        edge = d > radius - thickness or x < thickness or y < thickness or x >= width - thickness or y >= height - thickness
+        return (255, 255, 255, 255) if edge else (0, 0, 0, 0)
+    png_rect(folder / "Cell_Frame.png", 172, 204, frame)
+
+    def brush(x, y, size=96):
+        # A handle from the lower left to a round tip at the upper right, white to be tinted.
+        import math
+        t = ((x - 20) * 0.7 + (76 - y) * 0.7) / 80
+        px, py = 20 + t * 56, 76 - t * 56
+        near = ((x - px) ** 2 + (y - py) ** 2) ** 0.5
+        handle = 0 <= t <= 0.75 and near < 6
+        tip = ((x - 70) ** 2 + (y - 26) ** 2) ** 0.5 < 16
+        ferrule = 0.6 <= t <= 0.75 and near < 9
+        return (255, 255, 255, 255) if handle or tip or ferrule else (0, 0, 0, 0)
+    png(folder / "Icon_Category_Brush.png", 96, brush)
+    return [(name, f"Sprites/{name}.png") for name in ["Cell_Card", "Cell_Frame", "Icon_Category_Brush"]]
+
+
+def coin_counter(path, size=(170, 60), pos=(0, 0), anchor=(0.5, 0.5)):
+    """A coin counter whose references are rooted at `path` (its own node's path)."""
+    return node("CurrencyView", [rect(size, pos, anchor), image([0, 0, 0, 0.25], False),
+                                 {"type": "ScaffaCurrencyView", "fields": {
+                                     "currencyId": "Coin", "animDuration": 1.5,
+                                     "currencyValueText": ref(f"{path}/Value", "Text"),
+                                     "CurrencyIcon": ref(f"{path}/Icon")}}],
+                [node("Icon", [rect((44, 44), (-size[0] / 2 + 32, 0)), image(WHITE, False, sprite="Icon_Coin")]),
+                 node("Value", [rect((size[0] - 64, 52), (24, 0)), text("0", 30, WHITE, 3)])])
+
+
+def small_button(name, caption, colour, size=(132, 50), pos=(0, -62), font=22, children=(), active=True):
+    b = node(name, [rect(size, pos), image(colour), {"type": "Button"}, {"type": "AnimationButton"}],
+             [label("Caption", caption, size, font=font, colour=WHITE), *children], active=active)
+    return b
+
+
+def new_collection_view():
+    """`ScaffaNewCollectionScreen`: tabs under the top bar, a grid of item cells, two ad buttons below."""
+    tab_path = "Card/Tabs/Tab"
+    tab = node("Tab", [rect((170, 76))], [
+        node("Normal", [rect((164, 68)), image(SLATE), {"type": "Button"}, {"type": "AnimationButton"}]),
+        node("Choose", [rect((164, 68)), image(HEADER), {"type": "Button"}, {"type": "AnimationButton"}], active=False),
+        node("Icon", [rect((44, 44), (-52, 0)), image(WHITE, False)]),
+        node("Title", [rect((110, 60), (24, 0)), text("Items", 26, WHITE, 3)]),
+        node("View", [rect((10, 10)), {"type": "TopButtonBarItemView", "fields": {
+            "btnChoose": ref(f"{tab_path}/Choose", "Button"), "btnNormal": ref(f"{tab_path}/Normal", "Button"),
+            "imgIcon": ref(f"{tab_path}/Icon", "Image"), "txtTittle": ref(f"{tab_path}/Title", "Text")}}])], active=False)
+
+    cell_path = "Card/Grid/Cell"
+    frame = lambda name, colour, active=True, extra=(): node(
+        name, [rect((172, 204)), image(colour, False, sprite="Cell_Frame")], list(extra), active=active)
+    cell = node("Cell", [rect((172, 204))], [
+        node("Card", [rect((160, 192)), image(WHITE, False, sprite="Cell_Card")]),
+        frame("Normal", [0.85, 0.82, 0.76, 1]),
+        frame("Choose", GOLD, False),
+        frame("Used", GREEN, False, [node("Tag", [rect((132, 50), (0, -62)), image(GREEN, False)],
+                                          [label("Text", "In use", (132, 50), font=24, colour=WHITE)])]),
+        node("Icon", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
+        small_button("BuyCoin", "", GREEN, children=[
+            node("Coin", [rect((30, 30), (-38, 0)), image(WHITE, False, sprite="Icon_Coin")]),
+            node("Price", [rect((84, 46), (16, 0)), text("0", 24, WHITE)])]),
+        node("LockCoin", [rect((132, 50), (0, -62)), image([0.15, 0.15, 0.2, 0.55], False)], active=False),
+        small_button("BuyAds", "Watch", SKY, children=[
+            node("AdTag", [rect((40, 26), (50, 18)), image(GOLD, False)], [label("Text", "AD", (40, 26), font=16)])],
+            active=False),
+        small_button("DailyReward", "Daily gift", HEADER, font=20, active=False),
+        small_button("LuckySpin", "Lucky spin", HEADER, font=20, active=False),
+        small_button("Use", "Use", SLATE, active=False),
+        node("View", [rect((10, 10)), {"type": "ItemCollectionItemView", "fields": {
+            "objChoose": ref(f"{cell_path}/Choose"), "objNormal": ref(f"{cell_path}/Normal"),
+            "objUsed": ref(f"{cell_path}/Used"), "imgIcon": ref(f"{cell_path}/Icon", "Image"),
+            "imgLockBuyCoin": ref(f"{cell_path}/LockCoin", "Image"), "txtPrice": ref(f"{cell_path}/BuyCoin/Price", "Text"),
+            "btnBuyCoin": ref(f"{cell_path}/BuyCoin", "Button"), "btnBuyAds": ref(f"{cell_path}/BuyAds", "Button"),
+            "btnDailyReward": ref(f"{cell_path}/DailyReward", "Button"),
+            "btnLuckySpin": ref(f"{cell_path}/LuckySpin", "Button"),
+            "btnSelect": ref(f"{cell_path}/Select", "Button"), "btnUse": ref(f"{cell_path}/Use", "Button")}}])],
+        active=False)
+
+    bottom = node("Bottom", [stretch_rect((0, 0), (1, 0), (0, 130), (0, 65)), image([0.95, 0.85, 0.74, 1], False)], [
+        ads_button("Random", "Random item", (236, 84), (-128, 0), SKY, font=28, kind="Button"),
+        ads_button("MoreCoin", "+500", (236, 84), (128, 0), GREEN, font=32, kind="Button")])
+    bottom["children"][1]["children"].append(
+        node("Coin", [rect((40, 40), (-72, 0)), image(WHITE, False, sprite="Icon_Coin")]))
+    bar = screen_bar("", [button("Home", "Home", (110, 70), (-200, 0), SLATE, font=26),
+                          label("Heading", "Collection", (200, 70), (-28, 0), font=34, colour=WHITE),
+                          coin_counter("Card/TopBar/CurrencyView", (170, 60), (170, 0))])
+    return view("ScaffaNewCollectionScreen", "ScaffaNewCollectionScreen", {
+        "btnHome": ref("Card/TopBar/Home", "Button"), "btnUnlockRandom": ref("Card/Bottom/Random", "Button"),
+        "btnAddMoreCoin": ref("Card/Bottom/MoreCoin", "Button"),
+        "topButtonBarAdapter": ref("Card/Tabs", "TopButtonBarAdapter"),
+        "itemCollectionGridAdapter": ref("Card/Grid", "ItemCollectionGridAdapter"),
+        "coinText": ref("Card/TopBar/CurrencyView", "ScaffaCurrencyView")},
+        [node("Tabs", [stretch_rect((0, 1), (1, 1), (-20, 88), (0, -168)),
+                       {"type": "TopButtonBarAdapter", "fields": {
+                           "itemPrefab": ref(tab_path, "RectTransform"), "horizontal": True, "defaultItemSize": 172,
+                           "spacing": 6, "paddingStart": 6, "paddingEnd": 6}}], [tab]),
+         node("Grid", [stretch_rect((0, 0), (1, 1), (-12, -352), (0, -36)),
+                       {"type": "ItemCollectionGridAdapter", "fields": {
+                           "itemPrefab": ref(cell_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 212,
+                           "spacing": 4, "paddingStart": 8, "paddingEnd": 8}}], [cell]),
+         bottom, bar], popup=False)
+
+
+def legacy_collection_view():
+    """`ScaffaCollectionScreenView`: two toggle tabs, a grid of the shop's items of category "Item"."""
+    def toggle(name, caption, x, on):
+        base = f"Card/{name}"
+        return node(name, [rect((236, 76), (x, -168), (0.5, 1)), image([0, 0, 0, 0]), {"type": "Button"},
+                           {"type": "ScaffaOnOffButton", "fields": {"onObjects": ref(f"{base}/On"),
+                                                                    "offObjects": ref(f"{base}/Off"), "isOn": on}}],
+                    [node("On", [rect((230, 68)), image(HEADER, False)],
+                          [label("Text", caption, (230, 68), font=30, colour=WHITE)], active=on),
+                     node("Off", [rect((230, 68)), image(SLATE, False)],
+                          [label("Text", caption, (230, 68), font=30, colour=WHITE)], active=not on)])
+
+    cell_path = "Card/Grid/Cell"
+    cell = node("Cell", [rect((172, 204))], [
+        node("Card", [rect((160, 192)), image(WHITE, False, sprite="Cell_Card")]),
+        node("Chosen", [rect((172, 204)), image(GOLD, False, sprite="Cell_Frame")], active=False),
+        node("Image", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
+        node("Unlocked", [rect((96, 30), (0, 84)), image(SKY, False)],
+             [label("Text", "New", (96, 30), font=20, colour=WHITE)], active=False),
+        node("Locked", [rect((100, 100), (0, 26)), image([0.15, 0.15, 0.2, 0.5], False)],
+             [label("Text", "Locked", (100, 40), font=22, colour=WHITE)], active=False),
+        small_button("Buy", "", GREEN, children=[
+            node("Coin", [rect((30, 30), (-38, 0)), image(WHITE, False, sprite="Icon_Coin")]),
+            node("Price", [rect((84, 46), (16, 0)), text("0", 24, WHITE)])]),
+        # Over the buy button, and catching its taps: an owned item is not bought again.
+        node("Owned", [rect((132, 50), (0, -62)), image(GREEN)],
+             [label("Text", "Owned", (132, 50), font=24, colour=WHITE)], active=False),
+        node("View", [rect((10, 10)), {"type": "legacycollection.ItemCollectionItemView", "fields": {
+            "UnlockedObj": ref(f"{cell_path}/Unlocked"), "LockedObj": ref(f"{cell_path}/Locked"),
+            "OwnedObj": ref(f"{cell_path}/Owned"), "ChoosedObj": ref(f"{cell_path}/Chosen"),
+            "ItemImage": ref(f"{cell_path}/Image", "Image"), "PriceText": ref(f"{cell_path}/Buy/Price", "Text"),
+            "SelectButton": ref(f"{cell_path}/Select", "Button"), "BuyItemButton": ref(f"{cell_path}/Buy", "Button")}}])],
+        active=False)
+    bottom = node("Bottom", [stretch_rect((0, 0), (1, 0), (0, 130), (0, 65)), image([0.95, 0.85, 0.74, 1], False)],
+                  [ads_button("WatchAds", "Watch an ad", (300, 84), (0, 0), SKY, font=28, kind="Button")])
+    bar = screen_bar("", [button("Home", "Home", (110, 70), (-200, 0), SLATE, font=26),
+                          label("Heading", "Collection", (200, 70), (-28, 0), font=34, colour=WHITE),
+                          coin_counter("Card/TopBar/CurrencyView", (170, 60), (170, 0))])
+    return view("ScaffaCollectionScreenView", "ScaffaCollectionScreenView", {
+        "CoinText": ref("Card/TopBar/CurrencyView", "ScaffaCurrencyView"), "HomeButton": ref("Card/TopBar/Home", "Button"),
+        "CharactersButton": ref("Card/Characters", "ScaffaOnOffButton"),
+        "ItemsButton": ref("Card/Items", "ScaffaOnOffButton"), "WatchAdsButton": ref("Card/Bottom/WatchAds", "Button"),
+        "ItemCollectionAdapter": ref("Card/Grid", "ItemCollectionAdapter")},
+        [label("Empty", "No characters yet", (400, 60), (0, 40), font=30, colour=SLATE),
+         toggle("Characters", "Characters", -122, True), toggle("Items", "Items", 122, False),
+         node("Grid", [stretch_rect((0, 0), (1, 1), (-12, -352), (0, -36)), image(SCREEN_BG, False),
+                       {"type": "ItemCollectionAdapter", "fields": {
+                           "itemPrefab": ref(cell_path, "RectTransform"), "cellsPerLine": 3, "defaultItemSize": 212,
+                           "spacing": 4, "paddingStart": 8, "paddingEnd": 8}}], [cell]),
+         bottom, bar], popup=False)
+
+
+def collection_views():
+    """Writes both collection screens and their sprites; answers (view names, sprite entries)."""
+    return [write(new_collection_view()), write(legacy_collection_view())], collection_sprites()
+
+
 def main():
     names = []
     names.append(write(view("ScaffaSettingPopupView", "ScaffaSettingPopupView", {
@@ -551,19 +727,20 @@ def main():
         "Adapter": ref("Card/List", "ScaffaLeaderboardAdapter"), "CloseButton": ref("Card/Close", "Button"),
         "YourRankerParentTransform": ref("Card/You"), "CountryFlags": ref("Card/Flags", "CountryFlags"),
         "BetterThanText": ref("Card/BetterThan", "Text"), "MaxLevel": 200, "LowestRank": 68365, "HighestRank": 156},
-        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False),
+        # The list clips its rows to its own rectangle; the player's floating row (under "You") is not clipped.
+        [node("List", [rect((420, 400), (0, -36)), image([0.93, 0.89, 0.82, 1], False), {"type": "RectMask2D"},
                        {"type": "ScaffaLeaderboardAdapter", "fields": {
-                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0}}], [row]),
-         # The list does not clip: bands of the card's colour hide the rows scrolling past its edges.
-         node("TopBand", [rect((460, 90), (0, 209)), image(CARD, False)]),
-         node("BottomBand", [rect((460, 114), (0, -293)), image(CARD, False)]),
+                           "itemPrefab": ref(row_path, "RectTransform"), "defaultItemSize": 80, "spacing": 0,
+                           "clipToViewport": True}}], [row]),
          label("BetterThan", "", (440, 70), (0, 204), font=23),
          node("You", [rect((420, 400), (0, -36))]),
          node("Flags", [rect((1, 1)), {"type": "CountryFlags", "fields": {
              "listFlagSpite": ["us", "vn", "jp", "kr", "in", "es", "pt", "tr"]}}]),
          button("Close", "Close", (240, 76), (0, -292), SLATE)], card_size=(460, 700), title="Leaderboard")))
 
-    sprites = level_sprites()
+    collection, collection_sprite_entries = collection_views()
+    names += collection
+    sprites = level_sprites() + collection_sprite_entries
     catalog = OUT / "catalog.json"
     entries = json.loads(catalog.read_text())["entries"]
     known = {e["address"] for e in entries}

@@ -10,7 +10,10 @@
 #include "platform/render/RenderBackend.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
 #include "featurescreens/stock/ScaffaEndGameScreens.h"
+#include "featurescreens/installers/ScaffaInstallers.h"
+#include "featurescreens/stock/ScaffaCollectionScreen.h"
 #include "featurescreens/stock/ScaffaLeaderboardPopup.h"
+#include "featurescreens/stock/ScaffaNewCollectionScreen.h"
 #include "platform/data/JsonSerializer.h"
 #include "platform/engine/FieldTraits.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
@@ -25,6 +28,11 @@ class StockGallery : public StockWorld {
  protected:
   void SetUp() override {
     if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the gallery is not drawn";
+    // The collection screens' tables and cell binder, as the game's root scope has them.
+    moreServices = [](platform::ContainerBuilder& b) {
+      b.RegisterInstance(playerdata::testkit::ShippedTable<playerdata::ScaffaCategoryItemBlueprint>("ScaffaCategoryItem"));
+      ScaffaInstaller::Slots().RegisterCollectionItemViewHelper(b);
+    };
     StockWorld::SetUp();
     platform::Engine::SetRenderBackend(
         std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
@@ -164,6 +172,52 @@ TEST_F(StockGallery, LeaderboardPopup) {
   Open<ScaffaLeaderBoardPopupPresenter>();
   Seconds(1.2f);  // the player's row has grown and starts to rise
   ExpectPopupLook(*Shoot("ScaffaLeaderboardPopupView"), 150);
+}
+
+/// The shop's brush icons, as the game ships them.
+void ServeBrushIcons(StockAssets& assets) {
+  const auto shop = FeatureAssets().parent_path() / "Screens" / "Shop";
+  for (int i = 1; i <= 6; ++i) assets.AddSpriteFile("Icon_Brush_" + std::to_string(i), shop / ("Icon_Brush_" + std::to_string(i) + ".png"));
+}
+
+TEST_F(StockGallery, CollectionScreen) {
+  ServeBrushIcons(*assets);
+  auto inventory = data->Inventory();
+  inventory->UpdateCurrency(300, "Coin");  // the 400-coin brush shows its not-affordable mark
+  inventory->SetOwnedItemData(inventory->GetItemData("Brush_2"), false);
+  auto screen = Open<ScaffaNewCollectionScreenPresenter>();
+  Seconds(0.2f);
+  for (const auto& model : screen->itemCollectionItemModels)
+    if (model->ItemData->Id() == "Brush_3") model->OnSelectItem(model);  // a preview frame
+  ExpectNear(Shoot("ScaffaNewCollectionScreen")->GetPixel(5, 955), {1.0f, 0.54f, 0.40f, 1}, "top bar");
+}
+
+class LegacyCollectionGallery : public StockGallery {
+ protected:
+  void SetUp() override {
+    // Items of category "Item", the only ones this screen lists.
+    tables.items = std::make_shared<playerdata::ScaffaItemBlueprint>();
+    tables.items->DeserializeFromCsv(
+        "Id,Name,Description,ImageAddress,Category,IsDefaultItem\n"
+        "Item_1,Marker,,Icon_Brush_2,Item,false\nItem_2,Crayon,,Icon_Brush_3,Item,false\n"
+        "Item_3,Watercolor,,Icon_Brush_4,Item,false\nItem_4,Rainbow,,Icon_Brush_6,Item,false\n");
+    tables.shop = std::make_shared<playerdata::ScaffaShopBlueprint>();
+    tables.shop->DeserializeFromCsv(
+        "Id,UnlockType,CurrencyID,Price\nItem_1,SoftCurrency,Coin,200\nItem_2,SoftCurrency,Coin,300\n"
+        "Item_3,SoftCurrency,Coin,400\nItem_4,SoftCurrency,Coin,500\n");
+    StockGallery::SetUp();
+  }
+};
+
+TEST_F(LegacyCollectionGallery, LegacyCollectionScreen) {
+  ServeBrushIcons(*assets);
+  auto inventory = data->Inventory();
+  inventory->UpdateStatusItemData("Item_1", playerdata::ScaffaItemData::Status::Owned);
+  inventory->UpdateStatusItemData("Item_4", playerdata::ScaffaItemData::Status::Locked);
+  inventory->UpdateCurrentSelectedItem("Item", "Item_1");
+  auto screen = Open<ScaffaCollectionScreenPresenter>();
+  screen->OnClickItem();
+  ExpectNear(Shoot("ScaffaCollectionScreenView")->GetPixel(5, 955), {1.0f, 0.54f, 0.40f, 1}, "top bar");
 }
 
 }  // namespace

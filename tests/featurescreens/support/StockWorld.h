@@ -22,6 +22,7 @@
 #include "featurescreens/stock/ScaffaStockScreens.h"
 #include "platform/assets/PngImage.h"
 #include "platform/core/Time.h"
+#include "platform/di/ComponentRegistration.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/graphics/Texture2D.h"
 #include "screenflow/module/ScreenflowModule.h"
@@ -141,7 +142,7 @@ class StockWorld : public testsupport::EngineFixture {
     data->Launch();
 
     platform::Screen::SetResolution(540, 960);
-    platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
+    eventSystem = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
     log = std::make_shared<screenflow::testkit::CapturingLog>();
     assets = std::make_shared<StockAssets>();
     for (const auto* item : tables.items->Values()) assets->AddSprite(item->ImageAddress);
@@ -168,6 +169,10 @@ class StockWorld : public testsupport::EngineFixture {
       b.RegisterInstance(data->Levels());
       b.RegisterInstance<featureservices::ScaffaSoundServices>(sounds);
       b.RegisterInstance(tables.items);
+      b.RegisterInstance(tables.shop);
+      b.RegisterInstance(data->scope->Resolve<playerdata::ScaffaInventoryData>());
+      // The UI event system, as the game's root scope registers it: screens switch touch input with it.
+      platform::RegisterComponent(b, eventSystem);
       b.RegisterInstance<ads::ScaffaAdServiceWrapper>(adsService);
       b.RegisterInstance<analytics::IInternetService>(internet);
       b.RegisterInstance(std::make_shared<featureservices::ScaffaStoreRatingHandler>(
@@ -251,6 +256,7 @@ class StockWorld : public testsupport::EngineFixture {
   std::shared_ptr<screenflow::testkit::CapturingLog> log;
   std::shared_ptr<StockAssets> assets;
   platform::GameObject* canvasObj = nullptr;
+  platform::EventSystem* eventSystem = nullptr;
   std::shared_ptr<foundation::SignalBus> bus;
   std::shared_ptr<screenflow::IScreenManager> manager;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "gameplay/common/GameGlobalConfiguration.h"
 #include "platform/assets/AssetPaths.h"
@@ -123,6 +124,18 @@ TEST_F(GlobalConfigurationTest, ShippedAssetHoldsTheDotMeshAndBothMaterials) {
   ASSERT_NE(config->DotMaterial, nullptr);
   ASSERT_NE(config->LineMaterial, nullptr);
   EXPECT_EQ(GameGlobalConfiguration::Instance(), config);  // cached
+  EXPECT_EQ(config->LevelCompleteCoins, 25);
+}
+
+TEST_F(GlobalConfigurationTest, LevelCoinsDefaultWhenAbsentAndRejectAnythingButAWholeAmount) {
+  EXPECT_EQ(GameGlobalConfiguration::FromJson(nlohmann::json::object())->LevelCompleteCoins,
+            GameGlobalConfiguration::kDefaultLevelCompleteCoins);
+  EXPECT_EQ(GameGlobalConfiguration::FromJson({{"LevelCompleteCoins", 0}})->LevelCompleteCoins, 0);
+  for (const char* bad : {R"({"LevelCompleteCoins": -5})", R"({"LevelCompleteCoins": 2.5})",
+                          R"({"LevelCompleteCoins": "25"})", R"({"LevelCompleteCoins": 5000000000})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(GameGlobalConfiguration::FromJson(nlohmann::json::parse(bad)), std::invalid_argument);
+  }
 }
 
 TEST_F(GlobalConfigurationTest, NoneOrSeveralGiveNullWithTheirErrorAndAreSearchedAgain) {

@@ -1,5 +1,7 @@
 #include "gamescreens/complete/LevelEndScreens.h"
 
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testkit {
@@ -74,6 +76,51 @@ TEST_F(LevelCompleteTest, AReplayCallbackThatComesTwiceReplaysOnce) {
   callback(false);
   callback(true);
   EXPECT_EQ(replays, 1);
+}
+
+TEST_F(LevelCompleteTest, AFirstFinishPaysItsCoinsOnceAndTheCounterCountsToTheBalance) {
+  const int coins = LevelCompleteScreenPresenter::CoinsPerLevel();
+  ASSERT_EQ(coins, 25) << "the shipped game configuration pays 25 coins a level";
+  inventory->UpdateCurrency(80, "Coin");
+  std::vector<int> changes;
+  bus->Subscribe<playerdata::OnUpdateCurrencySignal>(
+      [&](const playerdata::OnUpdateCurrencySignal& s) { changes.push_back(s.Amount); });
+  auto finish = [&] {
+    levels->PassCurrentLevel(0);
+    auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+    Run(2.0f);  // the counter's count runs out
+    return screen;
+  };
+
+  auto screen = finish();  // level 1, first win
+  EXPECT_EQ(screen->LastCoinReward(), coins);
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 80 + coins);
+  auto* v = screen->View();
+  EXPECT_TRUE(v->coinReward->activeSelf());
+  EXPECT_EQ(v->txtCoinReward->text, "+25");
+  EXPECT_EQ(v->currencyView->currencyValueText->text, std::to_string(80 + coins));
+
+  // The same finish shown again pays nothing more.
+  Await(screen->CloseViewAsync());
+  Open<LevelCompleteScreenPresenter>(Model(1));
+  Run(0.5f);
+  EXPECT_EQ(screen->LastCoinReward(), 0);
+  EXPECT_FALSE(v->coinReward->activeSelf());
+  Await(screen->CloseViewAsync());
+
+  // Replaying level 1 wins it a second time: no coins.
+  levels->SelectLevel(1);
+  finish();
+  EXPECT_EQ(screen->LastCoinReward(), 0);
+  Await(screen->CloseViewAsync());
+
+  // Level 2's first win pays again.
+  finish();
+  EXPECT_EQ(screen->LastCoinReward(), coins);
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 80 + 2 * coins);
+  EXPECT_EQ(v->currencyView->currencyValueText->text, std::to_string(80 + 2 * coins));
+  EXPECT_EQ(changes, (std::vector<int>{coins, coins}));
+  EXPECT_EQ(inventory->GetCurrencyData("Coin")->TotalEarned, 80 + 2 * coins);
 }
 
 class ProgressScreenTest : public ScreensWorld {

@@ -10,6 +10,7 @@
 #include "gamescreens/home/HomeScreen.h"
 #include "gamescreens/popups/GamePopups.h"
 #include "gamescreens/shop/ShopScreen.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/render/RenderBackend.h"
@@ -75,7 +76,11 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
 
   auto complete = std::make_shared<LevelCompleteScreenModel>();
   complete->Progress = 0.6f;
+  inventory->UpdateCurrency(315, "Coin");
+  levels->PassCurrentLevel(0);  // a first win: the screen pays its coins
   auto levelComplete = Open<LevelCompleteScreenPresenter>(complete);
+  Run(1.5f);
+  EXPECT_TRUE(levelComplete->View()->coinReward->activeSelf());
   Shoot("level_complete");
   Await(levelComplete->CloseViewAsync());
 
@@ -86,7 +91,6 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
   Shoot("reward_brush");
   Await(progress->CloseViewAsync());
 
-  inventory->UpdateCurrency(340, "Coin");
   for (const auto* record : data.items->Values()) inventory->GetItemData(record->Id);
   inventory->SetOwnedItemData(inventory->GetItemData("Brush_1"), true);
   auto shop = Open<ShopScreenPresenter>();

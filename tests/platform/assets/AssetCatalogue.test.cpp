@@ -45,8 +45,11 @@ TEST_F(TempContent, EntriesWithBadPathsTypesOrDuplicatesAreSkippedWithAnError) {
   ConsoleCapture capture;
   AssetCatalogue cat;
   int taken = cat.AddCatalogueText(R"({"entries": [
-      {"address": "good", "type": "Sprite", "file": "a.png", "pivot": [0, 1], "pixelsPerUnit": 50},
+      {"address": "good", "type": "Sprite", "file": "a.png", "pivot": [0, 1], "pixelsPerUnit": 50,
+       "border": [1, 2, 3, 4]},
       {"address": "good", "type": "Texture2D", "file": "a.png"},
+      {"address": "negativeBorder", "type": "Sprite", "file": "a.png", "border": [0, -1, 0, 0]},
+      {"address": "shortBorder", "type": "Sprite", "file": "a.png", "border": [2, 2]},
       {"address": "escape", "type": "TextAsset", "file": "../../tintora_outside.txt"},
       {"address": "absolute", "type": "TextAsset", "file": "/etc/passwd"},
       {"address": "weird", "type": "Banana", "file": "a.png"},
@@ -59,8 +62,10 @@ TEST_F(TempContent, EntriesWithBadPathsTypesOrDuplicatesAreSkippedWithAnError) {
   EXPECT_EQ(cat.Find("good")->type, AssetType::Sprite);
   EXPECT_EQ(cat.Find("good")->pivot, (Vector2{0, 1}));
   EXPECT_FLOAT_EQ(cat.Find("good")->pixelsPerUnit, 50);
-  for (const char* a : {"escape", "absolute", "weird", "noFile", "badPpu"}) EXPECT_EQ(cat.Find(a), nullptr) << a;
-  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "[AssetCatalogue]"), 6);
+  EXPECT_EQ(cat.Find("good")->border, (Vector4{1, 2, 3, 4}));
+  for (const char* a : {"escape", "absolute", "weird", "noFile", "badPpu", "negativeBorder", "shortBorder"})
+    EXPECT_EQ(cat.Find(a), nullptr) << a;
+  EXPECT_EQ(capture.Count(ConsoleLevel::Error, "[AssetCatalogue]"), 8);
 }
 
 TEST_F(TempContent, BuildReadsEveryCatalogueFileButNotTheResourcesFolder) {

@@ -15,6 +15,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HeadlessGL.h"
@@ -402,6 +403,132 @@ TEST_F(RenderFixture, FilledImagesDrawTheirFractionOnly) {
       EXPECT_EQ(At(*f, 50 + static_cast<int>(p.at.x), 50 + static_cast<int>(p.at.y)).r == 255, p.drawn)
           << static_cast<int>(c.method) << " at " << p.at.x << "," << p.at.y;
   }
+}
+
+TEST_F(RenderFixture, RectMasksClipByScissorAndKeepBatches) {
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  // The outer mask shows 40..140 on both axes; the inner one 90..190, so its child shows 90..140 only.
+  RectTransform* clip = UiRect("Clip", canvasObject->transform(), {40, 40, 100, 100});
+  auto* outer = clip->gameObject()->AddComponent<RectMask2D>();
+  UiRect("Big", clip->transform(), {-20, -20, 140, 140})->gameObject()->AddComponent<Image>();
+  for (int i = 0; i < 8; ++i)  // more of the same texture under the same mask: still the one batch
+    UiRect("Dot", clip->transform(), {static_cast<float>(i) * 10, 0, 4, 4})->gameObject()->AddComponent<Image>();
+  RectTransform* inner = UiRect("Inner", clip->transform(), {50, 50, 100, 100});
+  inner->gameObject()->AddComponent<RectMask2D>();
+  auto* red = UiRect("Red", inner->transform(), {-50, -50, 200, 200})->gameObject()->AddComponent<Image>();
+  red->color = {1, 0, 0, 1};
+  auto* text = UiRect("Text", clip->transform(), {-30, 75, 200, 20})->gameObject()->AddComponent<Text>();
+  text->text = "MMMMMMMMMMMMMMMMMMMM";
+  text->fontSize = 24;
+  text->alignment = TextAnchor::MiddleLeft;
+
+  auto f = Frame();
+  struct Probe {
+    int x, y;
+    std::uint8_t r, g;
+  } probes[] = {
+      {30, 30, 0, 0},     // under Big, outside every mask
+      {50, 50, 255, 255}, // Big inside the outer mask
+      {150, 60, 0, 0},    // Big is wider than the mask
+      {100, 100, 255, 0}, // Red inside both
+      {80, 100, 255, 255},  // Red is cut to the inner mask: Big shows
+      {145, 145, 0, 0},   // Red outside the outer mask
+  };
+  for (const auto& p : probes) {
+    EXPECT_EQ(At(*f, p.x, p.y).r, p.r) << p.x << "," << p.y;
+    EXPECT_EQ(At(*f, p.x, p.y).g, p.g) << p.x << "," << p.y;
+  }
+  // The text runs past the mask: nothing of it left or right of 40..140.
+  for (int y = 117; y < 134; ++y) {
+    EXPECT_EQ(At(*f, 30, y).r, 0) << y;
+    EXPECT_EQ(At(*f, 150, y).r, 0) << y;
+  }
+  const int clippedDraws = testsupport::HeadlessBackend()->stats().drawCalls;
+  // Big and the dots share a batch; Red (another clip), the text (the atlas): two more.
+  EXPECT_EQ(clippedDraws, 3);
+
+  outer->setEnabled(false);
+  auto open = Frame();
+  EXPECT_EQ(At(*open, 150, 60).g, 255) << "without the outer mask Big shows whole";
+  EXPECT_EQ(At(*open, 80, 100).g, 255) << "the inner mask still cuts Red";
+  EXPECT_EQ(At(*open, 100, 100).g, 0);
+}
+
+TEST_F(RenderFixture, SlicedAndTiledImagesMatchTheGolden) {
+  // A 24 x 24 sprite with an 8 px border: red corners, green edges, blue centre.
+  auto frame9 = Texture2D::Create(24, 24);
+  frame9->name = "nine";
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const int edges = (x < 8 || x >= 16 ? 1 : 0) + (y < 8 || y >= 16 ? 1 : 0);
+      frame9->SetPixel(x, y, edges == 2 ? Color32{230, 40, 40, 255} : edges == 1 ? Color32{40, 200, 60, 255}
+                                                                                  : Color32{40, 90, 230, 255});
+    }
+  frame9->Apply(false);
+  auto nine = Sprite::Create(frame9, {0, 0, 24, 24}, {0.5f, 0.5f}, 100);
+  nine->SetBorder({8, 8, 8, 8});
+  // A 16 x 16 tile: a yellow left half, a magenta right half.
+  auto halves = Texture2D::Create(16, 16);
+  halves->name = "halves";
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) halves->SetPixel(x, y, x < 8 ? Color32{250, 210, 30, 255} : Color32{200, 40, 200, 255});
+  halves->Apply(false);
+  auto tile = Sprite::Create(halves, {0, 0, 16, 16}, {0.5f, 0.5f}, 100);
+
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  auto image = [&](const char* name, Rect r, Image::Type type, std::shared_ptr<Sprite> sprite) {
+    auto* img = UiRect(name, canvasObject->transform(), r)->gameObject()->AddComponent<Image>();
+    img->type = type;
+    img->sprite = std::move(sprite);
+    return img;
+  };
+  // Sliced, its border doubled on screen: corners 16 units, edges and centre stretched.
+  image("Sliced", {10, 340, 250, 120}, Image::Type::Sliced, nine)->pixelsPerUnitMultiplier = 0.5f;
+  image("Hollow", {10, 220, 120, 100}, Image::Type::Sliced, nine)->fillCenter = false;
+  // Too small for its border: the corners share the rect.
+  image("Squeezed", {150, 220, 10, 100}, Image::Type::Sliced, nine);
+  // Tiled without a border: 100 = 6 tiles of 16 and a cut one of 4.
+  image("Tiles", {10, 150, 100, 40}, Image::Type::Tiled, tile);
+  // Tiled with a border: the corners stay, the middle repeats.
+  image("TiledFrame", {10, 20, 200, 110}, Image::Type::Tiled, nine);
+
+  auto f = Frame();
+  ASSERT_TRUE(f);
+  auto is = [&](int x, int y, Color32 want) {
+    Color32 got = At(*f, x, y);
+    return std::abs(got.r - want.r) < 8 && std::abs(got.g - want.g) < 8 && std::abs(got.b - want.b) < 8;
+  };
+  const Color32 red{230, 40, 40, 255}, green{40, 200, 60, 255}, blue{40, 90, 230, 255};
+  const Color32 yellow{250, 210, 30, 255}, magenta{200, 40, 200, 255};
+  struct Probe {
+    int x, y;
+    Color32 want;
+    const char* what;
+  } probes[] = {
+      {14, 344, red, "sliced corner at double size"},
+      {22, 352, red, "still the corner 12 units in"},
+      {14, 400, green, "sliced left edge"},
+      {135, 344, green, "sliced bottom edge"},
+      {135, 400, blue, "sliced centre, stretched"},
+      {250, 450, red, "sliced top-right corner"},
+      {70, 270, Color32{0, 0, 0, 255}, "a hollow centre shows what is behind"},
+      {14, 270, green, "the hollow one keeps its edges"},
+      {14, 155, yellow, "first tile, left half"},
+      {22, 155, magenta, "first tile, right half"},
+      {30, 155, yellow, "second tile"},
+      {108, 155, yellow, "the last tile is cut, not squeezed"},
+      {14, 24, red, "tiled frame corner"},
+      {22, 70, blue, "tiled frame: the first centre tile"},
+      {26, 70, blue, "tiled frame: another centre tile"},
+  };
+  for (const auto& p : probes) {
+    Color32 got = At(*f, p.x, p.y);
+    EXPECT_TRUE(is(p.x, p.y, p.want)) << p.what << " at " << p.x << "," << p.y << ": " << int(got.r) << ","
+                                      << int(got.g) << "," << int(got.b);
+  }
+  ExpectMatchesGolden(*f, "sliced_tiled");
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "platform/render/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/assets/AssetPaths.h"
+#include "platform/core/Console.h"
+#include "tests/support/EngineFixture.h"
+
+namespace platform::render {
+namespace {
+
+std::string FontFile() { return (AssetsRoot() / "Fonts" / "DejaVuSans.ttf").string(); }
+
+/// The coverage of a quad's atlas rectangle.
+std::vector<std::uint8_t> Coverage(const Font& font, const GlyphQuad& q) {
+  const Texture2D& atlas = *font.atlas();
+  const auto w = static_cast<float>(atlas.width()), h = static_cast<float>(atlas.height());
+  const int x0 = static_cast<int>(std::lround(q.uv.x * w)), y0 = static_cast<int>(std::lround(q.uv.y * h));
+  const int x1 = static_cast<int>(std::lround(q.uv.xMax() * w)), y1 = static_cast<int>(std::lround(q.uv.yMax() * h));
+  std::vector<std::uint8_t> out;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) out.push_back(atlas.GetPixel(x, y).a);
+  return out;
+}
+
+using Place = std::tuple<float, float, float, float>;
+Place PlaceOf(const GlyphQuad& q) { return {q.position.x, q.position.y, q.position.width, q.position.height}; }
+
+class FontAtlasTest : public testsupport::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    std::string error;
+    // A small atlas (three pages of 128 x 64) fills within a few sizes; the reference never evicts.
+    small = Font::Load(FontFile(), &error, {128, 64, 3});
+    reference = Font::Load(FontFile(), &error, {2048, 2048, 1});
+    ASSERT_TRUE(small && reference) << error;
+  }
+  /// Lays out the texts in one frame of each font and checks every quad of the small font shows the same
+  /// coverage as the reference's quad at the same place. Returns how many quads the small font drew.
+  std::size_t FrameMatches(const std::vector<std::pair<std::string, float>>& texts) {
+    small->BeginFrame();
+    reference->BeginFrame();
+    std::vector<GlyphQuad> got, want;
+    for (const auto& [text, size] : texts) {
+      small->Layout({text, size, 400, 200, 0, 1, true}, got);
+      reference->Layout({text, size, 400, 200, 0, 1, true}, want);
+    }
+    std::map<Place, std::vector<std::uint8_t>> expected;
+    for (const auto& q : want) expected[PlaceOf(q)] = Coverage(*reference, q);
+    for (const auto& q : got) {
+      auto it = expected.find(PlaceOf(q));
+      EXPECT_TRUE(it != expected.end()) << "a quad at a place the text has no glyph";
+      if (it != expected.end()) {
+        EXPECT_EQ(Coverage(*small, q), it->second) << "a wrong glyph in the atlas";
+      }
+    }
+    return got.size();
+  }
+  std::unique_ptr<Font> small, reference;
+};
+
+TEST_F(FontAtlasTest, ManySizesOverALongRunEvictPagesAndNeverShowAWrongGlyph) {
+  const int width = 128, height = 192;
+  for (int frame = 0; frame < 60; ++frame) {
+    const float size = 10.f + static_cast<float>((frame * 7) % 23);
+    const std::string text = "Level " + std::to_string(frame * 37) + " of Gallery";
+    // Each frame's own glyphs fit; together the sizes need many times the atlas.
+    FrameMatches({{text, size}, {"Colour 3", size + 2}});
+    ASSERT_TRUE(small->atlas());
+    ASSERT_EQ(small->atlas()->width(), width);
+    ASSERT_EQ(small->atlas()->height(), height) << "the atlas stays at its size";
+  }
+  EXPECT_GT(small->evictions(), 3);
+  EXPECT_EQ(reference->evictions(), 0);
+  // A glyph laid out again after its page went is drawn right (the check above), from a fresh rasterisation.
+  EXPECT_GT(FrameMatches({{"Level 0 of Gallery", 10}}), 10u);
+}
+
+TEST_F(FontAtlasTest, AFrameNeedingMoreThanTheAtlasLeavesTheRestUndrawnAndLogsOnce) {
+  ConsoleCapture log;
+  std::string all;
+  for (char c = '!'; c <= '~'; ++c) all += c;
+  // At 30 px the printable ASCII set needs about twice this atlas: some glyphs are left out, none wrong.
+  const std::size_t drawn = FrameMatches({{all, 30}});
+  std::vector<GlyphQuad> ref;
+  reference->Layout({all, 30, 400, 200, 0, 1, true}, ref);
+  EXPECT_GT(drawn, 10u);
+  EXPECT_LT(drawn, ref.size());
+  (void)FrameMatches({{all, 30}});
+  EXPECT_EQ(log.Texts(ConsoleLevel::Error).size(), 1u);
+  // The next frames with less text draw everything again.
+  EXPECT_EQ(FrameMatches({{"abc", 30}}), 3u);
+}
+
+TEST_F(FontAtlasTest, MeasuringRasterisesNothingAndTheCacheStaysBounded) {
+  for (int i = 0; i < 400; ++i) (void)small->Measure("Size " + std::to_string(i), 8.f + static_cast<float>(i), 0);
+  EXPECT_FALSE(small->atlas()) << "measuring needs advances only";
+  // 24000 different glyph and size pairs: the entries without an atlas place are dropped past a limit.
+  for (int i = 0; i < 24000; ++i)
+    (void)small->Measure(std::string(1, static_cast<char>(33 + (i / 400) % 90)), 8.f + static_cast<float>(i % 400), 0);
+  EXPECT_LE(small->cachedGlyphs(), 16384u);
+}
+
+}  // namespace
+}  // namespace platform::render
