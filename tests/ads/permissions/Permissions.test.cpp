@@ -22,7 +22,7 @@ using platform::sdk::NotificationPostingStatus;
 using platform::sdk::PermissionAnswer;
 using platform::sdk::PermissionSimulator;
 
-class PermissionsTest : public testsupport::EngineFixture {
+class PermissionsTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { UseAds(); }
   void SetUp() override {

@@ -240,7 +240,7 @@ class AdsWorld {
   std::vector<std::string> signals;
 };
 
-class AdsFixture : public testsupport::EngineFixture {
+class AdsFixture : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseAds();

@@ -220,7 +220,7 @@ struct EventBusScope {
 };
 
 /// Engine and scheduler for tests that step frames; simulators cleared.
-class AnalyticsFixture : public testsupport::EngineFixture {
+class AnalyticsFixture : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterAnalyticsModules(); }
   void SetUp() override {

@@ -11,7 +11,7 @@
 namespace featurescreens::testkit {
 namespace {
 
-class FeatureSettingsTest : public testsupport::EngineFixture {
+class FeatureSettingsTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {

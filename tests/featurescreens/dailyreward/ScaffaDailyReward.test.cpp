@@ -75,7 +75,7 @@ class Launch {
   std::shared_ptr<ScaffaDailyRewardController> controller;
 };
 
-class DailyRewardTest : public testsupport::EngineFixture {
+class DailyRewardTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {

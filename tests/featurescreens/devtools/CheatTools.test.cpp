@@ -126,7 +126,7 @@ TEST(CircleCompletionTest, ShapesThatAreNotClosedCirclesFail) {
   EXPECT_TRUE(CircleDrawCheatDetector::CheckCircleCompletion(Loop(10, -5, 30)));
 }
 
-class LevelJumpTest : public testsupport::EngineFixture {
+class LevelJumpTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -68,7 +68,7 @@ class CheatScope : public foundation::SceneScope {
   }
 };
 
-class CheatViewTest : public testsupport::EngineFixture {
+class CheatViewTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseDevTools();

@@ -13,7 +13,7 @@
 namespace featurescreens::testkit {
 namespace {
 
-class FrameTest : public testsupport::EngineFixture {
+class FrameTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -128,7 +128,7 @@ class GameRootScope : public platform::LifetimeScope {
   std::shared_ptr<RecordingRemoteConfig> remote;
 };
 
-class ScaffaInstallerTest : public testsupport::EngineFixture {
+class ScaffaInstallerTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();

@@ -16,7 +16,7 @@
 namespace featurescreens::testkit {
 namespace {
 
-class Layout : public testsupport::EngineFixture {
+class Layout : public ::testsupport::EngineFixture {
  protected:
   static platform::Camera* CameraOfSize(float size, bool edges = false) {
     auto* go = platform::GameObject::Create("Main Camera");

@@ -169,7 +169,7 @@ class GameLoadingPresenter : public ScaffaLoadingScreenPresenter {
   int stepsBeforeScene = 0, stepsWithScene = 0;
 };
 
-class LoadingTest : public testsupport::EngineFixture {
+class LoadingTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {

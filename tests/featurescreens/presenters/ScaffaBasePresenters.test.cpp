@@ -30,7 +30,7 @@ class ShopPopupPresenter : public ScaffaBasePopupPresenter<ShopPopupView> {
   platform::Task<void> BindData() override { co_return; }
 };
 
-class ScaffaPresenterTest : public testsupport::EngineFixture {
+class ScaffaPresenterTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -52,7 +52,7 @@ class Audio : public foundation::IAudioService {
   std::vector<std::string> sounds;
 };
 
-class FeatureServicesTest : public testsupport::EngineFixture {
+class FeatureServicesTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();

@@ -117,7 +117,7 @@ class StockRootScope : public screenflow::testkit::TestRootScope {
   }
 };
 
-class StockWorld : public testsupport::EngineFixture {
+class StockWorld : public ::testsupport::EngineFixture {
  protected:
   // Before the fixture is made: its tables are read through the registered record types.
   static void SetUpTestSuite() { playerdata::UsePlayerData(); }

@@ -85,7 +85,7 @@ class ServicesWorld {
   std::shared_ptr<foundation::SignalBus> bus;
 };
 
-class ServicesFixture : public testsupport::EngineFixture {
+class ServicesFixture : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { UseFeatureServices(); }
   void SetUp() override {

@@ -71,7 +71,7 @@ class StandInButtons : public IAutoplayButtons {
   std::size_t nextTaken_ = 0;
 };
 
-class FlowFixture : public testsupport::EngineFixture {
+class FlowFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseGameplay();

@@ -44,7 +44,7 @@ void GameScene(ContainerBuilder& b) {
   testsupport::RegisterObjectPools(b);
 }
 
-class PaintingRegionTest : public testsupport::EngineFixture {
+class PaintingRegionTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     platform::TypeRegistry::Instance().RegisterModule("foundation.di", foundation::RegisterDiTypes);

@@ -50,7 +50,7 @@ struct WorldSceneScope : foundation::SceneScope {
   }
 };
 
-class WorldFixture : public testsupport::EngineFixture {
+class WorldFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseGameplay();

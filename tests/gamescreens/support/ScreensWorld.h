@@ -209,7 +209,7 @@ struct UsesGameScreens {
   UsesGameScreens() { UseGameScreens(); }
 };
 
-class ScreensWorld : public testsupport::EngineFixture, private UsesGameScreens {
+class ScreensWorld : public ::testsupport::EngineFixture, private UsesGameScreens {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -44,7 +44,7 @@ class Probe : public platform::Behaviour {
   void OnApplicationQuit() override { Note("Quit"); }
 };
 
-class EngineTest : public testsupport::EngineFixture {
+class EngineTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-class WorldFixture : public testsupport::EngineFixture {
+class WorldFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -50,7 +50,7 @@ std::shared_ptr<Texture2D> Disc(int n) {
   return t;
 }
 
-class RenderFixture : public testsupport::EngineFixture {
+class RenderFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     if (!testsupport::HeadlessBackend())

@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-class AnimationTest : public testsupport::EngineFixture {
+class AnimationTest : public ::testsupport::EngineFixture {
  protected:
 
   /// An animation component with 1-second clips "Walk" and "Jump" that record the time they were posed at.

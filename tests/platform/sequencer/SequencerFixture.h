@@ -81,7 +81,7 @@ inline void RegisterProbeTypes() {
   platform::RegisterSequencerComponents(platform::ComponentRegistry::Instance());
 }
 
-class SequencerTest : public testsupport::EngineFixture {
+class SequencerTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -27,7 +27,7 @@ class Sized : public Behaviour, public ILayoutElement, public ILayoutSelfControl
   }
 };
 
-class LayoutTest : public testsupport::EngineFixture {
+class LayoutTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

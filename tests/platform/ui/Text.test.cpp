@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-class TextTest : public testsupport::EngineFixture {};
+class TextTest : public ::testsupport::EngineFixture {};
 
 TEST_F(TextTest, RichTextTagsAreNotDrawn) {
   auto* text = GameObject::Create("Label")->AddComponent<Text>();

@@ -94,7 +94,7 @@ class World {
 };
 
 /// Engine and scheduler for tests that step frames.
-class FrameFixture : public testsupport::EngineFixture {
+class FrameFixture : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {

@@ -17,7 +17,7 @@
 namespace quests::testkit {
 namespace {
 
-class QuestTableTest : public testsupport::EngineFixture {
+class QuestTableTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseQuests();

@@ -285,7 +285,7 @@ class TestRootScope : public platform::LifetimeScope {
 class TestSceneScope : public foundation::SceneScope {};
 
 /// One scene with the root scope, a scene scope, the canvas and an event system.
-class ScreenWorld : public testsupport::EngineFixture {
+class ScreenWorld : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

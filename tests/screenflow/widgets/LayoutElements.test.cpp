@@ -16,7 +16,7 @@ using platform::DrivenRectTransformTracker;
 using platform::DrivenTransformProperties;
 using platform::RectTransform;
 
-class LayoutElementsTest : public testsupport::EngineFixture {
+class LayoutElementsTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

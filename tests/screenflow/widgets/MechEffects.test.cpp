@@ -14,7 +14,7 @@
 namespace screenflow {
 namespace {
 
-class MechButtonTest : public testsupport::EngineFixture {
+class MechButtonTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
