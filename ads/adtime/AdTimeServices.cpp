@@ -1,6 +1,7 @@
 #include "ads/adtime/AdTimeServices.h"
 
 #include "ads/contracts/AdSignals.h"
+#include "platform/assets/AddressLoader.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Console.h"
 #include "platform/tween/TweenTargets.h"
@@ -104,7 +105,41 @@ void ToastController::ShowToast(const std::string& message, float offsetX, float
   }
 }
 
+bool ToastController::LoadTemplateLayout() {
+  platform::ObjectTemplatePtr tpl;
+  try {
+    tpl = platform::AddressLoader::Instance().LoadAssetAsync<platform::ObjectTemplate>(kTemplateAddress).WaitForCompletion();
+  } catch (const std::exception& e) {
+    platform::Console::LogError(std::string("ToastController: the toast template \"") + kTemplateAddress +
+                                "\" could not be loaded: " + e.what());
+    return false;
+  }
+  if (!tpl) {
+    platform::Console::LogError(std::string("ToastController: no toast template at \"") + kTemplateAddress + "\"");
+    return false;
+  }
+  platform::GameObject* made = platform::Object::Instantiate(*tpl, gameObject()->transform());
+  auto* laidOut = made ? made->GetComponent<ToastController>() : nullptr;
+  if (!laidOut || !laidOut->toastObj || !laidOut->txtToast || !laidOut->bottomObj || !laidOut->topObj ||
+      !laidOut->centerObj) {
+    platform::Console::LogError(std::string("ToastController: the template \"") + kTemplateAddress +
+                                "\" does not name its anchors, panel and label");
+    if (made) platform::Object::Destroy(made);
+    return false;
+  }
+  bottomObj = laidOut->bottomObj;
+  topObj = laidOut->topObj;
+  centerObj = laidOut->centerObj;
+  toastObj = laidOut->toastObj;
+  txtToast = laidOut->txtToast;
+  // This controller drives the copied layout; the template's own controller would be a second toast.
+  platform::Object::DestroyImmediate(laidOut);
+  toastObj->SetActive(false);
+  return true;
+}
+
 void ToastController::BuildDefaultLayout() {
+  if (LoadTemplateLayout()) return;
   platform::Transform* root = gameObject()->transform();
   auto anchor = [root](const char* name, float y) {
     platform::GameObject* o = platform::GameObject::Create(name, root);

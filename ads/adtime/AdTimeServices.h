@@ -62,10 +62,21 @@ class ToastController : public platform::Behaviour {
   platform::Ref<platform::GameObject> toastObj;
   platform::Ref<platform::Text> txtToast;
 
+  /// The asset key of the toast's template: an object with its own canvas and a `ToastController` whose
+  /// fields name the anchors, the panel and its label.
+  static constexpr const char* kTemplateAddress = "ToastController";
+
   void ShowToast(const std::string& message, float offsetX, float offsetY, ToastPosition position);
   platform::GameObject* GetParentObj(ToastPosition position) const;
-  /// Builds the anchors, the panel and its label under this object (the template's layout, made in code).
+  /// Lays this controller out from the toast template (its canvas, anchors, panel and label, placed under
+  /// this object); when the template is missing or broken, logs why and builds bare anchors and a panel in
+  /// code so that toasts still work (unseen).
   void BuildDefaultLayout();
+
+ private:
+  bool LoadTemplateLayout();
+
+ public:
 
  private:
   platform::TweenPtr tween_;

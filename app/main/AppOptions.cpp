@@ -99,6 +99,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                               {"-h", &o.help},
                                               {"--headless", &o.headless},
                                               {"--auto", &o.autoPlay},
+                                              {"--tour", &o.tour},
                                               {"--reset-profile", &o.resetProfile}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
@@ -133,6 +134,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return result;
     }
   }
+  if (o.tour) {
+    o.autoPlay = true;
+    if (o.levels == 0) o.levels = 3;
+  }
   return result;
 }
 
@@ -145,6 +150,8 @@ Options:
   --headless            no window: render offscreen (or not at all without --screenshot)
   --auto                the scripted player plays the levels
   --levels N            end the run after N levels are complete (exit 0 when they are)
+  --tour                with --auto: after the levels (3 unless --levels says), buy a brush in the shop,
+                        colour an open gallery, toggle the settings, then end (implies --auto)
   --seed S              seed of the scripted player and the simulated ad networks
   --screenshot DIR      write a PNG at each screen change and at each level end into DIR
   --size WxH            design size of the frame (default 540x960)

@@ -20,6 +20,9 @@ struct AppOptions {
   bool autoPlay = false;
   /// Levels to finish before the run ends; 0 runs until the player quits.
   int levels = 0;
+  /// After the levels (3 when --levels is not given), the scripted player tours the rest of the game: the shop,
+  /// a gallery, the settings; then the run ends. Implies `autoPlay`.
+  bool tour = false;
   std::optional<std::uint32_t> seed;
   std::optional<std::filesystem::path> screenshotDir;
   int width = 540, height = 960;

@@ -2,7 +2,7 @@
 
 namespace app {
 
-std::unique_ptr<AutoPlayer> StartAutoPlayer(platform::Container&, std::uint32_t, std::string* error) {
+std::unique_ptr<AutoPlayer> StartAutoPlayer(platform::Container&, const AutoPlayerOptions&, std::string* error) {
   if (error) *error = "no scripted player is installed in this build";
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -16,23 +17,36 @@ bool IsView(const std::string& objectName, const std::string& view) {
   return objectName == view || objectName == view + "(Clone)";
 }
 
-bool IsUnder(const platform::GameObject* obj, const std::string& name) {
+}  // namespace
+
+bool IsUnderView(const platform::GameObject* obj, const std::string& view) {
   for (auto* t = obj->transform()->parent(); t; t = t->parent())
-    if (IsView(t->gameObject()->name(), name)) return true;
+    if (IsView(t->gameObject()->name(), view)) return true;
   return false;
 }
-}  // namespace
+
+std::optional<platform::Vector2> PressPoint(const platform::Selectable& control) {
+  auto* obj = control.gameObject();
+  if (!obj->activeInHierarchy() || !control.IsInteractable()) return std::nullopt;
+  if (platform::CanvasGroup::EffectiveAlpha(obj) < 0.5f || !platform::CanvasGroup::AllowsInteraction(obj))
+    return std::nullopt;
+  auto* rect = obj->GetComponent<platform::RectTransform>();
+  if (!rect) return std::nullopt;
+  platform::Rect r = rect->worldRect();
+  const platform::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  // A cell scrolled out of its list is there but cannot be tapped.
+  if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(platform::Screen::width()) ||
+      centre.y >= static_cast<float>(platform::Screen::height()))
+    return std::nullopt;
+  return centre;
+}
 
 std::optional<platform::Vector2> FindPressableButton(const std::string& name, const std::string& underView) {
   for (auto* button : platform::Object::FindObjectsOfType<platform::Button>()) {
     auto* obj = button->gameObject();
-    if (obj->name() != name || !obj->activeInHierarchy() || !button->IsInteractable()) continue;
-    if (!underView.empty() && !IsUnder(obj, underView)) continue;
-    if (platform::CanvasGroup::EffectiveAlpha(obj) < 0.5f || !platform::CanvasGroup::AllowsInteraction(obj)) continue;
-    auto* rect = obj->GetComponent<platform::RectTransform>();
-    if (!rect) continue;
-    platform::Rect r = rect->worldRect();
-    return platform::Vector2{r.x + r.width / 2, r.y + r.height / 2};
+    if (obj->name() != name) continue;
+    if (!underView.empty() && !IsUnderView(obj, underView)) continue;
+    if (auto at = PressPoint(*button)) return at;
   }
   return std::nullopt;
 }

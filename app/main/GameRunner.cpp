@@ -1,9 +1,9 @@
 #include "app/main/GameRunner.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <mutex>
@@ -11,17 +11,20 @@
 #include <ostream>
 #include <sstream>
 
-#include "analytics/module/AnalyticsModule.h"
 #include "ads/module/AdsModule.h"
+#include "analytics/module/AnalyticsModule.h"
 #include "app/main/AutoPlayer.h"
+#include "app/main/ButtonLocator.h"
 #include "app/main/Profile.h"
 #include "app/scopes/GameScopes.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featureservices/module/FeatureServicesModule.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
-#include "gameplay/states/GameStates.h"
+#include "gameplay/brush/Brush.h"
 #include "gameplay/module/GameplayModule.h"
+#include "gameplay/states/GameStates.h"
+#include "gamescreens/home/HomeScreen.h"
 #include "gamescreens/loading/LoadingScreen.h"
 #include "platform/assets/AddressLoader.h"
 #include "platform/assets/AssetPaths.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/PointerInput.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
+#include "playerdata/controllers/ScaffaSettingDataController.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenPresenter.h"
 #include "screenflow/screens/ScreenSignals.h"
@@ -56,6 +60,11 @@ constexpr double kStartUpLimit = 120.0;
 constexpr double kLevelLimit = 900.0;
 /// How long a finished run waits for the screen that ends its last level.
 constexpr double kLastScreenWait = 5.0;
+/// Real seconds the home shot waits for the screen's level row.
+constexpr double kHomeReadyWait = 5.0;
+/// Frames the brush must stay put before the home shot: it slides in as the level starts (the scripted player
+/// waits longer before it taps to start).
+constexpr int kBrushRestFrames = 10;
 
 /// The content folder: $TINTORA_ASSETS, else ./assets, else the nearest "assets" above the executable (a build
 /// tree inside the repository), so the game starts from any working folder.
@@ -120,10 +129,16 @@ struct GameRunner::State {
   std::string failure;
   /// Game time at which a run that has played its levels quits (0: now, unset: not yet).
   std::optional<double> quitAt;
+  bool tourEnded = false;
+  std::string tourProblem;
   /// The main scene's state machine, for a shot at each change of the game's state.
   std::weak_ptr<gameplay::GameStateMachine> machine;
   const void* lastState = nullptr;
   std::optional<double> paintingShotAt;
+  /// Real time by which the pending home shot is taken even if the screen is not ready.
+  std::optional<double> homeShotDue;
+  std::optional<platform::Vector3> lastBrushAt;
+  int brushStill = 0;
 
   /// With --screenshot, a shot as each game state begins (tracing, the colour pick, ...) and one a few
   /// seconds into painting, besides the screen and level shots.
@@ -147,12 +162,15 @@ struct GameRunner::State {
   /// For the start-up benchmark (TINTORA_EXIT_AT): "engine" ends after the first empty frame, "home" after the
   /// home screen's first frame.
   std::string exitAt;
+  /// TINTORA_UNCAPPED=1 (the benchmark): the window runs as fast as it can draw.
+  bool uncapped = false;
   bool exitNextFrame = false;
   std::int64_t homeFrame = -1;
   int framesAfterHome = 0;
 
   State(AppOptions o, std::ostream& stream) : options(std::move(o)), out(stream) {
     if (const char* at = std::getenv("TINTORA_EXIT_AT")) exitAt = at;
+    if (const char* u = std::getenv("TINTORA_UNCAPPED")) uncapped = *u && *u != '0';
   }
 
   void Fail(const std::string& why) {
@@ -217,16 +235,72 @@ struct GameRunner::State {
       homeShown = true;
       homeShownRealtime = platform::Time::realtimeAsDouble();
       log->Log("Home screen ready after " + std::to_string(static_cast<long>(homeShownRealtime * 1000)) + " ms");
+      LogSettings();
       if (exitAt == "home") exitNextFrame = true;
       if (exitAt.rfind("home+", 0) == 0) {
         homeFrame = platform::Time::frameCount();
         framesAfterHome = std::atoi(exitAt.c_str() + 5);
       }
     }
-    Screenshot(name);
+    if (name == "HomeScreenPresenter") {
+      // The level row fills once its sprites have loaded, a frame or more after the screen shows.
+      if (options.screenshotDir && canScreenshot) homeShotDue = platform::Time::realtimeAsDouble() + kHomeReadyWait;
+    } else {
+      Screenshot(name);
+    }
     // Quit a second later: the shot is written and the screen has come in.
     if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
       quitAt = platform::Time::timeAsDouble() + 1.0;
+  }
+
+  /// The stored settings as the game starts with them (a relaunch shows what the last run toggled).
+  void LogSettings() {
+    auto* scope = FindScope(kMainScene);
+    std::shared_ptr<playerdata::ScaffaSettingDataController> settings;
+    try {
+      if (!scope || !scope->GetContainer()->TryResolve(settings) || !settings) return;
+      log->Log(std::string("Settings: music ") + (settings->IsMusicOn() ? "on" : "off") + ", sound " +
+               (settings->IsSoundOn() ? "on" : "off") + ", vibration " + (settings->IsVibrationOn() ? "on" : "off"));
+    } catch (const std::exception& e) {
+      log->Warning(std::string("Settings: ") + e.what());
+    }
+  }
+
+  /// The tour's end ends the run a second later, once its last screen has closed.
+  void WatchTour() {
+    if (!options.tour || tourEnded || !autoPlayer || !autoPlayer->TourFinished()) return;
+    tourEnded = true;
+    tourProblem = autoPlayer->TourProblem();
+    quitAt = platform::Time::timeAsDouble() + 1.0;
+  }
+
+  /// The home screen as a player sees it: its level row filled (the text, the icon and the emoji), the
+  /// tap-to-start button come in, and the brush come to rest beside the picture.
+  bool HomeReady() {
+    auto* brush = platform::Object::FindObjectOfType<gameplay::Brush>();
+    const platform::Vector3 at = brush ? brush->transform()->position() : platform::Vector3{};
+    brushStill = lastBrushAt && (at - *lastBrushAt).magnitude() < 1e-4f ? brushStill + 1 : 0;
+    lastBrushAt = at;
+    if (brushStill < kBrushRestFrames) return false;
+    for (auto* view : platform::Object::FindObjectsOfType<gamescreens::HomeScreenView>()) {
+      if (!view->gameObject()->activeInHierarchy()) continue;
+      const bool row = view->txtDescriptionLevel && !view->txtDescriptionLevel->text.empty() &&
+                       view->imgDescriptionLevel && view->imgDescriptionLevel->sprite && view->imgEmojiLevel &&
+                       view->imgEmojiLevel->sprite;
+      if (row && FindPressableButton("BtnTapToStart", "HomeScreenView")) return true;
+    }
+    return false;
+  }
+
+  /// Takes the home screen's shot once it is ready, or as it is after a few seconds (a row that failed to
+  /// load stays empty, and says so in the log).
+  void ShootHomeWhenReady() {
+    if (!homeShotDue) return;
+    const bool late = platform::Time::realtimeAsDouble() >= *homeShotDue;
+    if (!late && !HomeReady()) return;
+    homeShotDue.reset();
+    if (late) log->Warning("The home screen's level row was not filled in time; its shot is taken as it is");
+    Screenshot("HomeScreenPresenter");
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
@@ -243,7 +317,7 @@ struct GameRunner::State {
     log->Log(line);
     if (!windowed) out << line << std::endl;
     Screenshot("level-" + std::to_string(s.Level));
-    if (options.levels > 0 && levelsDone >= options.levels) {
+    if (options.levels > 0 && levelsDone >= options.levels && !options.tour) {
       // The save happens on the pause the quit path sends. The screen that ends the level is let show first
       // (it is the last thing a player sees), at most a few seconds of game time.
       log->Log("Finished the " + std::to_string(levelsDone) + " levels asked for");
@@ -274,7 +348,15 @@ struct GameRunner::State {
     Subscribe(*bus);
     if (options.autoPlay) {
       std::string why;
-      autoPlayer = StartAutoPlayer(*scope->GetContainer(), options.seed.value_or(1), &why);
+      AutoPlayerOptions play;
+      play.seed = options.seed.value_or(1);
+      play.levels = options.levels;
+      play.tour = options.tour;
+      play.say = [this](const std::string& line) {
+        log->Log(line);
+        if (!windowed) out << line << std::endl;
+      };
+      autoPlayer = StartAutoPlayer(*scope->GetContainer(), play, &why);
       if (!autoPlayer) Fail("--auto: " + why);
     }
   }
@@ -363,6 +445,7 @@ int GameRunner::Run() {
   if (o.ads.latency) adSettings.loadLatency = *o.ads.latency;
   if (o.seed) adSettings.seed = *o.seed;
   auto simulator = platform::sdk::AdSimulator::Install(adSettings);
+  simulator->WriteJournalTo(s.profile / "ads.jsonl");
 
   // The backend: a window where there is a display and it was not refused, else offscreen GL when frames must
   // be kept, else no drawing at all (the fastest headless run).
@@ -372,6 +455,8 @@ int GameRunner::Run() {
     window.width = o.width;
     window.height = o.height;
     window.screenshotFolder = o.screenshotDir.value_or(s.profile / "screenshots");
+    // For the frame-cost benchmark: no vsync and no frame cap, so the frames per second are the frame's cost.
+    if (s.uncapped) window.vsync = false;
     std::string why;
     if (auto w = platform::sdl2::Sdl2WindowBackend::Create(window, &why)) {
       s.backend = w;
@@ -447,6 +532,8 @@ int GameRunner::Run() {
 
   auto stopRequested = [&s] {
     s.ShootStateChanges();
+    s.ShootHomeWhenReady();
+    s.WatchTour();
     if (s.exitNextFrame) {
       s.exitNextFrame = false;
       s.exitAt = "done";
@@ -470,7 +557,7 @@ int GameRunner::Run() {
   };
 
   if (s.windowed) {
-    platform::Application::setTargetFrameRate(60);
+    platform::Application::setTargetFrameRate(s.uncapped ? -1 : 60);
     const double start = platform::Time::realtimeAsDouble();
     const auto firstFrame = platform::Time::frameCount();
     platform::Engine::Run([&] {
@@ -505,6 +592,10 @@ int GameRunner::Run() {
     s.autoPlayer.reset();
   }
   if (s.failed) return kExitFailed;
+  if (o.tour && (!s.tourEnded || !s.tourProblem.empty())) {
+    s.log->Warning(s.tourEnded ? "The tour stopped: " + s.tourProblem : std::string("The tour did not end"));
+    return kExitFailed;
+  }
   if (o.levels > 0 && s.levelsDone < o.levels) {
     s.log->Warning("Stopped after " + std::to_string(s.levelsDone) + " of " + std::to_string(o.levels) + " levels");
     return kExitFailed;

@@ -2,7 +2,9 @@
 /// engine start (the same process with registrations, backend and one empty frame, nothing of the game).
 /// Each iteration starts the executable afresh; the profile is kept between iterations, as a player's is.
 /// With TINTORA_BENCH_DISPLAY set (an X display, e.g. Xvfb at 540x960), the windowed case runs the home
-/// screen for 600 frames and reports the frames per second the game held (Mesa's software rasteriser).
+/// screen for 600 frames and reports the frames per second the game held (Mesa's software rasteriser), and the
+/// same without vsync or frame cap for one frame's cost. The windowed runs fill no ads: an app-open ad's card
+/// would wait for a person to close it before the home screen.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -55,6 +57,17 @@ bool RunGame(const std::string& exitAt, std::vector<std::string> extra, std::vec
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// The frames per second the last windowed run reported in its log (0 when it did not).
+double FramesPerSecond() {
+  std::ifstream log(Profile() / "tintora.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  std::smatch m;
+  const std::string all = text.str();
+  if (std::regex_search(all, m, std::regex(R"(Frames: \d+ in [\d.]+ s, ([\d.]+) per second)"))) return std::stod(m[1]);
+  return 0;
+}
+
 void BM_BareEngineStart(benchmark::State& state) {
   for (auto _ : state)
     if (!RunGame("engine", {"--headless"})) state.SkipWithError("the bare start failed");
@@ -78,20 +91,37 @@ void BM_WindowedHomeFrames(benchmark::State& state) {
   }
   double fps = 0;
   for (auto _ : state) {
-    if (!RunGame("home+600", {"--size", "540x960"}, {std::string("DISPLAY=") + display})) {
+    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"}, {std::string("DISPLAY=") + display})) {
       state.SkipWithError("the windowed game did not run");
       break;
     }
-    std::ifstream log(Profile() / "tintora.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    std::smatch m;
-    std::string all = text.str();
-    if (std::regex_search(all, m, std::regex(R"(Frames: \d+ in [\d.]+ s, ([\d.]+) per second)"))) fps = std::stod(m[1]);
+    fps = FramesPerSecond();
   }
   state.counters["fps"] = fps;
 }
 BENCHMARK(BM_WindowedHomeFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+/// One windowed frame's cost: the same run without vsync or frame cap, so the frames per second it reaches are
+/// what a frame costs (counter "ms_per_frame").
+void BM_WindowedHomeFrameCost(benchmark::State& state) {
+  const char* display = std::getenv("TINTORA_BENCH_DISPLAY");
+  if (!display) {
+    state.SkipWithError("set TINTORA_BENCH_DISPLAY to an X display (e.g. Xvfb :99 -screen 0 540x960x24)");
+    return;
+  }
+  double fps = 0;
+  for (auto _ : state) {
+    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"},
+                 {std::string("DISPLAY=") + display, "TINTORA_UNCAPPED=1"})) {
+      state.SkipWithError("the windowed game did not run");
+      break;
+    }
+    fps = FramesPerSecond();
+  }
+  state.counters["fps"] = fps;
+  state.counters["ms_per_frame"] = fps > 0 ? 1000.0 / fps : 0;
+}
+BENCHMARK(BM_WindowedHomeFrameCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -121,8 +121,11 @@ void ScriptedPlayer::NewLevel() {
 
 void ScriptedPlayer::Update() {
   ++report_.frames;
-  if (Finished()) return;
   const auto& state = machine_.CurrentState();
+  // Past its level limit the player still colours a gallery it is put into, to the gallery's end.
+  const bool inGallery = dynamic_cast<GameGalleryModeState*>(state.get()) ||
+                         dynamic_cast<GameGalleryCompletedState*>(state.get());
+  if (galleryDone_ || (Finished() && !inGallery)) return;
   if (state.get() != lastState_) {
     // A new state: any press of the old one is over.
     if (phase_ == Phase::Holding) Release();

@@ -52,7 +52,8 @@ struct AutoplayOptions {
   bool releaseEarly = false;
   bool wrongColorFirst = false;
   bool undoOnce = false;
-  /// Levels to finish before the player stops (0: no limit).
+  /// Levels to finish before the player stops playing levels (0: no limit); a gallery it is put into after
+  /// that is still coloured to its end.
   int levels = 0;
 };
 

@@ -27,12 +27,7 @@ GalleryScreenPresenter::GalleryScreenPresenter(std::shared_ptr<foundation::Signa
 
 void GalleryScreenPresenter::OnViewReady() {
   ScaffaBaseScreenPresenter::OnViewReady();
-  if (auto& back = View()->btnBack) {
-    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-    back->onClick().Add([this, weak] {
-      if (weak.lock()) OnBtnBackClicked();
-    });
-  }
+  BindClick(this, View()->btnBack, &GalleryScreenPresenter::OnBtnBackClicked);
 }
 
 platform::Task<void> GalleryScreenPresenter::BindData() {
@@ -116,12 +111,7 @@ GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
 
 void GalleryCompleteScreenPresenter::OnViewReady() {
   ScaffaBaseScreenPresenter::OnViewReady();
-  if (auto& next = View()->btnNextLevel) {
-    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-    next->onClick().Add([this, weak] {
-      if (weak.lock()) OnClickNextLevel();
-    });
-  }
+  BindClick(this, View()->btnNextLevel, &GalleryCompleteScreenPresenter::OnClickNextLevel);
 }
 
 platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<GalleryCompleteScreenModel> screenModel) {

@@ -36,29 +36,20 @@ GalleryItemPresenter::GalleryItemPresenter(std::shared_ptr<foundation::IGameAsse
                                            std::shared_ptr<gameplay::GameManager> gameManager_,
                                            std::shared_ptr<ads::INativeAdsService> nativeAdsService_,
                                            std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_)
-    : GridItemPresenter(std::move(gameAssets)),
+    : GameGridCellPresenter(std::move(gameAssets)),
       userLocalData(std::move(userLocalData_)),
       levelDataController(std::move(levelDataController_)),
       gameManager(std::move(gameManager_)),
       nativeAdsService(std::move(nativeAdsService_)),
       adServiceWrapper(std::move(adServiceWrapper_)) {}
 
-void GalleryItemPresenter::BindData(std::shared_ptr<GalleryItemModel> param) {
+void GalleryItemPresenter::BindData(const std::shared_ptr<GalleryItemModel>& param) {
   model_ = param;
   GalleryItemView* v = View();
   if (!v || !param) return;
   const bool isAd = param->IsNativeAds || !param->Record;
-  SetShown(v->normalView.get(), !isAd);
-  SetShown(v->IsAdsView.get(), isAd);
-  SetShown(v->circleNative.get(), !param->isLastElement);
-  SetShown(v->rectNative.get(), param->isLastElement);
-  if (isAd) {
-    if (nativeAdsService) {
-      if (v->nativeAdsView) v->nativeAdsView->Init(nativeAdsService);
-      if (v->nativeAdsViewRect) v->nativeAdsViewRect->Init(nativeAdsService);
-    }
-    return;
-  }
+  ShowLayout(isAd, param->isLastElement, nativeAdsService);
+  if (isAd) return;
   const gameplay::GalleryRecord& record = *param->Record;
   const int currentLevel = levelDataController->CurrentLevel();
   auto [it, added] = userLocalData->IdToStatus.try_emplace(record.Id, Status::Locked);
@@ -84,7 +75,6 @@ void GalleryItemPresenter::BindData(std::shared_ptr<GalleryItemModel> param) {
   }
   if (v->btn) {
     v->btn->onClick().Clear();
-    std::weak_ptr<GalleryItemModel> weakModel = param;
     v->btn->onClick().Add([this, param, status] { OnBtnClicked(param, status); });
   }
 }
@@ -142,8 +132,7 @@ void GalleryItemPresenter::Register(platform::TypeRegistry& registry) {
 }
 
 void GalleryAdapter::Register(platform::ComponentRegistry& registry) {
-  auto b = registry.Register<GalleryAdapter>();
-  RegisterFields(b);
+  screenflow::RegisterListAdapterType<GalleryAdapter>(registry);
 }
 
 void GallerySelectScreenView::Register(platform::ComponentRegistry& registry) {
@@ -157,34 +146,15 @@ GallerySelectScreenPresenter::GallerySelectScreenPresenter(std::shared_ptr<found
                                                            std::shared_ptr<gameplay::GalleryBlueprint> galleryBlueprint_,
                                                            std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
                                                            std::shared_ptr<gameplay::GameManager> gameManager_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+    : GameGridScreenPresenter(std::move(signalBus), std::move(logger), std::move(adServiceWrapper_)),
       galleryBlueprint(std::move(galleryBlueprint_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
       gameManager(std::move(gameManager_)) {}
-
-void GallerySelectScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
-  GallerySelectScreenView* v = View();
-  if (v->btnBack) {
-    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-    v->btnBack->onClick().Add([this, weak] {
-      if (weak.lock()) OnBtnBackClicked();
-    });
-  }
-}
-
-platform::Task<void> GallerySelectScreenPresenter::BindData() {
-  adServiceWrapper->ShowBannerAd(320, 50, false);
-  platform::Task<void> building = InitOrRefreshGallery();
-  co_await building;
-}
 
 platform::Task<void> GallerySelectScreenPresenter::InitOrRefreshGallery() {
   auto self = shared_from_this();
-  GallerySelectScreenView* v = View();
-  if (!v || !v->galleryAdapter) throw std::runtime_error("GallerySelectScreenView has no gallery grid");
-  platform::Ref<GalleryAdapter> grid = v->galleryAdapter;
-  if (!grid->IsInitialized()) {
+  platform::Ref<GalleryAdapter> grid =
+      RequireGrid(View(), &GallerySelectScreenView::galleryAdapter, "GallerySelectScreenView has no gallery grid");
+  if (!grid->IsBuilt()) {
     modelList.clear();
     std::weak_ptr<IScreenPresenter> weak = weak_from_this();
     auto refresh = [weak, grid] {
@@ -193,7 +163,7 @@ platform::Task<void> GallerySelectScreenPresenter::InitOrRefreshGallery() {
     if (galleryBlueprint)
       for (const auto* record : galleryBlueprint->Values())
         modelList.push_back(std::make_shared<GalleryItemModel>(GalleryItemModel{*record, refresh, false, false}));
-    platform::Task<void> init = grid->InitItemAdapter(SetNativeAdsInGallery(modelList));
+    platform::Task<void> init = grid->Build(SetNativeAdsInGallery(modelList));
     co_await init;
   }
   if (grid) grid->Refresh();
@@ -201,17 +171,11 @@ platform::Task<void> GallerySelectScreenPresenter::InitOrRefreshGallery() {
 
 std::vector<std::shared_ptr<GalleryItemModel>> GallerySelectScreenPresenter::SetNativeAdsInGallery(
     const std::vector<std::shared_ptr<GalleryItemModel>>& currentItems) {
-  std::vector<std::shared_ptr<GalleryItemModel>> out;
-  const std::size_t n = currentItems.size();
-  for (std::size_t i = 0; i < n + n / 3; ++i) {
-    if ((i + 1) % 4 == 0) {
-      auto ad = std::make_shared<GalleryItemModel>();
-      ad->IsNativeAds = true;
-      out.push_back(std::move(ad));
-    } else {
-      out.push_back(currentItems[i - i / 4]);
-    }
-  }
+  auto out = WithAdCells(currentItems, [] {
+    auto ad = std::make_shared<GalleryItemModel>();
+    ad->IsNativeAds = true;
+    return ad;
+  });
   auto last = std::make_shared<GalleryItemModel>();
   last->IsNativeAds = true;
   last->isLastElement = true;

@@ -7,10 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "gameplay/common/UserLocalData.h"
 #include "gameplay/gallery/Gallery.h"
-#include "gamescreens/common/CellGrid.h"
+#include "gamescreens/common/GameGrid.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
@@ -53,7 +52,7 @@ class GalleryItemView : public screenflow::TViewMono {
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class GalleryItemPresenter : public GridItemPresenter<GalleryItemView, GalleryItemModel> {
+class GalleryItemPresenter : public GameGridCellPresenter<GalleryItemView, GalleryItemModel> {
  public:
   using Status = gameplay::UserLocalData::GalleryStatusTypes;
   GalleryItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
@@ -63,7 +62,7 @@ class GalleryItemPresenter : public GridItemPresenter<GalleryItemView, GalleryIt
                        std::shared_ptr<ads::INativeAdsService> nativeAdsService,
                        std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper);
 
-  void BindData(std::shared_ptr<GalleryItemModel> param) override;
+  void BindData(const std::shared_ptr<GalleryItemModel>& param) override;
   void OnBtnClicked(const std::shared_ptr<GalleryItemModel>& model, Status status);
   static platform::Color ResolveFrameColor(const GalleryItemModel& data, Status status);
   const std::shared_ptr<GalleryItemModel>& Model() const { return model_; }
@@ -79,7 +78,7 @@ class GalleryItemPresenter : public GridItemPresenter<GalleryItemView, GalleryIt
   std::shared_ptr<GalleryItemModel> model_;
 };
 
-class GalleryAdapter : public CellGrid<GalleryItemModel, GalleryItemView, GalleryItemPresenter> {
+class GalleryAdapter : public GameGridAdapter<GalleryItemModel, GalleryItemView, GalleryItemPresenter> {
  public:
   static void Register(platform::ComponentRegistry& registry);
 };
@@ -91,7 +90,7 @@ class GallerySelectScreenView : public screenflow::BaseView {
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class GallerySelectScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<GallerySelectScreenView> {
+class GallerySelectScreenPresenter : public GameGridScreenPresenter<GallerySelectScreenView> {
  public:
   GallerySelectScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                std::shared_ptr<foundation::ILogService> logger,
@@ -99,8 +98,7 @@ class GallerySelectScreenPresenter : public featurescreens::ScaffaBaseScreenPres
                                std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                                std::shared_ptr<gameplay::GameManager> gameManager);
 
-  platform::Task<void> BindData() override;
-  void OnBtnBackClicked();
+  void OnBtnBackClicked() override;
   platform::Task<void> InitOrRefreshGallery();
   static std::vector<std::shared_ptr<GalleryItemModel>> SetNativeAdsInGallery(
       const std::vector<std::shared_ptr<GalleryItemModel>>& currentItems);
@@ -109,11 +107,10 @@ class GallerySelectScreenPresenter : public featurescreens::ScaffaBaseScreenPres
   static void Register(platform::TypeRegistry& registry);
 
  protected:
-  void OnViewReady() override;
+  platform::Task<void> InitOrRefreshGrid() override { return InitOrRefreshGallery(); }
 
  private:
   std::shared_ptr<gameplay::GalleryBlueprint> galleryBlueprint;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
   std::shared_ptr<gameplay::GameManager> gameManager;
   std::vector<std::shared_ptr<GalleryItemModel>> modelList;
 };

@@ -84,11 +84,7 @@ void HomeScreenPresenter::OnViewReady() {
   OpenViewAsync().Forget();
   HomeScreenView* v = View();
   auto bind = [this](platform::Ref<platform::Button>& b, void (HomeScreenPresenter::*handler)()) {
-    if (!b) return;
-    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-    b->onClick().Add([this, weak, handler] {
-      if (weak.lock()) (this->*handler)();
-    });
+    BindClick(this, b, handler);
   };
   bind(v->btnTapToStart, &HomeScreenPresenter::OnClickBtnTapToStart);
   bind(v->btnSetting, &HomeScreenPresenter::OnClickBtnSetting);

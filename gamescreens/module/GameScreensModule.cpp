@@ -6,6 +6,7 @@
 #include "gameplay/module/GameplayModule.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "gamescreens/common/DesignScaler.h"
+#include "gamescreens/common/UIOffsetTrack.h"
 #include "gamescreens/complete/LevelEndScreens.h"
 #include "gamescreens/gallery/GalleryScreens.h"
 #include "gamescreens/gallery/GallerySelectScreen.h"
@@ -15,6 +16,7 @@
 #include "gamescreens/shop/ShopScreen.h"
 #include "platform/all/ComponentModule.h"
 #include "platform/di/TypeRegistry.h"
+#include "platform/sequencer/SequenceAsset.h"
 
 namespace gamescreens {
 
@@ -39,6 +41,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
 }
 
 void RegisterComponents(platform::ComponentRegistry& r) {
+  RegisterUIOffsetTrack(platform::SequenceTypeRegistry::Instance());
   DesignScaler::Register(r);
   ToggleSwitchLook::Register(r);
   ButtonColor::Register(r);

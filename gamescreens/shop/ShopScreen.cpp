@@ -60,29 +60,20 @@ ShopItemPresenter::ShopItemPresenter(std::shared_ptr<foundation::IGameAssets> ga
                                      std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
                                      std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
                                      std::shared_ptr<ads::INativeAdsService> nativeAdsService_)
-    : GridItemPresenter(std::move(gameAssets)),
+    : GameGridCellPresenter(std::move(gameAssets)),
       signalBus(std::move(signalBus_)),
       adServiceWrapper(std::move(adServiceWrapper_)),
       analyticHandler(std::move(analyticHandler_)),
       nativeAdsService(std::move(nativeAdsService_)) {}
 
-void ShopItemPresenter::BindData(std::shared_ptr<ShopItemModel> param) {
+void ShopItemPresenter::BindData(const std::shared_ptr<ShopItemModel>& param) {
   adServiceWrapper->ShowBannerAd(320, 50, false);
   model_ = param;
   ShopItemView* v = View();
   if (!v || !param) return;
   const bool isAd = param->isNativeAds || !param->ItemData;
-  SetShown(v->normalView.get(), !isAd);
-  SetShown(v->IsAdsView.get(), isAd);
-  SetShown(v->circleNative.get(), !param->isLastElement);
-  SetShown(v->rectNative.get(), param->isLastElement);
-  if (isAd) {
-    if (nativeAdsService) {
-      if (v->nativeAdsView) v->nativeAdsView->Init(nativeAdsService);
-      if (v->nativeAdsViewRect) v->nativeAdsViewRect->Init(nativeAdsService);
-    }
-    return;
-  }
+  ShowLayout(isAd, param->isLastElement, nativeAdsService);
+  if (isAd) return;
   if (v->frame) v->frame->color = ResolveFrameColor(*param);
   if (v->frameProgress) v->frameProgress->setFillAmount(0);
   SetShown(v->maskDisabled.get(), false);
@@ -164,8 +155,7 @@ void ShopItemPresenter::Register(platform::TypeRegistry& registry) {
 }
 
 void ShopAdapter::Register(platform::ComponentRegistry& registry) {
-  auto b = registry.Register<ShopAdapter>();
-  RegisterFields(b);
+  screenflow::RegisterListAdapterType<ShopAdapter>(registry);
 }
 
 void ShopScreenView::Register(platform::ComponentRegistry& registry) {
@@ -183,31 +173,20 @@ ShopScreenPresenter::ShopScreenPresenter(std::shared_ptr<foundation::SignalBus> 
                                          std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
                                          std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
                                          std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
+    : GameGridScreenPresenter(std::move(signalBus), std::move(logger), std::move(adServiceWrapper_)),
       container(std::move(container_)),
       inventoryDataController(std::move(inventoryDataController_)),
       gameAssets(std::move(gameAssets_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
       levelDataController(std::move(levelDataController_)),
       analyticHandler(std::move(analyticHandler_)) {}
 
 void ShopScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
+  GameGridScreenPresenter::OnViewReady();
   ShopScreenView* v = View();
-  if (v->btnBack) {
-    std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-    v->btnBack->onClick().Add([this, weak] {
-      if (weak.lock()) OnBtnBackClicked();
-    });
-  }
   if (v->currencyView) v->currencyView->Inject(SignalBus, inventoryDataController);
 }
 
-platform::Task<void> ShopScreenPresenter::BindData() {
-  auto self = shared_from_this();
-  adServiceWrapper->ShowBannerAd(320, 50, false);
-  platform::Task<void> building = InitOrRefreshShop();
-  co_await building;
+void ShopScreenPresenter::OnGridShown() {
   TrackCustom(*analyticHandler, "shop_entry", LevelParams(levelDataController->CurrentLevel()));
 }
 
@@ -220,10 +199,9 @@ void ShopScreenPresenter::RefreshShop() {
 
 platform::Task<void> ShopScreenPresenter::InitOrRefreshShop() {
   auto self = shared_from_this();
-  ShopScreenView* v = View();
-  if (!v || !v->shopAdapter) throw std::runtime_error("ShopScreenView has no shop grid");
-  platform::Ref<ShopAdapter> grid = v->shopAdapter;
-  if (grid->IsInitialized()) {
+  platform::Ref<ShopAdapter> grid =
+      RequireGrid(View(), &ShopScreenView::shopAdapter, "ShopScreenView has no shop grid");
+  if (grid->IsBuilt()) {
     RefreshShop();
     co_return;
   }
@@ -250,7 +228,7 @@ platform::Task<void> ShopScreenPresenter::InitOrRefreshShop() {
         ShopItemModel{items[i], inventoryDataController, gameAssets, std::move(sprite), refresh, false, false}));
   }
   if (!grid) co_return;
-  platform::Task<void> init = grid->InitItemAdapter(SetNativeAdsInShop(models));
+  platform::Task<void> init = grid->Build(SetNativeAdsInShop(models));
   co_await init;
   ShowBalance();
 }
@@ -265,18 +243,11 @@ void ShopScreenPresenter::ShowBalance() {
 
 std::vector<std::shared_ptr<ShopItemModel>> ShopScreenPresenter::SetNativeAdsInShop(
     const std::vector<std::shared_ptr<ShopItemModel>>& currentItems) {
-  std::vector<std::shared_ptr<ShopItemModel>> out;
-  const std::size_t n = currentItems.size();
-  for (std::size_t i = 0; i < n + n / 3; ++i) {
-    if ((i + 1) % 4 == 0) {
-      auto ad = std::make_shared<ShopItemModel>();
-      ad->isNativeAds = true;
-      out.push_back(std::move(ad));
-    } else {
-      out.push_back(currentItems[i - i / 4]);
-    }
-  }
-  return out;
+  return WithAdCells(currentItems, [] {
+    auto ad = std::make_shared<ShopItemModel>();
+    ad->isNativeAds = true;
+    return ad;
+  });
 }
 
 void ShopScreenPresenter::OnBtnBackClicked() {

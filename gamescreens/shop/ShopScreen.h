@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
-#include "gamescreens/common/CellGrid.h"
+#include "gamescreens/common/GameGrid.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
@@ -67,14 +66,14 @@ class ShopItemView : public screenflow::TViewMono {
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class ShopItemPresenter : public GridItemPresenter<ShopItemView, ShopItemModel> {
+class ShopItemPresenter : public GameGridCellPresenter<ShopItemView, ShopItemModel> {
  public:
   ShopItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets, std::shared_ptr<foundation::SignalBus> signalBus,
                     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                     std::shared_ptr<ads::INativeAdsService> nativeAdsService);
 
-  void BindData(std::shared_ptr<ShopItemModel> param) override;
+  void BindData(const std::shared_ptr<ShopItemModel>& param) override;
   void OnClick(const std::shared_ptr<ShopItemModel>& data);
   static platform::Color ResolveFrameColor(const ShopItemModel& data);
   static std::optional<int> ResolvePrice(const ShopItemModel& data);
@@ -92,7 +91,7 @@ class ShopItemPresenter : public GridItemPresenter<ShopItemView, ShopItemModel> 
   std::shared_ptr<ShopItemModel> model_;
 };
 
-class ShopAdapter : public CellGrid<ShopItemModel, ShopItemView, ShopItemPresenter> {
+class ShopAdapter : public GameGridAdapter<ShopItemModel, ShopItemView, ShopItemPresenter> {
  public:
   static void Register(platform::ComponentRegistry& registry);
 };
@@ -105,7 +104,7 @@ class ShopScreenView : public screenflow::BaseView {
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class ShopScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<ShopScreenView> {
+class ShopScreenPresenter : public GameGridScreenPresenter<ShopScreenView> {
  public:
   ShopScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
                       std::shared_ptr<foundation::IDependencyContainer> container,
@@ -115,8 +114,7 @@ class ShopScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Sho
                       std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
                       std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler);
 
-  platform::Task<void> BindData() override;
-  void OnBtnBackClicked();
+  void OnBtnBackClicked() override;
   platform::Task<void> InitOrRefreshShop();
   static std::vector<std::shared_ptr<ShopItemModel>> SetNativeAdsInShop(
       const std::vector<std::shared_ptr<ShopItemModel>>& currentItems);
@@ -125,6 +123,9 @@ class ShopScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Sho
 
  protected:
   void OnViewReady() override;
+  platform::Task<void> InitOrRefreshGrid() override { return InitOrRefreshShop(); }
+  /// Tracks "shop_entry" once the grid shows.
+  void OnGridShown() override;
 
  private:
   /// The grid and the coin counter show the stored data again.
@@ -134,7 +135,6 @@ class ShopScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<Sho
   std::shared_ptr<foundation::IDependencyContainer> container;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
   std::shared_ptr<foundation::IGameAssets> gameAssets;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
   std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
 };

@@ -8,11 +8,13 @@ only. Run it again after a change; the files it writes are what ships:
 
     python3 tools/featureservices/make_assets.py
 """
-import json
 import math
 import pathlib
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import png, templates  # noqa: E402
+from common.templates import ref  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 SERVICES = ROOT / "FeatureServices"
@@ -50,15 +52,9 @@ class Picture:
                 p[3] = round(out_a * 255)
 
     def save(self, path):
-        raw = b"".join(b"\x00" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
-                       for y in range(self.h))
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
+        rows = (self.px[y * self.w:(y + 1) * self.w] for y in range(self.h))
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-                         + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        png.write(path, self.w, self.h, png.rgba_scanlines(rows))
 
 
 def rect(x0, y0, x1, y1):
@@ -249,36 +245,18 @@ def hand_picture():
 def rt(size=(100, 100), pos=(0, 0), anchor=(0.5, 0.5), stretch=False, pivot=(0.5, 0.5)):
     if stretch:
         return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
-    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor),
-                                                "pivot": list(pivot), "sizeDelta": list(size),
-                                                "anchoredPosition": list(pos)}}
+    return templates.rect_transform(anchor, anchor, size, pos, pivot)
 
 
 def image(colour, raycast=True, **extra):
-    fields = {"color": colour, "raycastTarget": raycast}
-    fields.update(extra)
-    return {"type": "Image", "fields": fields}
+    return templates.image(colour, raycast=raycast, **extra)
 
 
 def text(value, size=30, colour=(0.22, 0.20, 0.26, 1), align=4):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": list(colour), "alignment": align,
-                                       "raycastTarget": False}}
+    return templates.text(value, size, colour, align)
 
 
-def node(name, components, children=(), active=True):
-    n = {"name": name, "components": list(components)}
-    if children:
-        n["children"] = list(children)
-    if not active:
-        n["active"] = False
-    return n
-
-
-def ref(path, component=None):
-    r = {"$ref": path}
-    if component:
-        r["component"] = component
-    return r
+node = templates.node
 
 
 def hand_template():
@@ -365,7 +343,7 @@ def cheat_template():
 
 def write_json(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(doc, indent=1) + "\n")
+    templates.write_json(path, doc)
 
 
 def main():

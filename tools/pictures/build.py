@@ -21,15 +21,15 @@ Sources (one file per picture, see src/levels/*.pic and src/galleries/*.pic):
 Only the Python standard library is used.
 """
 
-import json
 import math
 import os
 import struct
 import sys
 import wave
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from common import png as pngfile, templates  # noqa: E402
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUT = os.path.join(REPO, "assets", "Content")
 PPU = 100  # pixels per world unit, as the painting regions use
@@ -381,21 +381,11 @@ class Image:
             self.blend(x, y, colour, c)
 
     def png(self, path):
-        raw = bytearray()
-        for y in range(self.h - 1, -1, -1):  # PNG rows run top-down; ours bottom-up
-            raw.append(0)
-            for x in range(self.w):
-                p = self.px[y * self.w + x]
-                raw += bytes(max(0, min(255, round(v * 255))) for v in p)
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-            f.write(chunk(b"IEND", b""))
+        to_byte = lambda v: max(0, min(255, round(v * 255)))
+        # PNG rows run top-down; ours bottom-up.
+        rows = ([tuple(to_byte(v) for v in self.px[y * self.w + x]) for x in range(self.w)]
+                for y in range(self.h - 1, -1, -1))
+        pngfile.write(path, self.w, self.h, pngfile.rgba_scanlines(rows))
 
 
 def picture_image(polys_colours, lines, size, bounds, margin=0.08):
@@ -424,10 +414,7 @@ class Catalogue:
         self.entries.append(e)
 
 
-def write_json(path, doc):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+write_json = templates.write_json
 
 
 def r4(v):

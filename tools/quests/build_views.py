@@ -1,25 +1,26 @@
 #!/usr/bin/env python3
 """Writes the quest and racing view templates under assets/Feature/Quests/ (run from the repository root)."""
-import json, os
+import os
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import templates  # noqa: E402
+from common.templates import ref  # noqa: E402
 
 OUT = "assets/Feature/Quests"
 
 def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-                                                 "sizeDelta": list(size), "anchoredPosition": list(pos)}}
+    return templates.rect_transform(anchor, anchor, size, pos, pivot)
 
 def node(name, size, pos=(0, 0), comps=(), children=(), active=True, anchor=(0.5, 0.5)):
-    n = {"name": name, "components": [rect(size, pos, anchor)] + list(comps), "children": list(children)}
-    if not active: n["active"] = False
-    return n
+    return templates.node(name, [rect(size, pos, anchor)] + list(comps), children, active, empty_children=True)
 
 def image(color, sprite=None, raycast=False):
-    f = {"color": color, "raycastTarget": raycast}
-    if sprite: f["sprite"] = sprite
-    return {"type": "Image", "fields": f}
+    return templates.image(color, sprite, raycast)
 
 def text(value, size=28, color=(0.2, 0.2, 0.25, 1), align=4):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": list(color), "alignment": align, "raycastTarget": False}}
+    return templates.text(value, size, color, align)
 
 def label(name, value, size, pos, font=28, color=(0.2, 0.2, 0.25, 1), align=4):
     return node(name, size, pos, [text(value, font, color, align)])
@@ -34,29 +35,23 @@ def slider(name, size, pos, fill=(0.36, 0.78, 0.42, 1), path=None):
     return node(name, size, pos, [image((0.85, 0.86, 0.9, 1)), {"type": "Slider", "fields": {
         "minValue": 0, "maxValue": 1, "value": 0, "interactable": False, "fillRect": ref((path or name) + "/Fill", "RectTransform")}}], [fill_node])
 
-def ref(path, component=None):
-    r = {"$ref": path}
-    if component: r["component"] = component
-    return r
-
 def view_root(name, comps, children):
     return {"name": name, "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
                                          {"type": "CanvasGroup", "fields": {"alpha": 0}}, {"type": "UIScreenTransition"}] + comps,
             "children": [node("Dim", (1080, 1920), (0, 0), [image((0, 0, 0, 0.55), raycast=True)])] + children}
 
 def write(name, tpl):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(tpl, f, indent=1)
-        f.write("\n")
+    templates.write_json(os.path.join(OUT, name + ".json"), tpl)
 
 # One quest row.
 row = node("ScaffaQuestListItem", (440, 120), (0, 0), [image((1, 1, 1, 1))], [
-    node("Reward", (84, 84), (-170, 8), [image((1, 1, 1, 1), "QuestReward_Coin")]),
-    label("RewardValue", "0", (90, 30), (-170, -44), 22),
-    label("Name", "", (230, 34), (-20, 34), 26, align=3),
-    label("Desc", "", (230, 24), (-20, 4), 17, (0.45, 0.45, 0.5, 1), 3),
-    slider("Progress", (230, 20), (-20, -36)),
-    label("ProgressText", "", (230, 24), (-20, -36), 18),
+    # The reward column (-214..-142) ends well left of the text column (-117..93).
+    node("Reward", (72, 72), (-178, 10), [image((1, 1, 1, 1), "QuestReward_Coin")]),
+    label("RewardValue", "0", (90, 30), (-178, -42), 22),
+    label("Name", "", (210, 34), (-12, 34), 26, align=3),
+    label("Desc", "", (210, 24), (-12, 4), 17, (0.45, 0.45, 0.5, 1), 3),
+    slider("Progress", (210, 20), (-12, -36)),
+    label("ProgressText", "", (210, 24), (-12, -36), 18),
     node("Normal", (110, 56), (160, 0), [], [button("Go", (110, 56), (0, 0), "Go", (0.25, 0.55, 0.95, 1))]),
     node("Completed", (110, 56), (160, 0), [], [button("Claim", (110, 56), (0, 0), "Claim", (0.98, 0.62, 0.15, 1))], active=False),
     node("Collected", (110, 56), (160, 0), [], [label("Done", "Done", (110, 56), (0, 0), 24, (0.36, 0.7, 0.4, 1))], active=False),

@@ -7,6 +7,10 @@ import json
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import templates  # noqa: E402
+from common.templates import ref  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 APP = ROOT / "assets" / "App"
 HOME_VIEW = ROOT / "assets" / "Screens" / "HomeScreenView.json"
@@ -23,16 +27,11 @@ def stretch():
 
 
 def image(color):
-    return {"type": "Image", "fields": {"color": color, "raycastTarget": False}}
+    return templates.image(color, raycast=False)
 
 
 def text(t, size, color, align=4):
-    return {"type": "Text", "fields": {"text": t, "fontSize": size, "color": list(color), "alignment": align,
-                                        "raycastTarget": False}}
-
-
-def ref(path, component):
-    return {"$ref": path, "component": component}
+    return templates.text(t, size, color, align)
 
 
 def root_canvas(show_children):
@@ -144,7 +143,7 @@ def main():
                    {"address": "1.MainScene", "type": "Scene", "file": "MainScene.json"}]}}
     stale = []
     for path, doc in outputs.items():
-        text_out = json.dumps(doc, indent=1) + "\n"
+        text_out = templates.dumps(doc)
         if "--check" in sys.argv:
             if not path.exists() or path.read_text() != text_out:
                 stale.append(path.name)

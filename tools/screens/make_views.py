@@ -2,11 +2,15 @@
 """Writes the game screens' view and cell templates, their catalogue and the two UI sprites into
 assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
 after changing a layout here (the JSON files are generated, not edited by hand)."""
-import json
 import math
 import os
-import struct
-import zlib
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import png as pngfile  # noqa: E402
+from common.templates import image, ref, rect_transform as rect, write_json  # noqa: E402
+from common import templates  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
 
@@ -25,32 +29,12 @@ CLEAR = [0, 0, 0, 0]
 MIDDLE, UPPER, LOWER = 4, 1, 7  # text anchors
 
 
-def rect(amin=(0.5, 0.5), amax=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax or amin),
-                                                 "pivot": list(pivot), "sizeDelta": list(size),
-                                                 "anchoredPosition": list(pos)}}
-
-
 def node(name, rt, comps=(), children=(), active=True):
-    n = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        n["children"] = list(children)
-    if not active:
-        n["active"] = False
-    return n
-
-
-def image(color, sprite=None, raycast=True, **extra):
-    f = {"color": color, "raycastTarget": raycast}
-    if sprite:
-        f["sprite"] = sprite
-    f.update(extra)
-    return {"type": "Image", "fields": f}
+    return templates.node(name, [rt] + list(comps), children, active)
 
 
 def text(value, size=56, color=WHITE, anchor=MIDDLE):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": anchor,
-                                        "raycastTarget": False}}
+    return templates.text(value, size, color, anchor)
 
 
 def stretch():
@@ -76,13 +60,6 @@ def view(name, view_type, fields, frame_children, extra_root=()):
                 + [{"type": view_type, "fields": dict(fields, viewRoot={"$ref": "", "component": "CanvasGroup"})}],
                 [node("Frame", rect((0.5, 0.5), None, (1080, 1920)), [{"type": "DesignScaler"}], frame_children)])
     return root
-
-
-def ref(path, component=None):
-    r = {"$ref": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def top_bar(title, back_path=None, extra=()):
@@ -118,6 +95,24 @@ def toggle_row(name, caption, y, base):
                   label("Text", "OFF", 40, SOFT, MIDDLE, rect((0.4, 0), (1, 1), (0, 0)))], active=False)])])
 
 
+# The pointing hand bobs down towards its button and back, once a second, on real time (the picker may
+# wait while the game's time is stopped).
+HAND_BOB = {"name": "HandHint", "tracks": [{"type": "UIOffsetTrack", "name": "Hand", "clips": [{
+    "type": "UIOffsetClip", "start": 0, "duration": 1.0,
+    "curves": {"y": [[0, 0], [0.5, -34], [1, 0]], "scale": [[0, 1], [0.5, 0.92], [1, 1]]}}]}]}
+
+
+def hand_hint(path):
+    """The hint over a colour button: the tutorial hand above it, its fingertip on the button's top, and the
+    director that plays the bob (`HandTutorial`)."""
+    return node("HandHint", rect((0.5, 1), None, (180, 228), (0, -56), (0.5, 0)),
+                [{"type": "PlayableDirector", "fields": {"playableAsset": HAND_BOB, "timeUpdateMode": 1,
+                                                          "extrapolationMode": 1,
+                                                          "bindings": [{"track": "Hand", "object": ref(
+                                                              path + "/Hand", "RectTransform")}]}}],
+                [node("Hand", stretch(), [image(WHITE, "tutorial_hand", False, preserveAspect=True)])], active=False)
+
+
 def home():
     f = "Frame/"
     colors = []
@@ -128,8 +123,7 @@ def home():
                            [image(WHITE, "UI_Circle"), {"type": "Button", "fields": {"targetGraphic": ref(p, "Image")}},
                             {"type": "ButtonColor", "fields": {"Button": ref(p, "Button"), "Image": ref(p, "Image"),
                                                                "handHint": ref(p + "/HandHint")}}],
-                           [node("HandHint", rect((0.5, 0), None, (160, 160), (70, 40)),
-                                 [{"type": "PlayableDirector"}], [label("Hand", "\u261d", 120, INK)], active=False)],
+                           [hand_hint(p + "/HandHint")],
                            active=False))
     fields = {
         "txtLevel": ref(f + "TopBar/TxtLevel", "Text"),
@@ -225,16 +219,24 @@ def progress():
     return view("ProgressScreenView", "ProgressScreenView", fields, frame)
 
 
-def grid(name, kind, cell, cell_size):
-    return node(name, rect((0, 0), (1, 1), (0, -360), (0, -10)),
-                [{"type": kind, "fields": {"cellTemplate": cell, "columns": 3, "cellSize": list(cell_size),
-                                           "spacing": [36, 36], "paddingTop": 40}}])
+def grid(name, kind, cell, line):
+    """A recycling grid of three cells a line under the top bar; `cell` is its hidden cell, copied for each
+    cell on screen, and `line` a line's height. Its mask clips cells that scroll past its edges."""
+    return node(name, rect((0, 0), (1, 1), (-120, -360), (0, -10)),
+                [{"type": "RectMask2D"}, {"type": kind, "fields": {"itemPrefab": ref("Frame/" + name + "/" + cell["name"], "RectTransform"),
+                                           "cellsPerLine": 3, "defaultItemSize": line,
+                                           "spacing": 36, "paddingStart": 40, "paddingEnd": 40}}], [cell])
+
+
+def under(base, path):
+    """`path` inside the object at `base` (both template-root paths; "" is the root)."""
+    return base + "/" + path if base and path else base or path
 
 
 def gallery_select():
     fields = {"galleryAdapter": ref("Frame/Grid", "GalleryAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button")}
-    frame = [node("Background", stretch(), [image(INK)]), top_bar("Galleries", "Frame/TopBar/BtnBack"),
-             grid("Grid", "GalleryAdapter", "GalleryItemView", (300, 300))]
+    frame = [node("Background", stretch(), [image(INK)]), grid("Grid", "GalleryAdapter", gallery_cell("Frame/Grid/GalleryItemView"), 300),
+             top_bar("Galleries", "Frame/TopBar/BtnBack")]
     return view("GallerySelectScreenView", "GallerySelectScreenView", fields, frame)
 
 
@@ -250,16 +252,18 @@ def badge(name, caption, color, rt, active=False):
     return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
 
 
-def gallery_cell():
-    fields = {"frame": ref("", "Image"), "imageHolder": ref("Normal/Holder", "RectTransform"),
-              "icoDone": ref("Normal/IcoDone", "Image"), "icoLock": ref("Normal/IcoLock", "Image"),
-              "icoAds": ref("Normal/IcoAds", "Image"), "btn": ref("", "Button"), "normalView": ref("Normal"),
-              "IsAdsView": ref("Ads"), "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
-              "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
-              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+def gallery_cell(base):
+    """The gallery cell, hidden, at `base` in its screen's template."""
+    c = lambda path, component=None: ref(under(base, path), component)
+    fields = {"frame": c("", "Image"), "imageHolder": c("Normal/Holder", "RectTransform"),
+              "icoDone": c("Normal/IcoDone", "Image"), "icoLock": c("Normal/IcoLock", "Image"),
+              "icoAds": c("Normal/IcoAds", "Image"), "btn": c("", "Button"), "normalView": c("Normal"),
+              "IsAdsView": c("Ads"), "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
+              "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
+              "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
     corner = lambda: rect((1, 1), None, (90, 90), (-40, -40))
     return node("GalleryItemView", rect((0.5, 0.5), None, (300, 300)),
-                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": c("", "Image")}},
                  {"type": "GalleryItemView", "fields": fields}],
                 [node("Normal", stretch(), [], [
                     node("Inner", rect((0, 0), (1, 1), (-24, -24)), [image(WHITE, None, False)]),
@@ -267,7 +271,7 @@ def gallery_cell():
                     badge("IcoDone", "\u2714", GREEN, corner()),
                     badge("IcoLock", "Lv", INK, corner()),
                     badge("IcoAds", "AD", CORAL, corner())]),
-                 ad_layout("")])
+                 ad_layout("")], active=False)
 
 
 def gallery_screen():
@@ -293,30 +297,26 @@ def gallery_complete():
 def shop():
     fields = {"shopAdapter": ref("Frame/Grid", "ShopAdapter"), "btnBack": ref("Frame/TopBar/BtnBack", "Button"),
               "currencyView": ref("Frame/TopBar/Coins", "ScaffaCurrencyView")}
-    coins = node("Coins", rect((1, 0.5), None, (260, 110), (-160, 0)),
-                 [image(INK, None, False),
-                  {"type": "ScaffaCurrencyView", "fields": {"currencyValueText": ref("Frame/TopBar/Coins/Value", "Text"),
-                                                            "currencyId": "Coin",
-                                                            "CurrencyIcon": ref("Frame/TopBar/Coins/Icon")}}],
-                 [node("Icon", rect((0, 0.5), None, (80, 80), (50, 0)), [image(GOLD, "UI_Circle", False)]),
-                  node("Value", rect((0, 0), (1, 1), (-100, 0), (50, 0)), [text("0", 56, GOLD, 3)])])
-    frame = [node("Background", stretch(), [image(INK)]), top_bar("Brushes", "Frame/TopBar/BtnBack", [coins]),
-             grid("Grid", "ShopAdapter", "ShopItemView", (300, 360))]
+    coins = coin_counter("Frame/TopBar/Coins", rect((1, 0.5), None, (260, 110), (-160, 0)))
+    frame = [node("Background", stretch(), [image(INK)]), grid("Grid", "ShopAdapter", shop_cell("Frame/Grid/ShopItemView"), 360),
+             top_bar("Brushes", "Frame/TopBar/BtnBack", [coins])]
     return view("ShopScreenView", "ShopScreenView", fields, frame)
 
 
-def shop_cell():
+def shop_cell(base):
+    """The shop cell, hidden, at `base` in its screen's template."""
+    c = lambda path, component=None: ref(under(base, path), component)
     n = "Normal/"
-    fields = {"frame": ref("", "Image"), "frameProgress": ref(n + "FrameProgress", "Image"),
-              "maskDisabled": ref(n + "MaskDisabled", "Image"), "textDisabled": ref(n + "MaskDisabled/Text", "Text"),
-              "imageItem": ref(n + "Item", "Image"), "textInfo": ref(n + "Info/Price", "Text"),
-              "imageCoin": ref(n + "Info/Coin", "Image"), "imageAds": ref(n + "Info/Ad", "Image"),
-              "infoGroup": ref(n + "Info"), "button": ref("", "Button"), "normalView": ref("Normal"),
-              "IsAdsView": ref("Ads"), "circleNative": ref("Ads/CircleNative"), "rectNative": ref("Ads/RectNative"),
-              "nativeAdsView": ref("Ads/CircleNative", "NativeAdsView"),
-              "nativeAdsViewRect": ref("Ads/RectNative", "NativeAdsView")}
+    fields = {"frame": c("", "Image"), "frameProgress": c(n + "FrameProgress", "Image"),
+              "maskDisabled": c(n + "MaskDisabled", "Image"), "textDisabled": c(n + "MaskDisabled/Text", "Text"),
+              "imageItem": c(n + "Item", "Image"), "textInfo": c(n + "Info/Price", "Text"),
+              "imageCoin": c(n + "Info/Coin", "Image"), "imageAds": c(n + "Info/Ad", "Image"),
+              "infoGroup": c(n + "Info"), "button": c("", "Button"), "normalView": c("Normal"),
+              "IsAdsView": c("Ads"), "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
+              "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
+              "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
     return node("ShopItemView", rect((0.5, 0.5), None, (300, 360)),
-                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": ref("", "Image")}},
+                [image(WHITE), {"type": "Button", "fields": {"targetGraphic": c("", "Image")}},
                  {"type": "ShopItemView", "fields": fields}],
                 [node("Normal", stretch(), [], [
                     node("Inner", rect((0, 0), (1, 1), (-20, -20)), [image(PANEL, None, False)]),
@@ -325,12 +325,12 @@ def shop_cell():
                     node("Item", rect((0.5, 1), None, (220, 220), (0, -140)),
                          [image(WHITE, None, False, preserveAspect=True)]),
                     node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
-                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(GOLD, "UI_Circle", False)]),
+                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(WHITE, "Icon_Coin", False)]),
                         node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
                         badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
-                 ad_layout("")])
+                 ad_layout("")], active=False)
 
 
 def settings():
@@ -386,22 +386,36 @@ def no_internet():
     return view("NoInternetPopupView", "NoInternetPopupView", fields, frame)
 
 
+def break_ads():
+    """The short break the ad wrapper shows before an interstitial (an overlay popup; it closes itself)."""
+    frame = [dim(), panel((860, 560), [
+        label("Title", "Ad break", 88, GOLD, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
+        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True),
+        label("Body", "A short ad, then back to colouring!", 50, SOFT, MIDDLE,
+              rect((0.5, 0), None, (800, 120), (0, 90)))])]
+    return view("BreakAdsPopupView", "BreakAdsPopupView", {}, frame)
+
+
+def toast():
+    """The toast: its own canvas over everything, three anchors and the panel that floats up from one of
+    them; the `ToastController` on the root names them."""
+    panel_path = "Center/Toast"
+    return node("ToastController", stretch(),
+                [{"type": "Canvas", "fields": {"sortingOrder": 900}},
+                 {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+                 {"type": "ToastController", "fields": {
+                     "bottomObj": ref("Bottom"), "topObj": ref("Top"), "centerObj": ref("Center"),
+                     "toastObj": ref(panel_path), "txtToast": ref(panel_path + "/Text", "Text")}}],
+                [node("Bottom", rect((0.5, 0), None, (10, 10), (0, 420))),
+                 node("Top", rect((0.5, 1), None, (10, 10), (0, -420))),
+                 node("Center", rect((0.5, 0.5), None, (10, 10)), [], [
+                     node("Toast", rect((0.5, 0.5), None, (820, 150)), [image([0.13, 0.14, 0.26, 0.92], None, False)],
+                          [label("Text", "", 54, WHITE)], active=False)])])
+
+
 def png(path, size, pixel):
-    rows = []
-    for y in range(size):
-        row = bytearray([0])
-        for x in range(size):
-            row += bytes(pixel(x, y))
-        rows.append(bytes(row))
-    raw = zlib.compress(b"".join(rows), 9)
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as fh:
-        fh.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-                 + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+    rows = ([pixel(x, y) for x in range(size)] for y in range(size))
+    pngfile.write(path, size, size, pngfile.rgba_scanlines(rows))
 
 
 def circle(x, y, n=128):
@@ -413,14 +427,12 @@ def circle(x, y, n=128):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    templates = [home(), level_complete(), progress(), gallery_select(), gallery_cell(), gallery_screen(),
-                 gallery_complete(), shop(), shop_cell(), settings(), special(), creative(), no_internet()]
+    templates = [home(), level_complete(), progress(), gallery_select(), gallery_screen(), gallery_complete(), shop(),
+                 settings(), special(), creative(), no_internet(), break_ads(), toast()]
     entries = []
     for t in templates:
         name = t["name"]
-        with open(os.path.join(OUT, name + ".json"), "w") as fh:
-            json.dump(t, fh, indent=1, ensure_ascii=False)
-            fh.write("\n")
+        write_json(os.path.join(OUT, name + ".json"), t, ensure_ascii=False)
         entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
     # The shop shows each brush by its item picture: the brush's base art under the item table's address.
     sprites = os.path.join(OUT, "..", "Content", "Sprites")
@@ -434,9 +446,7 @@ def main():
         entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})
-    with open(os.path.join(OUT, "catalog.json"), "w") as fh:
-        json.dump({"entries": entries}, fh, indent=1)
-        fh.write("\n")
+    write_json(os.path.join(OUT, "catalog.json"), {"entries": entries})
 
 
 if __name__ == "__main__":

@@ -7,8 +7,12 @@ others) and white labels. Run it again after changing the look; the JSON it writ
 """
 import json
 import pathlib
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from common import png as pngfile  # noqa: E402
+from common import templates  # noqa: E402
+from common.templates import node, ref  # noqa: E402
 
 OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "Feature"
 
@@ -42,17 +46,7 @@ def image(colour, raycast=True, **extra):
 
 
 def text(value, size=30, colour=INK, align=4):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": colour, "alignment": align,
-                                       "raycastTarget": False}}
-
-
-def node(name, components, children=(), active=True):
-    n = {"name": name, "components": list(components)}
-    if children:
-        n["children"] = list(children)
-    if not active:
-        n["active"] = False
-    return n
+    return templates.text(value, size, colour, align)
 
 
 def label(name, value, size=(300, 60), pos=(0, 0), font=30, colour=INK, anchor=(0.5, 0.5)):
@@ -92,13 +86,6 @@ def view(name, view_type, fields, card_children, card_size=(460, 560), title="",
                                                    "outroAnimation": {"$ref": "Outro"}}},
         {"type": view_type, "fields": fields},
     ], children)
-
-
-def ref(path, component=None):
-    r = {"$ref": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def on_off(name, caption, y):
@@ -175,11 +162,7 @@ def star_row(path, y, count=3, spacing=100, size=84):
 
 def png(path, size, pixel):
     """Writes an RGBA PNG whose pixel (x, y) (y down) is `pixel(x, y)` -> (r, g, b, a) in 0..255."""
-    rows = b"".join(b"\0" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    png_rect(path, size, size, pixel)
 
 
 def tile(fill, edge, mark=None, size=96, radius=20):
@@ -232,11 +215,8 @@ def level_sprites():
 
 
 def png_rect(path, width, height, pixel):
-    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    rows = ((pixel(x, y) for x in range(width)) for y in range(height))
+    pngfile.write(path, width, height, pngfile.rgba_scanlines(rows))
 
 
 def rounded(width, height, radius, fill, edge):
@@ -311,7 +291,7 @@ def screen_bar(title, children, height=120):
 
 
 def write(tpl):
-    (OUT / f"{tpl['name']}.json").write_text(json.dumps(tpl, indent=1) + "\n")
+    templates.write_json(OUT / f"{tpl['name']}.json", tpl)
     return tpl["name"]
 
 
@@ -667,7 +647,7 @@ def main():
     coins["components"][-1]["fields"]["CurrencyIcon"] = ref("Card/TopBar/CurrencyView/Icon")
     coins["components"][0] = rect((170, 60), (170, 0))
     bar["children"].append(coins)
-    (OUT / "ScaffaLevelSelectScreenView.json").write_text(json.dumps(tpl, indent=1) + "\n")
+    templates.write_json(OUT / "ScaffaLevelSelectScreenView.json", tpl)
 
     # ---- daily reward popup
     pack_path = "Card/Packs/Pack"

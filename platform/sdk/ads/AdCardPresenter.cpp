@@ -51,7 +51,40 @@ void AdCardView::Update() {
 AdCardPresenter::AdCardPresenter(int sortingOrder) : sortingOrder_(sortingOrder) {}
 
 AdCardPresenter::~AdCardPresenter() {
+  StopListening();
   if (GameObject* c = canvas_.get()) Object::Destroy(c);
+}
+
+void AdCardPresenter::StopListening() {
+  if (pointerListener_) InputEvents::Instance().pointer().Remove(pointerListener_);
+  pointerListener_ = 0;
+  pressedOnClose_.reset();
+}
+
+bool AdCardPresenter::OverClose(Vector2 point) const {
+  Button* button = closeButton_.get();
+  if (!button || !button->gameObject()->activeInHierarchy()) return false;
+  auto* rect = button->GetComponent<RectTransform>();
+  return rect && rect->ContainsScreenPoint(point);
+}
+
+void AdCardPresenter::OnPointer(const PointerEvent& e) {
+  switch (e.phase) {
+    case PointerPhase::Down:
+      if (OverClose(e.position)) pressedOnClose_ = e.pointerId;
+      break;
+    case PointerPhase::Up:
+      if (pressedOnClose_ == e.pointerId) {
+        pressedOnClose_.reset();
+        if (OverClose(e.position)) AdSimulator::Current().CloseCurrent();
+      }
+      break;
+    case PointerPhase::Cancel:
+      if (pressedOnClose_ == e.pointerId) pressedOnClose_.reset();
+      break;
+    case PointerPhase::Move:
+      break;
+  }
 }
 
 GameObject* AdCardPresenter::EnsureCanvas() {
@@ -71,8 +104,9 @@ bool AdCardPresenter::PresentFullScreen(const FullScreenAd& ad) {
   if (GameObject* old = card_.get()) Object::Destroy(old);
   GameObject* card = Panel("AdCard", root->transform(), {0, 0}, {1, 1}, Color{0.08f, 0.08f, 0.12f, 0.96f});
   Label("Title", card->transform(), "Test ad", {0.1f, 0.7f}, {0.9f, 0.85f}, 64);
-  Label("Source", card->transform(), ad.network + " - " + ToString(ad.kind) + (ad.placement.empty() ? "" : " - " + ad.placement),
-        {0.1f, 0.6f}, {0.9f, 0.7f}, 32);
+  Label("Source", card->transform(),
+        ad.network + " - " + ToString(ad.kind) + (ad.placement.empty() ? "" : " - " + ad.placement), {0.1f, 0.6f},
+        {0.9f, 0.7f}, 32);
   auto* view = card->AddComponent<AdCardView>();
   view->countdown = Label("Countdown", card->transform(), "", {0.1f, 0.45f}, {0.9f, 0.55f}, 32);
   view->rewardLine = Label("Reward", card->transform(), "", {0.1f, 0.35f}, {0.9f, 0.45f}, 32);
@@ -83,13 +117,17 @@ bool AdCardPresenter::PresentFullScreen(const FullScreenAd& ad) {
   GameObject* close = Panel("Close", card->transform(), {0.8f, 0.88f}, {0.95f, 0.96f}, Color{0.8f, 0.2f, 0.2f, 1});
   Label("X", close->transform(), "Close", {0, 0}, {1, 1}, 28);
   Button* button = close->AddComponent<Button>();
+  // Pressed in code (tests); a person's tap comes through OnPointer, which the game's input lock cannot stop.
   button->onClick().Add([] { AdSimulator::Current().CloseCurrent(); });
   card_ = card;
   closeButton_ = button;
+  StopListening();
+  pointerListener_ = InputEvents::Instance().pointer().Add([this](const PointerEvent& e) { OnPointer(e); });
   return true;  // a person closes it
 }
 
 void AdCardPresenter::DismissFullScreen(const FullScreenAd&) {
+  StopListening();
   if (GameObject* c = card_.get()) Object::Destroy(c);
   card_ = nullptr;
   closeButton_ = nullptr;

@@ -3,12 +3,18 @@
 /// placement, a countdown, a close button, and for rewarded ads a reward line), banners as strips at their
 /// position, native ads as a label in their holder. Built from platform/ui elements on a top-most canvas, so
 /// any window backend that draws the UI draws them; a person closes the card with the mouse.
+///
+/// The card reads the pointer itself, as a real ad's own screen does: the game locks its UI input while a
+/// full-screen ad is up (its event system is disabled), which must not lock the ad's close button too.
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Ref.h"
 #include "platform/sdk/ads/AdSimulator.h"
 #include "platform/ui/Graphic.h"
@@ -46,12 +52,19 @@ class AdCardPresenter : public IAdPresenter {
 
  private:
   GameObject* EnsureCanvas();
+  /// A press and release on the close button, whatever the game's event system does meanwhile.
+  void OnPointer(const PointerEvent& e);
+  bool OverClose(Vector2 point) const;
+  void StopListening();
   Ref<GameObject> canvas_;
   Ref<GameObject> card_;
   Ref<Button> closeButton_;
   std::map<std::string, Ref<GameObject>> strips_;
   std::map<std::string, std::string> native_;
   int sortingOrder_;
+  Event<const PointerEvent&>::Id pointerListener_ = 0;
+  /// The pointer that went down on the close button, until it is released.
+  std::optional<int> pressedOnClose_;
 };
 
 }  // namespace platform::sdk

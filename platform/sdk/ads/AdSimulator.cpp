@@ -96,6 +96,7 @@ int AdSimulator::CountOf(const std::string& network, const std::string& call) co
 }
 
 void AdSimulator::Record(const std::string& network, const std::string& call, std::vector<std::string> args) {
+  file_.Record(call, nlohmann::json{{"network", network}, {"args", args}, {"frame", Time::frameCount()}});
   journal_.push_back(AdJournalEntry{Time::frameCount(), network, call, std::move(args)});
 }
 
@@ -191,7 +192,9 @@ void AdSimulator::ShowFullScreen(FullScreenAd ad, FullScreenCallbacks callbacks)
 }
 
 void AdSimulator::CloseCurrent() {
-  if (!current_) return;
+  // One close per ad, however many taps or presses reach it before the pump.
+  if (!current_ || closeRequestedFor_ == current_->id) return;
+  closeRequestedFor_ = current_->id;
   const bool ranOut = Time::unscaledTimeAsDouble() - current_->openedAt >= current_->duration;
   const std::uint64_t id = current_->id;
   // The close reaches the SDK's listeners from the pump, as a tap on a real ad would.

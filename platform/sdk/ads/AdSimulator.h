@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/sdk/journal/Journal.h"
 
 namespace platform::sdk {
 
@@ -157,6 +160,11 @@ class AdSimulator {
   /// Count of journal entries of one network and call.
   int CountOf(const std::string& network, const std::string& call) const;
   void ClearJournal() { journal_.clear(); }
+  /// Appends every later call to `path`, one JSON line each ({"call", "args": {"network", "args", "frame"}}),
+  /// as the other service simulators do; the profile keeps it beside the analytics journals.
+  void WriteJournalTo(const std::filesystem::path& path) { file_.WriteTo(path); }
+  /// Waits until the file has every line recorded so far.
+  void FlushJournal() { file_.Flush(); }
   std::optional<FullScreenAd> CurrentFullScreen() const { return current_; }
   const std::map<std::string, BannerState>& Banners() const { return banners_; }
   std::size_t PendingLoads() const { return pendingLoads_; }
@@ -202,6 +210,8 @@ class AdSimulator {
   std::deque<LoadScript> loads_;
   std::deque<ShowOutcome> shows_;
   std::vector<AdJournalEntry> journal_;
+  /// The file side of the journal; its own memory is kept small, `journal_` is what tests read.
+  sdk::Journal file_{"ads", 64};
   std::vector<Pending> queue_;
   std::uint64_t nextOrder_ = 0;
   std::uint64_t nextAdId_ = 0;
@@ -211,6 +221,7 @@ class AdSimulator {
   FullScreenCallbacks currentCallbacks_;
   std::map<std::string, BannerState> banners_;
   std::shared_ptr<IAdPresenter> presenter_;
+  std::uint64_t closeRequestedFor_ = 0;
   std::uint64_t hookId_ = 0;
   std::uint64_t resetListener_ = 0;
 };

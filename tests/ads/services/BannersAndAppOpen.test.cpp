@@ -3,6 +3,10 @@
 
 #include "ads/consent/Consent.h"
 #include "platform/sdk/ads/Consent.h"
+#include "platform/assets/AddressLoader.h"
+#include "platform/assets/AssetCatalogue.h"
+#include "platform/core/Console.h"
+#include "platform/ui/Canvas.h"
 #include "tests/ads/support/AdsWorld.h"
 #include "tests/support/FakeScreenPresenter.h"
 
@@ -315,6 +319,32 @@ TEST_F(BannersTest, ToastIsCutShortAndCompletesAtTimeScaleZero) {
   EXPECT_FALSE(toast.toastObj->activeSelf());
   EXPECT_NEAR(toast.toastObj->transform()->localPosition().y, 100.0f, 1e-3);
   EXPECT_EQ(toast.GetParentObj(static_cast<ToastPosition>(7)), toast.bottomObj.get());
+}
+
+TEST_F(BannersTest, ToastIsLaidOutFromItsTemplateOrInCodeWithoutOne) {
+  {
+    AdsWorld w;
+    ToastController& toast = *w.toast;
+    ASSERT_TRUE(toast.toastObj && toast.txtToast);
+    EXPECT_TRUE(toast.toastObj->GetComponent<platform::Image>()) << "the template's panel";
+    EXPECT_TRUE(toast.gameObject()->GetComponentInChildren<platform::Canvas>(true)) << "its own canvas";
+    EXPECT_EQ(toast.gameObject()->GetComponentsInChildren<ToastController>(true).size(), 1u)
+        << "the template's controller is not kept beside this one";
+    EXPECT_FALSE(toast.toastObj->activeSelf());
+  }
+  // No template in the catalogue: an error line and the bare layout, which still runs a toast.
+  platform::AddressLoader::SetInstance(std::make_shared<platform::AddressLoader>(platform::AssetCatalogue{}));
+  platform::ConsoleCapture console;
+  auto* host = platform::GameObject::Create("ToastHost");
+  auto* bare = host->AddComponent<ToastController>();
+  bare->BuildDefaultLayout();
+  platform::AddressLoader::SetInstance(nullptr);
+  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error, "ToastController"), 1);
+  ASSERT_TRUE(bare->toastObj && bare->txtToast);
+  bare->ShowToast("There is no Ads!", 0, 0, ToastPosition::Center);
+  EXPECT_EQ(bare->txtToast->text, "There is no Ads!");
+  EXPECT_TRUE(bare->toastObj->activeSelf());
+  platform::Object::Destroy(host);
 }
 
 // ---- consent ----

@@ -4,6 +4,7 @@
 #include "platform/sdk/ads/AdCardPresenter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerInput.h"
 #include "tests/ads/support/AdsWorld.h"
 
 namespace ads::testkit {
@@ -294,6 +295,49 @@ TEST_F(NetworksTest, WindowCardTakesThePointerSoATapOnItsCloseButtonClosesIt) {
   AdsWorld::Run(0.2f);
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(card->Card());
+}
+
+TEST_F(NetworksTest, WindowCardClosesOnATapWhileTheGameLocksItsInput) {
+  // The game disables its event system from the ad's call to its close; the card's own close must still work,
+  // or a windowed game waits behind the card for ever.
+  platform::Screen::SetResolution(540, 960);
+  platform::PointerInput::Install();
+  auto* events = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
+  auto sim = platform::sdk::AdSimulator::Install({});
+  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
+  sim->SetPresenter(card);
+  auto ad = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
+  int closes = 0;
+  ad->OnAdFullScreenContentClosed.Add([&] { ++closes; });
+  events->setEnabled(false);
+  ad->Show();
+  AdsWorld::Run(0.2f);
+  ASSERT_TRUE(card->Card());
+  const platform::Rect r = card->CloseButton()->GetComponent<platform::RectTransform>()->worldRect();
+  auto tap = [](platform::Vector2 at) {
+    for (auto phase : {platform::PointerPhase::Down, platform::PointerPhase::Up})
+      platform::InputEvents::Instance().Enqueue({0, phase, at});
+  };
+  tap({r.x - 40, r.y - 40});  // beside the button: the card stays
+  AdsWorld::Run(0.2f);
+  EXPECT_TRUE(card->Card());
+  tap({r.x + r.width / 2, r.y + r.height / 2});
+  tap({r.x + r.width / 2, r.y + r.height / 2});  // a second tap before the close lands closes nothing more
+  AdsWorld::Run(0.2f);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(card->Card());
+  // A press on the button released elsewhere is no tap.
+  auto second = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
+  second->OnAdFullScreenContentClosed.Add([&] { ++closes; });
+  second->Show();
+  AdsWorld::Run(0.2f);
+  ASSERT_TRUE(card->Card());
+  const platform::Rect again = card->CloseButton()->GetComponent<platform::RectTransform>()->worldRect();
+  platform::InputEvents::Instance().Enqueue({0, platform::PointerPhase::Down, {again.x + 2, again.y + 2}});
+  platform::InputEvents::Instance().Enqueue({0, platform::PointerPhase::Up, {10, 10}});
+  AdsWorld::Run(0.2f);
+  EXPECT_TRUE(card->Card());
+  EXPECT_EQ(closes, 1);
 }
 
 TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {

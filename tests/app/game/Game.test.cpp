@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,9 +18,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kLevelRunLimit = 300s;
 
-#define SKIP_UNLESS_COMPLETE(run)                                                              \
-  if (!GameIsComplete(run)) GTEST_SKIP() << "this build has no game scopes or scripted player: " \
-                                         << (run).log.substr(0, 400)
+#define SKIP_UNLESS_COMPLETE(run) \
+  if (!GameIsComplete(run))       \
+  GTEST_SKIP() << "this build has no game scopes or scripted player: " << (run).log.substr(0, 400)
 
 std::vector<std::string> Headless(const fs::path& profile, std::vector<std::string> more) {
   std::vector<std::string> args{"--headless", "--auto", "--profile", profile.string(), "--seed", "7"};
@@ -77,6 +79,116 @@ TEST(GameEndToEndTest, ThreeLevelsFromAFreshProfileThenARelaunchResumes) {
   EXPECT_GE(next[0].coins, levels[2].coins);
 }
 
+/// A copy of the shipped content with one change, for the bad-content runs.
+struct ContentCopy {
+  TempFolder folder{"assets"};
+  ContentCopy() { fs::copy(fs::path(TINTORA_ASSETS_DIR), folder.path / "assets", fs::copy_options::recursive); }
+  fs::path root() const { return folder.path / "assets"; }
+};
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// The tour's purchase line: "tour: bought NAME for P coins, balance B, the shop shows S".
+struct Purchase {
+  std::string brush;
+  int price = -1, balance = -1;
+  std::string shown;
+};
+std::optional<Purchase> FindPurchase(const std::string& out) {
+  const std::string head = "tour: bought ";
+  auto at = out.find(head);
+  if (at == std::string::npos) return std::nullopt;
+  std::string line = out.substr(at + head.size(), out.find('\n', at) - at - head.size());
+  Purchase p;
+  auto forAt = line.find(" for ");
+  auto shows = line.find(", the shop shows ");
+  if (forAt == std::string::npos || shows == std::string::npos) return std::nullopt;
+  p.brush = line.substr(0, forAt);
+  if (std::sscanf(line.c_str() + forAt, " for %d coins, balance %d", &p.price, &p.balance) != 2) return std::nullopt;
+  p.shown = line.substr(shows + 17);
+  return p;
+}
+
+/// What every tour must show, whatever the levels paid.
+void ExpectTheTour(const GameRun& run, const fs::path& profile) {
+  auto levels = run.Levels();
+  ASSERT_EQ(levels.size(), 3u) << run.out;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(levels[i].level, i + 1);
+  // The progress screen at the reward level, and the level-complete screen after each level.
+  EXPECT_NE(run.log.find("Screen shown: ProgressScreenPresenter"), std::string::npos);
+  EXPECT_GE(CountOf(run.log, "Screen shown: LevelCompleteScreenPresenter"), 3);
+  for (const char* screen : {"ShopScreenPresenter", "GallerySelectScreenPresenter", "GalleryScreenPresenter",
+                             "GalleryCompleteScreenPresenter", "SettingsPopupPresenter"})
+    EXPECT_NE(run.log.find(std::string("Screen shown: ") + screen), std::string::npos) << screen;
+  EXPECT_NE(run.out.find("tour: gallery 1 coloured and done"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("tour: settings music off, sound off, vibration off"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("tour: done"), std::string::npos) << run.out;
+  // The simulated networks' journal is in the profile, and no load went out without its unit id.
+  const std::string ads = ReadFile(profile / "ads.jsonl");
+  EXPECT_NE(ads.find("\"call\":\"RewardedAd.Load\""), std::string::npos);
+  EXPECT_EQ(ads.find("Load\",\"args\":{\"args\":[\"\"]"), std::string::npos) << ads.substr(0, 2000);
+  EXPECT_EQ(ads.find("\"init\",\"args\":{\"args\":[\"\"]"), std::string::npos);
+}
+
+TEST(GameEndToEndTest, TheTourPlaysThreeLevelsVisitsTheShopColoursAGalleryTogglesTheSettingsAndARelaunchKeepsThem) {
+  TempFolder profile("tour");
+  auto run = GameProcess(Headless(profile.path, {"--tour", "--reset-profile"})).Wait(kLevelRunLimit);
+  SKIP_UNLESS_COMPLETE(run);
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  ExpectTheTour(run, profile.path);
+  auto levels = run.Levels();
+  // Three levels pay for the shipped shop's cheapest brush; the counter shows what is left.
+  auto bought = FindPurchase(run.out);
+  ASSERT_TRUE(bought) << run.out;
+  EXPECT_GT(bought->price, 0);
+  EXPECT_GE(bought->balance, 0);
+  EXPECT_GE(bought->balance + bought->price, levels.back().coins);
+  EXPECT_EQ(bought->shown, std::to_string(bought->balance));
+
+  auto again = GameProcess(Headless(profile.path, {"--levels", "1"})).Wait(kLevelRunLimit);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  auto next = again.Levels();
+  ASSERT_EQ(next.size(), 1u) << again.out;
+  EXPECT_EQ(next[0].level, 4);
+  EXPECT_EQ(next[0].brush, bought->brush);
+  EXPECT_GE(next[0].coins, bought->balance);
+  EXPECT_NE(again.log.find("Settings: music off, sound off, vibration off"), std::string::npos);
+}
+
+TEST(GameEndToEndTest, TheTourBuysTheFirstBrushItsCoinsAffordAndTheShopShowsTheBalanceLeft) {
+  // The shop's marker made free, so the purchase runs whatever the levels pay.
+  ContentCopy content;
+  const fs::path shop = content.root() / "Resources" / "BlueprintData" / "ScaffaShop.csv";
+  std::string text = ReadFile(shop);
+  const std::string marker = "Brush_2,SoftCurrency,Coin,";
+  auto at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find('\n', at) - at, marker + "0");
+  std::ofstream(shop, std::ios::binary) << text;
+  const std::map<std::string, std::string> env{{"TINTORA_ASSETS", content.root().string()}};
+  TempFolder profile("tourbuy");
+  auto run = GameProcess(Headless(profile.path, {"--tour"}), env).Wait(kLevelRunLimit);
+  SKIP_UNLESS_COMPLETE(run);
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  auto levels = run.Levels();
+  ASSERT_EQ(levels.size(), 3u);
+  auto bought = FindPurchase(run.out);
+  ASSERT_TRUE(bought) << run.out;
+  EXPECT_EQ(bought->brush, "Marker");
+  EXPECT_EQ(bought->price, 0);
+  EXPECT_GE(bought->balance, levels.back().coins);  // the last level's coins land after its line
+  EXPECT_EQ(bought->shown, std::to_string(bought->balance));
+
+  auto again = GameProcess(Headless(profile.path, {"--levels", "1"}), env).Wait(kLevelRunLimit);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  ASSERT_EQ(again.Levels().size(), 1u);
+  EXPECT_EQ(again.Levels()[0].brush, "Marker");
+}
+
 TEST(GameEndToEndTest, TwentyKillsAtRandomMomentsNeverLoseMoreThanTheLevelInPlay) {
   TempFolder profile("kill");
   std::mt19937 random(20);
@@ -111,13 +223,6 @@ TEST(GameBadInputTest, ADamagedSaveIsLoggedAndTheGamePlays) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.Levels().size(), 1u);
 }
-
-/// A copy of the shipped content with one change, for the bad-content runs.
-struct ContentCopy {
-  TempFolder folder{"assets"};
-  ContentCopy() { fs::copy(fs::path(TINTORA_ASSETS_DIR), folder.path / "assets", fs::copy_options::recursive); }
-  fs::path root() const { return folder.path / "assets"; }
-};
 
 TEST(GameBadInputTest, AMissingTemplateOrPictureIsLoggedAndTheRestPlays) {
   struct Case {

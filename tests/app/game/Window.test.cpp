@@ -68,11 +68,13 @@ double DifferentShare(const platform::Texture2D& a, const platform::Texture2D& b
   return static_cast<double>(differ) / static_cast<double>(pa.size());
 }
 
+/// The first shot (by its number) whose name has `part`.
 std::optional<fs::path> Find(const fs::path& folder, const std::string& part) {
   std::error_code ec;
+  std::optional<fs::path> first;
   for (const auto& e : fs::directory_iterator(folder, ec))
-    if (e.path().filename().string().find(part) != std::string::npos) return e.path();
-  return std::nullopt;
+    if (e.path().filename().string().find(part) != std::string::npos && (!first || e.path() < *first)) first = e.path();
+  return first;
 }
 
 void CheckGolden(const fs::path& shot, const std::string& name) {
@@ -93,6 +95,8 @@ void CheckGolden(const fs::path& shot, const std::string& name) {
   EXPECT_LT(DifferentShare(*actual, *expected), 0.04) << name << " differs from its golden; actual: " << shot;
 }
 
+// Two levels: the second starts behind a simulated ad card, which the scripted player must be able to close
+// with a tap while the game locks its own input.
 TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScreensMatchTheirGoldens) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const std::string display = ":" + std::to_string(140 + getpid() % 60);
@@ -123,9 +127,10 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
   // libraries, so no suppression can name them. The headless whole-game tests check the game's own leaks.
   const char* asanOptions = std::getenv("ASAN_OPTIONS");
   std::string childAsan = asanOptions && *asanOptions ? std::string(asanOptions) + ":" : std::string();
-  GameProcess game({"--auto", "--levels", "1", "--size", "540x960", "--seed", "3", "--profile", profile.path.string(),
-                    "--screenshot", shots.path.string()},
-                   {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", childAsan + "detect_leaks=0"}});
+  GameProcess game(
+      {"--auto", "--levels", "2", "--size", "540x960", "--seed", "3", "--profile", profile.path.string(),
+       "--screenshot", shots.path.string()},
+      {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", childAsan + "detect_leaks=0"}});
   std::optional<fs::path> home;
   for (int i = 0; i < 1200 && !home; ++i) {
     std::this_thread::sleep_for(50ms);
@@ -139,6 +144,16 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
   auto run = game.Wait(300s);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.log.find("Screen shown: LevelCompleteScreenPresenter"), std::string::npos);
+  EXPECT_NE(run.log.find("level 2 complete"), std::string::npos);
+  // Each card closes on the first tap (a card that ignores taps had the player tapping it for ever).
+  const std::string journal = ReadFile(profile.path / "ads.jsonl");
+  int cards = 0, taps = 0;
+  for (auto at = journal.find("show.outcome"); at != std::string::npos; at = journal.find("show.outcome", at + 1))
+    ++cards;
+  for (auto at = run.log.find("closes the ad"); at != std::string::npos; at = run.log.find("closes the ad", at + 1))
+    ++taps;
+  EXPECT_GE(cards, 1);
+  EXPECT_LE(taps, cards);
   CheckGolden(*home, "home-level-1.png");
   auto complete = Find(shots.path, "LevelCompleteScreenPresenter");
   ASSERT_TRUE(complete);

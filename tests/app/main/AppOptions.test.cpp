@@ -69,10 +69,21 @@ TEST(AppOptionsTest, BadLinesSayWhatIsWrong) {
   }
 }
 
+TEST(AppOptionsTest, TheTourBringsThePlayerAndThreeLevelsUnlessToldOtherwise) {
+  auto bare = ParseOptions({"--headless", "--tour"});
+  ASSERT_TRUE(bare.ok()) << bare.error;
+  EXPECT_TRUE(bare.options.autoPlay);
+  EXPECT_EQ(bare.options.levels, 3);
+  auto two = ParseOptions({"--headless", "--tour", "--levels", "2"});
+  ASSERT_TRUE(two.ok()) << two.error;
+  EXPECT_EQ(two.options.levels, 2);
+  EXPECT_FALSE(ParseOptions({"--auto"}).options.tour);
+}
+
 TEST(AppOptionsTest, HelpListsEveryOption) {
   std::string help = HelpText("tintora");
-  for (const char* option : {"--headless", "--auto", "--levels", "--seed", "--screenshot", "--size", "--profile",
-                             "--reset-profile", "--ads", "--deeplink", "--help"})
+  for (const char* option : {"--headless", "--auto", "--levels", "--tour", "--seed", "--screenshot", "--size",
+                             "--profile", "--reset-profile", "--ads", "--deeplink", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

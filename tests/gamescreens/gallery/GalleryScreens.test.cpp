@@ -1,6 +1,7 @@
 #include "gamescreens/gallery/GalleryScreens.h"
 
 #include "gamescreens/gallery/GallerySelectScreen.h"
+#include "platform/ui/RectMask2D.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testkit {
@@ -31,10 +32,10 @@ class GalleryCellTest : public ScreensWorld {
   /// A cell bound to gallery 1 with `unlockAt`, at current level `level`.
   std::shared_ptr<GalleryItemPresenter> Cell(std::optional<int> unlockAt, int level) {
     data.levelData->CurrentLevel = level;
-    auto handle = container->Resolve<foundation::IGameAssets>()->LoadAssetAsync<platform::ObjectTemplate>("GalleryItemView");
-    handle.WaitForCompletion();
-    auto tpl = handle.Result();
-    auto* object = platform::Object::Instantiate(*tpl, show);
+    // A copy of the gallery screen's hidden cell, as the grid makes them.
+    auto* prefab = Get<GallerySelectScreenPresenter>()->View()->galleryAdapter->itemPrefab.get();
+    auto* object = platform::Object::Instantiate(prefab->gameObject(), show);
+    object->SetActive(true);
     auto presenter = container->Resolve<foundation::IDependencyContainer>()->Instantiate<GalleryItemPresenter>();
     presenter->SetView(object->GetComponent<GalleryItemView>());
     model = std::make_shared<GalleryItemModel>(GalleryItemModel{gameplay::GalleryRecord{1, "Sailboat", unlockAt},
@@ -106,7 +107,7 @@ TEST_F(GallerySelectTest, TheFirstOpenBuildsTheGridAndLaterOpensRefreshIt) {
   auto screen = Open<GallerySelectScreenPresenter>();
   GalleryAdapter* grid = screen->View()->galleryAdapter.get();
   const std::size_t n = data.galleries->Count();
-  EXPECT_EQ(grid->Count(), n + n / 3 + 1);
+  EXPECT_EQ(grid->Count(), static_cast<int>(n + n / 3 + 1));
   EXPECT_EQ(adsWrapper->banners, std::vector<bool>{false});
   // A status changed while the screen is away shows at the next open.
   data.localData->IdToStatus[1] = Status::Done;
@@ -114,22 +115,63 @@ TEST_F(GallerySelectTest, TheFirstOpenBuildsTheGridAndLaterOpensRefreshIt) {
   Open<GallerySelectScreenPresenter>();
   auto first = grid->GetPresenterAtIndex(0);
   EXPECT_TRUE(first->View()->icoDone->gameObject()->activeSelf());
-  EXPECT_EQ(grid->Count(), n + n / 3 + 1);
+  EXPECT_EQ(grid->Count(), static_cast<int>(n + n / 3 + 1));
 }
 
 TEST_F(GallerySelectTest, AFailedFirstBuildIsRetriedAtTheNextOpen) {
   auto screen = Get<GallerySelectScreenPresenter>();
   GalleryAdapter* grid = screen->View()->galleryAdapter.get();
-  grid->cellTemplate = "NoSuchCell";
+  auto cell = grid->itemPrefab;
+  ASSERT_TRUE(cell) << "the grid has its cell";
+  grid->itemPrefab = {};  // no cell to copy: the first build throws
   auto failed = manager->OpenScreen<GallerySelectScreenPresenter>();
   Frames(10);
   ASSERT_TRUE(failed.IsCompleted());
   EXPECT_ANY_THROW(failed.Result());
-  EXPECT_FALSE(grid->IsInitialized());
-  grid->cellTemplate = "GalleryItemView";
+  EXPECT_TRUE(grid->IsInitialized()) << "the scroll view itself has started";
+  EXPECT_FALSE(grid->IsBuilt());
+  grid->itemPrefab = cell;
+  Await(screen->CloseViewAsync());
   Open<GallerySelectScreenPresenter>();
-  EXPECT_TRUE(grid->IsInitialized());
-  EXPECT_GT(grid->Count(), 0u);
+  EXPECT_TRUE(grid->IsBuilt());
+  EXPECT_GT(grid->VisibleItemsCount(), 0);
+  EXPECT_NO_THROW(grid->GetPresenterAtIndex(0));
+}
+
+/// Enough galleries for the grid to scroll: 30 rows make 41 cells in 14 lines.
+class GalleryScrollTest : public ScreensWorld {
+ protected:
+  void Configure() override { data.galleries = GalleryTable(30, 1); }
+};
+
+TEST_F(GalleryScrollTest, ARefreshRebindsTheCellsOnScreenAfterScrolling) {
+  auto screen = Open<GallerySelectScreenPresenter>();
+  GalleryAdapter* grid = screen->View()->galleryAdapter.get();
+  ASSERT_EQ(grid->Count(), 41);
+  const int visibleAtTop = grid->VisibleItemsCount();
+  ASSERT_LT(visibleAtTop, grid->Count()) << "the grid only makes the cells it shows";
+  grid->SetNormalizedPosition(1);
+  Frames(2);
+  auto shown = grid->VisibleItems();
+  ASSERT_FALSE(shown.empty());
+  // Cells scrolled past the grid's edges are clipped to it, not drawn over the bar.
+  auto clip = platform::RectMask2D::ClipRectFor(shown.front()->Root()->gameObject());
+  ASSERT_TRUE(clip.has_value());
+  EXPECT_FLOAT_EQ(clip->height, grid->GetComponent<platform::RectMask2D>()->clipRect().height);
+  const int last = shown.back()->ItemIndex();
+  EXPECT_EQ(last, 40);
+  // The gallery in the last gallery cell on screen is done while the screen is away.
+  int index = last;
+  while (index >= 0 && !grid->ModelAt(index)->Record) --index;
+  ASSERT_GE(index, shown.front()->ItemIndex());
+  const int id = grid->ModelAt(index)->Record->Id;
+  data.localData->IdToStatus[id] = Status::Done;
+  Await(screen->CloseViewAsync());
+  Open<GallerySelectScreenPresenter>();
+  auto cell = grid->GetPresenterAtIndex(index);
+  EXPECT_EQ(cell->Model(), grid->ModelAt(index));
+  EXPECT_TRUE(cell->View()->icoDone->gameObject()->activeSelf());
+  EXPECT_EQ(cell->View()->frame->color, Rgb255(97, 253, 0));
 }
 
 class GalleryScreenTest : public ScreensWorld {};

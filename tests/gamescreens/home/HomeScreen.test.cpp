@@ -5,6 +5,8 @@
 #include "gamescreens/popups/GamePopups.h"
 #include "gamescreens/shop/ShopScreen.h"
 #include "playerdata/signals/ScaffaSignals.h"
+#include "platform/sequencer/PlayableDirector.h"
+#include "platform/core/Time.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testkit {
@@ -164,6 +166,35 @@ TEST_F(HomeScreenTest, HandHintAndTutorialEventFollowTheLevel) {
   }
   EXPECT_EQ(audio->sounds, (std::vector<std::string>{"pen_change", "pen_change", "pen_change"}));
   EXPECT_EQ(haptics->played, 3);
+}
+
+TEST_F(HomeScreenTest, TheHandHintIsTheTutorialHandBobbingOverTheCorrectButtonEvenWithTheGameStopped) {
+  auto home = Home();
+  SetLevel(2);
+  platform::Time::setTimeScale(0);
+  auto pick = home->OpenColorPickerAsync({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, 2, {});
+  ButtonColor* correct = home->BtnColors()[2];
+  ASSERT_TRUE(correct->IsHandHintActive());
+  platform::PlayableDirector* director = correct->HandTutorial();
+  ASSERT_TRUE(director && director->playableAsset);
+  EXPECT_EQ(director->state(), platform::PlayState::Playing);
+  auto* hand = correct->handHint->transform()->Find("Hand");
+  ASSERT_TRUE(hand);
+  auto* image = hand->GetComponent<platform::Image>();
+  ASSERT_TRUE(image && image->sprite) << "the tutorial hand sprite, not a glyph";
+  auto* rect = hand->GetComponent<platform::RectTransform>();
+  const float rest = rect->anchoredPosition().y;
+  float lowest = rest;
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    lowest = std::min(lowest, rect->anchoredPosition().y);
+  }
+  EXPECT_LT(lowest, rest - 20) << "the hand moves down towards its button on real time";
+  Run(0.6f);
+  EXPECT_GT(rect->anchoredPosition().y, lowest) << "and back up: it loops";
+  correct->Button->Press();
+  Await(pick);
+  platform::Time::setTimeScale(1);
 }
 
 TEST_F(HomeScreenTest, ACancelledPickReachesTheCallerAndTheNextBindAfterALevelStartHidesTheButtons) {

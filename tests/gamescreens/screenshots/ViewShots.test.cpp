@@ -10,6 +10,8 @@
 #include "gamescreens/home/HomeScreen.h"
 #include "gamescreens/popups/GamePopups.h"
 #include "gamescreens/shop/ShopScreen.h"
+#include "ads/adtime/AdTimeServices.h"
+#include "ads/installer/AdServiceInstaller.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Texture2D.h"
@@ -30,6 +32,10 @@ class ViewShots : public ScreensWorld {
  protected:
   void SetUp() override {
     if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; screenshots skipped";
+    extra = [](platform::ContainerBuilder& b) {
+      ads::AdServiceInstaller::DeclareAdSignals(b);
+      b.Register<ads::BreakAdsViewHelper>(platform::Lifetime::Singleton).AsSelf();
+    };
     ScreensWorld::SetUp();
     platform::Engine::SetRenderBackend(
         std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
@@ -133,6 +139,18 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
   auto offline = Open<NoInternetPopupPresenter>();
   Shoot("no_internet");
   Await(offline->CloseViewAsync());
+
+  // The ad wrapper's break before an interstitial, and its toast when no rewarded ad is ready.
+  auto breakAds = Open<ads::BreakAdsPopupPresenter>();
+  EXPECT_EQ(breakAds->CurrentTransform()->parent(), overlay) << "an overlay popup";
+  Shoot("break_ads");
+  Await(breakAds->CloseViewAsync());
+
+  auto* toast = platform::GameObject::Create("ToastHost")->AddComponent<ads::ToastController>();
+  toast->BuildDefaultLayout();
+  ASSERT_TRUE(toast->toastObj && toast->toastObj->GetComponent<platform::Image>()) << "the template's panel";
+  toast->ShowToast("There is no Ads!", 0, 0, ads::ToastPosition::Center);
+  Shoot("toast");
 }
 
 TEST_F(ViewShots, TheHomeScreenHoldsAtAWideAspect) {

@@ -55,9 +55,9 @@ class ShopTest : public ScreensWorld {
   /// The cell presenter showing item `id`.
   std::shared_ptr<ShopItemPresenter> CellOf(const std::shared_ptr<ShopScreenPresenter>& shop, const std::string& id) {
     ShopAdapter* grid = shop->View()->shopAdapter.get();
-    for (std::size_t i = 0; i < grid->Count(); ++i) {
-      const auto& m = grid->Models()[i];
-      if (m->ItemData && m->ItemData->Id() == id) return grid->GetPresenterAtIndex(static_cast<int>(i));
+    for (int i = 0; i < grid->Count(); ++i) {
+      const auto& m = grid->ModelAt(i);
+      if (m->ItemData && m->ItemData->Id() == id) return grid->GetPresenterAtIndex(i);
     }
     return nullptr;
   }
