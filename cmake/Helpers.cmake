@@ -8,7 +8,53 @@ function(tintora_apply_common target)
   if(TINTORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  tintora_apply_unity(${target})
 endfunction()
+
+# Unity builds: each library, test and benchmark compiles its sources in batches, one translation unit per
+# batch, so the headers they share are parsed and their templates instantiated once per batch instead of once
+# per file. A file that cannot share a unit (see docs/architecture.md, "Unity builds") is listed after
+# SKIP_UNITY in the tintora_* call that lists it (it then gets SKIP_UNITY_BUILD_INCLUSION where its target is
+# made). scripts/test's sanitizer build turns unity builds off, so every file is still compiled on its own
+# somewhere and a missing include cannot hide behind a batch-mate.
+option(TINTORA_UNITY_BUILD "Compile the sources of each target in batches (CMake unity builds)" ON)
+set(TINTORA_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity translation unit")
+function(tintora_apply_unity target)
+  if(TINTORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TINTORA_UNITY_BATCH_SIZE})
+    # The batch's .cpp files are included ones to GCC: a coroutine frame or a lambda in them would be warned
+    # about as if it sat in a header. The build without unity still checks real headers.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endif()
+endfunction()
+
+# Marks sources (paths relative to the calling folder, or absolute) to be compiled on their own.
+function(tintora_skip_unity)
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# Links with lld, else gold, when the compiler takes it: the default linker spends more time than either on the
+# test executables, which each link the static libraries of every layer below them.
+option(TINTORA_FAST_LINKER "Link with lld or gold when available" ON)
+if(TINTORA_FAST_LINKER AND NOT DEFINED TINTORA_LINKER_FLAG)
+  include(CheckLinkerFlag)
+  foreach(linker lld gold)
+    check_linker_flag(CXX -fuse-ld=${linker} TINTORA_HAS_LINKER_${linker})
+    if(TINTORA_HAS_LINKER_${linker})
+      set(TINTORA_LINKER_FLAG -fuse-ld=${linker} CACHE INTERNAL "The linker flag of TINTORA_FAST_LINKER")
+      break()
+    endif()
+  endforeach()
+endif()
+if(TINTORA_FAST_LINKER AND TINTORA_LINKER_FLAG)
+  add_link_options(${TINTORA_LINKER_FLAG})
+endif()
 
 if(TINTORA_SANITIZE)
   # float-cast-overflow is not part of "undefined": a double too large for its integer is undefined all the same.
@@ -27,13 +73,14 @@ if(TINTORA_FUZZ)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
-# tintora_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# tintora_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [SKIP_UNITY ...])
 # Includes are rooted at the repository: #include "platform/engine/GameObject.h".
 # TINTORA_SHARED_LIBS builds shared libraries instead: the sanitizer build uses it, because its
 # instrumented code linked statically into every test executable would take gigabytes of disk.
 option(TINTORA_SHARED_LIBS "Build the project's libraries as shared libraries" OFF)
 function(tintora_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;SKIP_UNITY" ${ARGN})
+  tintora_skip_unity(${ARG_SKIP_UNITY})
   if(TINTORA_SHARED_LIBS)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
@@ -81,9 +128,11 @@ function(tintora_pch_launcher target)
   endif()
 endfunction()
 
-# tintora_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable, cases registered with CTest.
+# tintora_add_test(<name> SOURCES ... DEPS ... [SKIP_UNITY ...]): one GoogleTest executable, cases registered
+# with CTest.
 function(tintora_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SKIP_UNITY" ${ARGN})
+  tintora_skip_unity(${ARG_SKIP_UNITY})
   add_executable(${name} ${ARG_SOURCES})
   tintora_apply_common(${name})
   target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
@@ -105,9 +154,10 @@ function(tintora_add_test name)
     NO_PRETTY_VALUES)
 endfunction()
 
-# tintora_add_bench(<name> SOURCES ... DEPS ...)
+# tintora_add_bench(<name> SOURCES ... DEPS ... [SKIP_UNITY ...])
 function(tintora_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SKIP_UNITY" ${ARGN})
+  tintora_skip_unity(${ARG_SKIP_UNITY})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   tintora_apply_common(${name})
@@ -127,13 +177,20 @@ function(tintora_add_subfolders)
 endfunction()
 
 # A top-level layer is one library whose sources are listed by its subfolders, each owning its own list:
-#   subfolder:  tintora_library_part(foundation SOURCES Foo.cpp PUBLIC_DEPS platform_engine)
+#   subfolder:  tintora_library_part(foundation SOURCES Foo.cpp PUBLIC_DEPS platform_engine [SKIP_UNITY Foo.cpp])
 #   layer:      tintora_add_subfolders()  then  tintora_add_library_from_parts(foundation)
+# A source property is seen only by targets of the folder that sets it, so SKIP_UNITY is applied by the layer.
 function(tintora_library_part lib)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;SKIP_UNITY" ${ARGN})
   set(abs "")
   foreach(s IN LISTS ARG_SOURCES)
     list(APPEND abs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  foreach(s IN LISTS ARG_SKIP_UNITY)
+    if(NOT s IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "tintora_library_part(${lib}): SKIP_UNITY ${s} is not among its SOURCES")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TINTORA_${lib}_SKIP_UNITY ${CMAKE_CURRENT_SOURCE_DIR}/${s})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TINTORA_${lib}_SOURCES ${abs})
   set_property(GLOBAL APPEND PROPERTY TINTORA_${lib}_PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
@@ -144,9 +201,10 @@ function(tintora_add_library_from_parts lib)
   get_property(srcs GLOBAL PROPERTY TINTORA_${lib}_SOURCES)
   get_property(pub GLOBAL PROPERTY TINTORA_${lib}_PUBLIC_DEPS)
   get_property(priv GLOBAL PROPERTY TINTORA_${lib}_PRIVATE_DEPS)
+  get_property(alone GLOBAL PROPERTY TINTORA_${lib}_SKIP_UNITY)
   if(srcs)
     list(REMOVE_DUPLICATES pub)
     list(REMOVE_DUPLICATES priv)
-    tintora_add_library(${lib} SOURCES ${srcs} PUBLIC_DEPS ${pub} PRIVATE_DEPS ${priv})
+    tintora_add_library(${lib} SOURCES ${srcs} PUBLIC_DEPS ${pub} PRIVATE_DEPS ${priv} SKIP_UNITY ${alone})
   endif()
 endfunction()

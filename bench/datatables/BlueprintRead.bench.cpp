@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kRows = 20'000;
+constexpr int kTableRows = 20'000;
 
 struct BenchLevelRecord {
   int Id = 0;
@@ -38,8 +38,8 @@ void Register() {
   });
 }
 
-const std::string& Text() {
-  static const std::string text = bench_tables::GenerateLevelTable(kRows);
+const std::string& TableText() {
+  static const std::string text = bench_tables::GenerateLevelTable(kTableRows);
   return text;
 }
 
@@ -47,10 +47,10 @@ void BM_ReadTable_SingleThread(benchmark::State& state) {
   Register();
   for (auto _ : state) {
     BenchLevelBlueprint table;
-    table.DeserializeFromCsv(Text());
+    table.DeserializeFromCsv(TableText());
     benchmark::DoNotOptimize(table.Count());
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kTableRows);
 }
 BENCHMARK(BM_ReadTable_SingleThread)->Unit(benchmark::kMillisecond);
 
@@ -61,10 +61,10 @@ void BM_ReadTables_WorkerPool(benchmark::State& state) {
   platform::WorkerPool& pool = platform::WorkerPool::Shared();
   for (auto _ : state) {
     std::vector<BenchLevelBlueprint> read(static_cast<size_t>(tables));
-    pool.ParallelFor(0, tables, 1, [&read](int i) { read[static_cast<size_t>(i)].DeserializeFromCsv(Text()); });
+    pool.ParallelFor(0, tables, 1, [&read](int i) { read[static_cast<size_t>(i)].DeserializeFromCsv(TableText()); });
     benchmark::DoNotOptimize(read.front().Count());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * tables);
+  state.SetItemsProcessed(state.iterations() * kTableRows * tables);
   state.counters["threads"] = pool.ThreadCount();
 }
 BENCHMARK(BM_ReadTables_WorkerPool)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -59,7 +59,7 @@ void SetLabel(benchmark::State& state) {
 void BM_Reference(benchmark::State& state) {
   Shape s = MakeShape(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    auto r = gameplay::testing::GenerateReference(s.outline, s.holes);
+    auto r = gameplay::testkit::GenerateReference(s.outline, s.holes);
     benchmark::DoNotOptimize(r.points.data());
   }
   SetLabel(state);

@@ -15,7 +15,7 @@ double ThreadCpuMicros() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-struct Harness : gameplay::testing::FlowFixture {
+struct Harness : gameplay::testkit::FlowFixture {
   void TestBody() override {}
   void Up() { SetUp(); }
   void Down() { TearDown(); }

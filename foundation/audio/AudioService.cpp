@@ -15,13 +15,13 @@ using platform::Ref;
 using platform::SoundManager;
 
 namespace {
-AudioService*& instanceSlot() {
+AudioService*& audioServiceSlot() {
   static AudioService* instance = nullptr;
   return instance;
 }
 }  // namespace
 
-AudioService* AudioService::Instance() { return instanceSlot(); }
+AudioService* AudioService::Instance() { return audioServiceSlot(); }
 
 AudioService::AudioService(std::shared_ptr<SignalBus> signalBus_, std::shared_ptr<SoundSetting> soundSetting_,
                            std::shared_ptr<IGameAssets> gameAssets_,
@@ -32,7 +32,7 @@ AudioService::AudioService(std::shared_ptr<SignalBus> signalBus_, std::shared_pt
       gameAssets(std::move(gameAssets_)),
       objectPoolManager(std::move(objectPoolManager_)),
       logService(std::move(logService_)) {
-  instanceSlot() = this;
+  audioServiceSlot() = this;
 }
 
 AudioService::~AudioService() {
@@ -40,7 +40,7 @@ AudioService::~AudioService() {
   // The bus may outlive us; it must not call into a destroyed service.
   if (subscribed_ && signalBus) (void)signalBus->TryUnsubscribe<UserDataLoadedSignal>(this, &AudioService::OnUserDataLoaded);
   *alive_ = false;
-  if (instanceSlot() == this) instanceSlot() = nullptr;
+  if (audioServiceSlot() == this) audioServiceSlot() = nullptr;
 }
 
 void AudioService::Initialize() {

@@ -14,7 +14,7 @@ using platform::Transform;
 
 namespace {
 
-ObjectPoolManager*& instanceSlot() {
+ObjectPoolManager*& poolManagerSlot() {
   static ObjectPoolManager* instance = nullptr;
   return instance;
 }
@@ -31,15 +31,15 @@ std::string PathOf(const Ref<GameObject>& ref) {
 
 ObjectPoolManager::ObjectPoolManager(std::shared_ptr<IGameAssets> gameAssets_)
     : gameAssets(std::move(gameAssets_)), link_(std::make_shared<detail::PoolManagerLink>(detail::PoolManagerLink{this})) {
-  instanceSlot() = this;
+  poolManagerSlot() = this;
 }
 
 ObjectPoolManager::~ObjectPoolManager() {
   link_.reset();
-  if (instanceSlot() == this) instanceSlot() = nullptr;
+  if (poolManagerSlot() == this) poolManagerSlot() = nullptr;
 }
 
-ObjectPoolManager* ObjectPoolManager::Instance() { return instanceSlot(); }
+ObjectPoolManager* ObjectPoolManager::Instance() { return poolManagerSlot(); }
 
 ObjectPool* ObjectPoolManager::GetPool(const PoolTemplate& tpl) const {
   auto it = templateToObjectPool.find(tpl.key());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/TypeName.h"
@@ -43,7 +45,9 @@ bool TypeRegistry::RegisterModule(std::string name, const std::function<void(Typ
     throw;
   }
   std::unique_lock lock(mutex_);
+  std::size_t module = *currentModule_;
   currentModule_.reset();
+  CheckModuleNamesLocked(module);
   return true;
 }
 
@@ -61,7 +65,7 @@ std::optional<std::size_t> TypeRegistry::ModuleIndex(std::string_view name) cons
   return std::nullopt;
 }
 
-TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName) {
+TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName, std::string nameSpace, bool nameIsFinal) {
   std::unique_lock lock(mutex_);
   if (!currentModule_)
     throw TypeRegistryError("TypeRegistry: type " + simpleName + " must be registered inside RegisterModule");
@@ -71,6 +75,15 @@ TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName) {
   auto info = std::make_unique<TypeInfo>();
   info->id = id;
   info->name = std::move(simpleName);
+  info->nameSpace = std::move(nameSpace);
+  // An explicit name may still get its namespace, or turn out to close a generic family: the module's end checks it.
+  if (nameIsFinal) {
+    std::string fullName = info->FullName();
+    if (auto owner = byFullName_.find(fullName); owner != byFullName_.end())
+      throw TypeRegistryError("TypeRegistry: the name " + fullName + " of " + id.RawName() +
+                              " is already registered for " + owner->second->id.RawName());
+    byFullName_.emplace(std::move(fullName), info.get());
+  }
   info->module = *currentModule_;
   info->order = types_.size();
   TypeInfo& ref = *info;
@@ -81,9 +94,54 @@ TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName) {
 
 TypeInfo& TypeRegistry::AddNamed(TypeId id) {
   QualifiedTypeName name = SplitTypeName(*id.Info());
-  TypeInfo& info = Add(id, std::move(name.name));
-  info.nameSpace = std::move(name.nameSpace);
-  return info;
+  return Add(id, std::move(name.name), std::move(name.nameSpace), true);
+}
+
+void TypeRegistry::SetNamespace(TypeInfo& info, std::string ns) {
+  std::unique_lock lock(mutex_);
+  auto old = byFullName_.find(info.FullName());
+  const bool indexed = old != byFullName_.end() && old->second == &info;
+  if (!indexed) {
+    info.nameSpace = std::move(ns);  // checked at the module's end
+    return;
+  }
+  std::string fullName = ns.empty() ? info.name : ns + "." + info.name;
+  if (auto owner = byFullName_.find(fullName); owner != byFullName_.end() && owner->second != &info) {
+    std::string message = "TypeRegistry: the name " + fullName + " of " + info.id.RawName() +
+                          " is already registered for " + owner->second->id.RawName();
+    DropLocked(&info);
+    throw TypeRegistryError(message);
+  }
+  byFullName_.erase(old);
+  info.nameSpace = std::move(ns);
+  byFullName_[std::move(fullName)] = &info;
+}
+
+void TypeRegistry::DropLocked(const TypeInfo* info) {
+  auto it = std::find_if(types_.begin(), types_.end(), [&](const auto& t) { return t.get() == info; });
+  if (it == types_.end()) return;
+  if (auto named = byFullName_.find(info->FullName()); named != byFullName_.end() && named->second == info)
+    byFullName_.erase(named);
+  byId_.erase(info->id);
+  types_.erase(it);
+  for (std::size_t i = 0; i < types_.size(); ++i) types_[i]->order = i;
+}
+
+void TypeRegistry::CheckModuleNamesLocked(std::size_t module) {
+  std::vector<const TypeInfo*> added;
+  for (auto it = types_.rbegin(); it != types_.rend() && (*it)->module == module; ++it) added.push_back(it->get());
+  for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    const TypeInfo* type = *it;
+    // A closed generic shares its family's name ("Box`1"); its definition and arguments tell it apart.
+    if (!type->genericDefinition.IsEmpty()) continue;
+    auto [owner, fresh] = byFullName_.emplace(type->FullName(), type);
+    if (fresh || owner->second == type) continue;
+    // The later registration is the wrong one: drop it so the registry stays as it was before it.
+    std::string message = "TypeRegistry: the name " + type->FullName() + " of " + type->id.RawName() +
+                          " is already registered for " + owner->second->id.RawName();
+    DropLocked(type);
+    throw TypeRegistryError(message);
+  }
 }
 
 const TypeInfo* TypeRegistry::FindLocked(TypeId id) const {
@@ -111,9 +169,8 @@ std::vector<const TypeInfo*> TypeRegistry::FindByName(std::string_view simpleNam
 
 const TypeInfo* TypeRegistry::FindByFullName(std::string_view fullName) const {
   std::shared_lock lock(mutex_);
-  for (const auto& t : types_)
-    if (t->FullName() == fullName) return t.get();
-  return nullptr;
+  auto it = byFullName_.find(std::string(fullName));
+  return it == byFullName_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::Types() const {

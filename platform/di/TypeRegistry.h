@@ -263,7 +263,9 @@ class TypeRegistry {
   /// (`foundation::AudioService` -> "AudioService" in "foundation"); only inside `RegisterModule`.
   /// Every interface `T` derives from that the container drives (`IDisposable`, the entry points, and
   /// those a layer lists through `AutoBoundInterfaces`, see AutoInterfaces.h) is bound for it.
-  /// Registering one C++ type twice is a set-up error.
+  /// Registering one C++ type twice, or a second type under a full name already taken, is a set-up error
+  /// (`TypeRegistryError`; closed generics share their family's name); running a module again does nothing
+  /// (see `RegisterModule`).
   template <class T>
   TypeBuilder<T> Register();
   /// The same under an explicit simple name and no namespace (add `.Namespace(...)`): for the names the
@@ -352,17 +354,24 @@ class TypeRegistry {
       return const_cast<std::remove_cv_t<T>*>(object);
   }
 
-  TypeInfo& Add(TypeId id, std::string simpleName);
+  TypeInfo& Add(TypeId id, std::string simpleName, std::string nameSpace, bool nameIsFinal);
   /// `Add` under the name and namespace taken from the C++ type.
   TypeInfo& AddNamed(TypeId id);
+  /// Moves `info` into namespace `ns`; throws when another type holds the new full name.
+  void SetNamespace(TypeInfo& info, std::string ns);
   template <class T>
-  static TypeBuilder<T> Start(TypeInfo& info);
+  TypeBuilder<T> Start(TypeInfo& info);
   const TypeInfo* FindLocked(TypeId id) const;
+  /// Throws, after dropping the later type, when a type of `module` shares its full name with another type.
+  void CheckModuleNamesLocked(std::size_t module);
+  /// Forgets a type whose registration failed, so the registry is as it was before it.
+  void DropLocked(const TypeInfo* info);
   bool FindPath(TypeId from, TypeId to, std::vector<const BaseLink*>& path) const;
 
   mutable std::shared_mutex mutex_;
   std::deque<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<TypeId, TypeInfo*, TypeIdHash> byId_;
+  std::unordered_map<std::string, const TypeInfo*> byFullName_;  ///< each full name's one owner
   std::vector<ModuleInfo> modules_;
   std::optional<std::size_t> currentModule_;
 };
@@ -372,10 +381,14 @@ class TypeRegistry {
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+  explicit TypeBuilder(TypeInfo& info, TypeRegistry* registry = nullptr) : info_(&info), registry_(registry) {}
 
+  /// Throws `TypeRegistryError` when another type already has the resulting full name.
   TypeBuilder& Namespace(std::string ns) {
-    info_->nameSpace = std::move(ns);
+    if (registry_)
+      registry_->SetNamespace(*info_, std::move(ns));
+    else
+      info_->nameSpace = std::move(ns);
     return *this;
   }
   /// Marks the type as an interface (always abstract).
@@ -624,6 +637,7 @@ class TypeBuilder {
   }
 
   TypeInfo* info_;
+  TypeRegistry* registry_;
 };
 
 template <class T>
@@ -635,7 +649,7 @@ TypeBuilder<T> TypeRegistry::Start(TypeInfo& info) {
   }
   if constexpr (std::is_copy_assignable_v<T> && !std::is_abstract_v<T>)
     info.copyAssign = [](const void* from, void* to) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
-  TypeBuilder<T> builder(info);
+  TypeBuilder<T> builder(info, this);
   builder.BindAutomaticInterfaces();
   return builder;
 }
@@ -649,7 +663,7 @@ TypeBuilder<T> TypeRegistry::Register() {
 template <class T>
 TypeBuilder<T> TypeRegistry::Register(std::string simpleName) {
   static_assert(std::is_class_v<T>, "Register<T>: T must be a class or struct");
-  return Start<T>(Add(TypeId::Of<T>(), std::move(simpleName)));
+  return Start<T>(Add(TypeId::Of<T>(), std::move(simpleName), {}, false));
 }
 
 }  // namespace platform

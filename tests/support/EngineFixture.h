@@ -15,6 +15,10 @@ namespace testsupport {
 /// Sixty frames a second, the step the tests use unless they say otherwise.
 inline constexpr float kFrame = 1.f / 60.f;
 
+/// A clean engine, as the fixture makes before and after each test. Call it yourself only between the cases of
+/// a table inside one test, or where one test builds a second world after the first.
+inline void ResetEngine() { platform::Engine::Reset(); }
+
 /// Steps `count` frames of `dt` seconds.
 inline void StepFrames(int count = 1, float dt = kFrame) { platform::Engine::StepFrames(count, dt); }
 
@@ -26,8 +30,8 @@ inline bool StepUntil(const std::function<bool()>& done, int maxFrames = 600, fl
 
 class EngineFixture : public ::testing::Test {
  protected:
-  void SetUp() override { platform::Engine::Reset(); }
-  void TearDown() override { platform::Engine::Reset(); }
+  void SetUp() override { ResetEngine(); }
+  void TearDown() override { ResetEngine(); }
 
   static void Frames(int count = 1, float dt = kFrame) { StepFrames(count, dt); }
   static bool FramesUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = kFrame) {

@@ -15,14 +15,14 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::NotificationPostingStatus;
 using platform::sdk::PermissionAnswer;
 using platform::sdk::PermissionSimulator;
 
-class PermissionsTest : public testsupport::EngineFixture {
+class PermissionsTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { UseAds(); }
   void SetUp() override {
@@ -180,4 +180,4 @@ TEST(PermissionHelperTest, MapsEveryRequestToItsAndroidString) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

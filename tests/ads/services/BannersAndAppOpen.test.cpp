@@ -10,7 +10,7 @@
 #include "tests/ads/support/AdsWorld.h"
 #include "tests/support/FakeScreenPresenter.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::ShowOutcome;
@@ -473,4 +473,4 @@ TEST_F(BannersTest, RemoteDefaultThatDoesNotParseLogsAndCountsZero) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

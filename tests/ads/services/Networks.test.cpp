@@ -7,7 +7,7 @@
 #include "platform/ui/PointerInput.h"
 #include "tests/ads/support/AdsWorld.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::ShowOutcome;
@@ -241,9 +241,9 @@ TEST_F(NetworksTest, SimulatorRaisesTheApplicationPauseInTheChosenOrder) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
@@ -372,4 +372,4 @@ TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

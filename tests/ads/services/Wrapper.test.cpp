@@ -5,7 +5,7 @@
 #include "platform/engine/SceneManager.h"
 #include "tests/ads/support/AdsWorld.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 namespace {
 
 using platform::sdk::ShowOutcome;
@@ -274,4 +274,4 @@ TEST_F(WrapperTest, EndToEndOnTheRootScope) {
 }
 
 }  // namespace
-}  // namespace ads::testing
+}  // namespace ads::testkit

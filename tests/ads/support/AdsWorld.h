@@ -27,9 +27,10 @@
 #include "platform/sdk/ads/AdSimulator.h"
 #include "platform/sdk/ads/LevelPlay.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FakeScreenManager.h"
 
-namespace ads::testing {
+namespace ads::testkit {
 
 using playerdata::testkit::RecordingLog;
 
@@ -239,22 +240,22 @@ class AdsWorld {
   std::vector<std::string> signals;
 };
 
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseAds();
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     ScaffaAdServiceWrapper::Now() = [] { return platform::Time::realtimeAsDouble(); };
   }
   void TearDown() override {
     platform::MainThreadScheduler::Instance().Reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::Time::setTimeScale(1);
   }
 };
 
-}  // namespace ads::testing
+}  // namespace ads::testkit

@@ -13,7 +13,7 @@ namespace {
 using platform::sdk::NetworkReachability;
 using platform::sdk::Reachability;
 
-class InternetServiceTest : public testing::AnalyticsFixture {};
+class InternetServiceTest : public testkit::AnalyticsFixture {};
 
 TEST_F(InternetServiceTest, FlipsWithinTwoSecondsOfUnscaledTimeAtTimeScaleZero) {
   InternetService service;

@@ -10,11 +10,11 @@
 namespace analytics {
 namespace {
 
-using testing::AnalyticsFixture;
+using testkit::AnalyticsFixture;
 
 /// A service over a bus of its own, with a recorder of what it publishes.
 struct Pipeline {
-  testing::EventBusScope events;
+  testkit::EventBusScope events;
   std::shared_ptr<foundation::SignalBus> bus = events.bus;
   std::shared_ptr<platform::InMemoryPreferenceStore> prefs;
   platform::FakeClock clock;
@@ -126,7 +126,7 @@ TEST_F(AnalyticServicesTest, UserPropertiesSendOnlyChangesAndTheLaterValue) {
 }
 
 TEST_F(AnalyticServicesTest, WrongTypeReadLogsAndGivesTheDefault) {
-  testing::ConsoleCapture console;
+  testkit::ConsoleCapture console;
   Pipeline p;
   p.service->UserProperties().SetIndexed("install_mode", std::string("store"));
   EXPECT_EQ(p.service->UserProperties().Get<int>("InstallMode"), 0);

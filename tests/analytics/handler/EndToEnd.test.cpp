@@ -29,14 +29,14 @@ std::vector<std::string> Only(const std::vector<std::string>& names, const std::
   return out;
 }
 
-class EndToEndTest : public testing::AnalyticsFixture {};
+class EndToEndTest : public testkit::AnalyticsFixture {};
 
 TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
   auto dir = std::filesystem::temp_directory_path() / ("tintora_e2e_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   UseSdkFilesIn(dir);
   {
-    testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+    testkit::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
     world.Launch();
     auto& bus = *world.bus;
     bus.Fire(screenflow::ScreenShowSignal{std::make_shared<HomeScreenPresenter>()});
@@ -51,11 +51,11 @@ TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
                                              "level_passed", "first_win", "EnterLevelComplete"};
     const std::vector<std::string> expected{"game_launched", "session_started", "EnterHome", "level_start",
                                             "level_passed", "first_win", "EnterLevelComplete"};
-    auto firebase = testing::EventNames(platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), "LogEvent");
+    auto firebase = testkit::EventNames(platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), "LogEvent");
     EXPECT_EQ(Only(firebase, firebaseKeep), expected);
-    auto bytebrew = testing::EventNames(platform::sdk::ByteBrew::journal(), "NewCustomEvent");
+    auto bytebrew = testkit::EventNames(platform::sdk::ByteBrew::journal(), "NewCustomEvent");
     EXPECT_EQ(Only(bytebrew, firebaseKeep), expected);
-    auto adjust = testing::EventNames(platform::sdk::AdjustSdk::Instance().journal(), "TrackEvent");
+    auto adjust = testkit::EventNames(platform::sdk::AdjustSdk::Instance().journal(), "TrackEvent");
     EXPECT_EQ(Only(adjust, {"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}),
               (std::vector<std::string>{"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}));
   }
@@ -124,7 +124,7 @@ TEST_F(EndToEndTest, TheRemoteConfigAnswerOnAWorkerThreadRacesNoLogLineOrTeardow
     std::shared_ptr<playerdata::testkit::RecordingLog> log;
     {
       HeldWorkers held;
-      testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+      testkit::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
       world.Launch();
       log = world.log;
       held.Release();
@@ -140,7 +140,7 @@ TEST_F(EndToEndTest, TheRemoteConfigAnswerOnAWorkerThreadRacesNoLogLineOrTeardow
     {
       HeldWorkers held;
       {
-        testing::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
+        testkit::AnalyticsWorld world(std::make_shared<platform::InMemoryPreferenceStore>());
         world.Launch();
         log = world.log;
       }
@@ -151,7 +151,7 @@ TEST_F(EndToEndTest, TheRemoteConfigAnswerOnAWorkerThreadRacesNoLogLineOrTeardow
 
 TEST_F(EndToEndTest, AJournalThatCannotBeWrittenLogsOnceAndTheGameGoesOn) {
   platform::sdk::Journal journal("probe");
-  testing::ConsoleCapture console;
+  testkit::ConsoleCapture console;
   journal.WriteTo("/proc/tintora-no-such-dir/probe.jsonl");
   for (int i = 0; i < 5; ++i) {
     journal.Record("Call", {{"i", i}});

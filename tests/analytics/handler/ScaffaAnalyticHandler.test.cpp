@@ -23,13 +23,13 @@ ads::AdInfoPtr Info() {
   return std::make_shared<ads::AdInfo>("admob_sdk", "shop", "INTER", std::nullopt, std::nullopt, 0.0, "USD");
 }
 
-class HandlerTest : public testing::AnalyticsFixture {
+class HandlerTest : public testkit::AnalyticsFixture {
  protected:
   std::shared_ptr<platform::InMemoryPreferenceStore> prefs = std::make_shared<platform::InMemoryPreferenceStore>();
-  std::unique_ptr<testing::AnalyticsWorld> world;
+  std::unique_ptr<testkit::AnalyticsWorld> world;
   void SetUp() override {
     AnalyticsFixture::SetUp();
-    world = std::make_unique<testing::AnalyticsWorld>(prefs);
+    world = std::make_unique<testkit::AnalyticsWorld>(prefs);
     world->Launch();
   }
   void TearDown() override {

@@ -14,7 +14,7 @@ namespace {
 using platform::sdk::FetchOutcome;
 using platform::sdk::FirebaseRemoteConfigSdk;
 
-class RemoteConfigTest : public testing::AnalyticsFixture {
+class RemoteConfigTest : public testkit::AnalyticsFixture {
  protected:
   platform::TypeRegistry registry;
   std::shared_ptr<platform::Container> root;
@@ -133,7 +133,7 @@ TEST_F(RemoteConfigTest, SeedingKeepsEntriesTheAssetHoldsAndMappingsAreAsked) {
   FirebaseRemoteConfigSdk::Instance().SetRemoteValues({{"inter_gap", "45"}, {"interstitial_ad_interval", "30"}});
   StartAndSettle();
   EXPECT_EQ(RemoteConfigHelpers::GetIntRemoteValue(*provider, asset, "interstitial_ad_interval"), 45);
-  testing::ConsoleCapture console;
+  testkit::ConsoleCapture console;
   EXPECT_EQ(asset.GetRemoteConfig("no_such_key"), nullptr);
   EXPECT_TRUE(console.Has("RemoteConfigSetting.GetRemoteConfig: Cannot find remote config with key: no_such_key"));
   RemoteConfigSetting broken;
@@ -183,7 +183,7 @@ TEST_F(RemoteConfigFileTest, BadFilesLogOneLineAndKeepTheDefaults) {
     FirebaseRemoteConfigSdk::Instance().UseLocalFile(dir / "remote_config.json");
     Write(text);
     log->Clear();
-    testing::ConsoleCapture console;
+    testkit::ConsoleCapture console;
     provider = std::make_shared<FirebaseRemoteConfigMobile>(log, bus);
     StartAndSettle();
     int lines = 0;

@@ -18,7 +18,7 @@ class RecordingServices : public IAnalyticServices {
   analytics::UserProperties props{nullptr};
 };
 
-class SessionControllerTest : public testing::AnalyticsFixture {
+class SessionControllerTest : public testkit::AnalyticsFixture {
  protected:
   platform::FakeClock clock;
   std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();

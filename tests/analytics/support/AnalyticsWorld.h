@@ -29,8 +29,9 @@
 #include "playerdata/data/UserDataManager.h"
 #include "screenflow/screens/ScreenSignals.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/support/EngineFixture.h"
 
-namespace analytics::testing {
+namespace analytics::testkit {
 
 /// Console lines while alive.
 class ConsoleCapture {
@@ -219,7 +220,7 @@ struct EventBusScope {
 };
 
 /// Engine and scheduler for tests that step frames; simulators cleared.
-class AnalyticsFixture : public testsupport::SchedulerFixture {
+class AnalyticsFixture : public ::testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterAnalyticsModules(); }
   void SetUp() override {
@@ -243,4 +244,4 @@ inline std::vector<std::string> EventNames(const platform::sdk::Journal& journal
   return names;
 }
 
-}  // namespace analytics::testing
+}  // namespace analytics::testkit

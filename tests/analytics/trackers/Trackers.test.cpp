@@ -11,8 +11,8 @@
 namespace analytics {
 namespace {
 
-using testing::AnalyticsFixture;
-using testing::ConsoleCapture;
+using testkit::AnalyticsFixture;
+using testkit::ConsoleCapture;
 
 /// A tracker on the base that records what it would send.
 class RecordingTracker : public BaseTracker {
@@ -46,7 +46,7 @@ struct DerivedHeartbeat : Heartbeat {};
 
 class TrackersTest : public AnalyticsFixture {
  protected:
-  std::optional<testing::EventBusScope> events;
+  std::optional<testkit::EventBusScope> events;
   std::shared_ptr<foundation::SignalBus> bus;
   void SetUp() override {
     AnalyticsFixture::SetUp();

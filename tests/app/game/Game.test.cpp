@@ -11,7 +11,7 @@
 
 #include "tests/app/game/GameProcess.h"
 
-namespace app::testing {
+namespace app::testkit {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -260,4 +260,4 @@ TEST(GameBadInputTest, AMissingTemplateOrPictureIsLoggedAndTheRestPlays) {
 }
 
 }  // namespace
-}  // namespace app::testing
+}  // namespace app::testkit

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace app::testing {
+namespace app::testkit {
 namespace fs = std::filesystem;
 
 std::vector<LevelLine> GameRun::Levels() const {
@@ -159,4 +159,4 @@ std::string ReadFile(const fs::path& file) {
   return s.str();
 }
 
-}  // namespace app::testing
+}  // namespace app::testkit

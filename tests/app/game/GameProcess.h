@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace app::testing {
+namespace app::testkit {
 
 struct LevelLine {
   int level = 0;
@@ -60,4 +60,4 @@ bool GameIsComplete(const GameRun& run);
 
 std::string ReadFile(const std::filesystem::path& file);
 
-}  // namespace app::testing
+}  // namespace app::testkit

@@ -11,7 +11,7 @@
 #include "platform/graphics/Texture2D.h"
 #include "tests/app/game/GameProcess.h"
 
-namespace app::testing {
+namespace app::testkit {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -161,4 +161,4 @@ TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScr
 }
 
 }  // namespace
-}  // namespace app::testing
+}  // namespace app::testkit

@@ -98,7 +98,7 @@ struct SignalLog {
   bool readOffMain = false;
 };
 
-class LoadingTest : public platform::testing::FrameTest {
+class LoadingTest : public platform::testkit::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();

@@ -8,10 +8,10 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
-class FeatureSettingsTest : public testsupport::SchedulerFixture {
+class FeatureSettingsTest : public ::testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   static void Frames(int n) {
@@ -99,4 +99,4 @@ TEST_F(FeatureSettingsTest, ALateFetchAfterTheConfigIsGoneChangesNothing) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

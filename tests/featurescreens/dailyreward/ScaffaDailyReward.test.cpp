@@ -9,7 +9,7 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using playerdata::RewardStatus;
@@ -75,7 +75,7 @@ class Launch {
   std::shared_ptr<ScaffaDailyRewardController> controller;
 };
 
-class DailyRewardTest : public testsupport::EngineFixture {
+class DailyRewardTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
@@ -287,4 +287,4 @@ TEST_F(DailyRewardServiceTest, RemoteSwitchOffStopsThePopupAndCustomTriggersUseC
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

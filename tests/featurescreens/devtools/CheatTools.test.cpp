@@ -11,7 +11,7 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 PointerFrame Down(float t) {
@@ -126,7 +126,7 @@ TEST(CircleCompletionTest, ShapesThatAreNotClosedCirclesFail) {
   EXPECT_TRUE(CircleDrawCheatDetector::CheckCircleCompletion(Loop(10, -5, 30)));
 }
 
-class LevelJumpTest : public testsupport::EngineFixture {
+class LevelJumpTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -164,4 +164,4 @@ TEST_F(LevelJumpTest, TextThatDoesNotParseDoesNothing) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -26,9 +26,10 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 /// What the panel takes from the scene's container.
@@ -67,7 +68,7 @@ class CheatScope : public foundation::SceneScope {
   }
 };
 
-class CheatViewTest : public ::testing::Test {
+class CheatViewTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseDevTools();
@@ -76,7 +77,7 @@ class CheatViewTest : public ::testing::Test {
     });
   }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::Time::Reset();
     platform::TweenManager::Instance().Reset();
@@ -105,7 +106,7 @@ class CheatViewTest : public ::testing::Test {
     ASSERT_NE(view, nullptr);
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     g_services = nullptr;
   }
@@ -218,4 +219,4 @@ TEST_F(CheatViewTest, TheOpenPanelIsDrawnAsShipped) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

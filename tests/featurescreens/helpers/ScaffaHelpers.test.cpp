@@ -10,10 +10,10 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
-using FrameTest = testsupport::SchedulerFixture;
+using FrameTest = ::testsupport::SchedulerFixture;
 
 class CreativeTest : public FrameTest {
  protected:
@@ -171,4 +171,4 @@ TEST(ScreenShowServicesTest, HooksForTheShownClassRunInOrderAndSubclassesDoNotMa
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

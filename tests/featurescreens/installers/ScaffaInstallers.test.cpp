@@ -45,7 +45,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 // A game's own break-ads helper, registered only by the test that wants it (the registry is process-wide).
@@ -128,7 +128,7 @@ class GameRootScope : public platform::LifetimeScope {
   std::shared_ptr<RecordingRemoteConfig> remote;
 };
 
-class ScaffaInstallerTest : public testsupport::EngineFixture {
+class ScaffaInstallerTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
@@ -351,9 +351,9 @@ TEST_F(ScaffaInstallerTest, AnEmptySlotNamesWhatIsMissing) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 TEST(ScaffaInstallerSlotsTest, OnlyTheLayersStillOnTheirWayAreSlots) {
   ScaffaInstallerSlots fresh = ScaffaInstaller::Slots();
@@ -363,4 +363,4 @@ TEST(ScaffaInstallerSlotsTest, OnlyTheLayersStillOnTheirWayAreSlots) {
   EXPECT_TRUE(static_cast<bool>(fresh.RegisterCheatView));
 }
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

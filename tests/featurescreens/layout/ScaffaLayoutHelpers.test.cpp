@@ -13,10 +13,10 @@
 #include "platform/ui/Selectable.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
-class Layout : public testsupport::EngineFixture {
+class Layout : public ::testsupport::EngineFixture {
  protected:
   static platform::Camera* CameraOfSize(float size, bool edges = false) {
     auto* go = platform::GameObject::Create("Main Camera");
@@ -36,7 +36,7 @@ TEST_F(Layout, CameraFitsNarrowScreensFromTheDesignSize) {
     float size;
   };
   for (Case c : {Case{1080, 2400, 12.5f}, Case{1440, 1920, 10.f}, Case{1080, 1920, 10.f}}) {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::Screen::SetResolution(c.w, c.h);
     EXPECT_NEAR(CameraOfSize(10)->orthographicSize, c.size, 1e-4f) << c.w << "x" << c.h;
   }
@@ -142,4 +142,4 @@ TEST_F(Layout, ChoiceSliderSwingsAndReportsEachChange) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -16,7 +16,7 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 datatables::ReadBlueprintProgressSignal ReadSignal(int max, int current) {
@@ -169,7 +169,7 @@ class GameLoadingPresenter : public ScaffaLoadingScreenPresenter {
   int stepsBeforeScene = 0, stepsWithScene = 0;
 };
 
-class LoadingTest : public testsupport::EngineFixture {
+class LoadingTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() { RegisterModules(); }
   void SetUp() override {
@@ -389,4 +389,4 @@ TEST_F(LoadingTest, StartUpFinishesSafelyAfterTheLoadingSceneIsDestroyed) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

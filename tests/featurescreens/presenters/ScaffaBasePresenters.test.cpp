@@ -13,7 +13,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class HomeScreenView : public screenflow::BaseView {};
@@ -30,7 +30,7 @@ class ShopPopupPresenter : public ScaffaBasePopupPresenter<ShopPopupView> {
   platform::Task<void> BindData() override { co_return; }
 };
 
-class ScaffaPresenterTest : public testsupport::EngineFixture {
+class ScaffaPresenterTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -146,4 +146,4 @@ TEST(AnalyticsFeatureTrackingTest, ClicksAndTimingsReachTheAnalyticsServicesAsTh
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -23,7 +23,7 @@
 #include "tests/support/FakeScreenPresenter.h"
 #include "tests/support/RecordingAudio.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using platform::sdk::NetworkReachability;
@@ -40,10 +40,10 @@ class ShopScreenPresenter : public FakePresenter {};
 class ScaffaConnectErrorPresenter : public FakePresenter {};
 class ScaffaRateGamePopupPresenter : public FakePresenter {};
 
-using Vibration = featureservices::testing::RecordingVibration;
+using Vibration = featureservices::testkit::RecordingVibration;
 using Audio = testsupport::RecordingAudio;
 
-class FeatureServicesTest : public testsupport::EngineFixture {
+class FeatureServicesTest : public ::testsupport::EngineFixture {
  protected:
   static void SetUpTestSuite() {
     UseFeatureScreens();
@@ -333,4 +333,4 @@ TEST_F(ButtonFeedbackTest, NoPressAnimationWhenTheSettingIsOff) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -5,7 +5,7 @@
 #include "platform/engine/FieldTraits.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class Badges : public StockWorld {
@@ -82,4 +82,4 @@ TEST_F(Badges, TwoShowsOfOneScreenRefreshOnceAndGapsAreReported) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

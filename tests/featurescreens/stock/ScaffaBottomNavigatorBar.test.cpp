@@ -10,10 +10,10 @@
 #include "tests/support/RecordingAudio.h"
 #include "tests/featureservices/support/RecordingVibration.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
-using featureservices::testing::RecordingVibration;
+using featureservices::testkit::RecordingVibration;
 using testsupport::RecordingAudio;
 
 /// Home is tab 0, level select tab 1; the bar shows on those two screens.
@@ -145,4 +145,4 @@ TEST_F(BottomBar, ADestroyedBarNoLongerFollowsTheScreens) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -15,7 +15,7 @@
 #include "playerdata/flying/ScaffaFlyingAnimationController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using playerdata::ScaffaInventoryDataController;
@@ -433,4 +433,4 @@ TEST_F(LegacyCollectionScreen, AnInProgressItemStopsOnlyItsOwnCellAndTheChosenIt
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

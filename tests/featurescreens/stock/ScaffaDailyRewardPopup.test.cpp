@@ -8,7 +8,7 @@
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using playerdata::RewardStatus;
@@ -133,4 +133,4 @@ TEST_F(DailyRewardPopup, AnUnlockedDayScrolledOffScreenIsStillGranted) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

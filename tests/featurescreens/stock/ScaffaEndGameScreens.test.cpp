@@ -8,7 +8,7 @@
 #include "screenflow/screens/TemplateSprites.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using Status = playerdata::ScaffaItemData::Status;
@@ -220,4 +220,4 @@ TEST(WinProgressText, FormatsLikeTheNumberFormat) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -6,7 +6,7 @@
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class Leaderboard : public StockWorld {
@@ -91,4 +91,4 @@ TEST_F(Leaderboard, LevelZeroIsReadAsTheFirstLevel) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -7,7 +7,7 @@
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using LevelStatus = playerdata::LevelData::Status;
@@ -123,4 +123,4 @@ TEST_F(LevelSelect, TapToPlayWiresItsButtonsOnlyOnceOpen) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

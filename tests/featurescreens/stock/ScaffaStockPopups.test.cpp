@@ -7,7 +7,7 @@
 #include "playerdata/controllers/ScaffaSmallControllers.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using Status = playerdata::ScaffaItemData::Status;
@@ -156,4 +156,4 @@ TEST_F(StockPopups, SuggestShowsTheItemAndClaimsUnderSuggest) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

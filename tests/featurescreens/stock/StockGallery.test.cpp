@@ -21,7 +21,7 @@
 #include "tests/featurescreens/support/StockWorld.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class StockGallery : public StockWorld {
@@ -221,4 +221,4 @@ TEST_F(LegacyCollectionGallery, LegacyCollectionScreen) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

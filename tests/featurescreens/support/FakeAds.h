@@ -8,7 +8,7 @@
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 
 class FakeAds : public ads::ScaffaAdServiceWrapper {
  public:
@@ -36,4 +36,4 @@ class FakeAds : public ads::ScaffaAdServiceWrapper {
   bool completeShows = true;
 };
 
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -17,7 +17,7 @@
 #include "featureservices/notifications/NotificationServices.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 
 inline void RegisterModules() { UseFeatureScreens(); }
 
@@ -103,4 +103,4 @@ class RecordingNotifications : public featureservices::INotificationService {
   std::vector<std::string> ids;
 };
 
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -31,9 +31,10 @@
 #include "tests/playerdata/support/World.h"
 #include "tests/screenflow/support/ScreenCanvas.h"
 #include "tests/screenflow/support/ScreenTestKit.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/UiKit.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 
 class FakeInternet : public analytics::IInternetService {
  public:
@@ -74,7 +75,7 @@ inline std::filesystem::path FeatureAssets() {
 }
 
 /// The screen kit's fake asset library that also serves a sprite for any key it is given with `AddSprite`.
-class StockAssets : public screenflow::testing::FakeGameAssets {
+class StockAssets : public screenflow::testkit::FakeGameAssets {
  public:
   void AddSprite(const std::string& key) {
     auto texture = std::make_shared<platform::Texture2D>(4, 4);
@@ -106,7 +107,7 @@ class StockAssets : public screenflow::testing::FakeGameAssets {
   std::map<std::string, std::shared_ptr<platform::Sprite>> sprites;
 };
 
-class StockRootScope : public screenflow::testing::TestRootScope {
+class StockRootScope : public screenflow::testkit::TestRootScope {
  public:
   std::function<void(platform::ContainerBuilder&)> extra;
 
@@ -117,12 +118,12 @@ class StockRootScope : public screenflow::testing::TestRootScope {
   }
 };
 
-class StockWorld : public ::testing::Test {
+class StockWorld : public ::testsupport::EngineFixture {
  protected:
   // Before the fixture is made: its tables are read through the registered record types.
   static void SetUpTestSuite() { playerdata::UsePlayerData(); }
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::TweenManager::Instance().Reset();
     auto& types = platform::TypeRegistry::Instance();
@@ -143,7 +144,7 @@ class StockWorld : public ::testing::Test {
 
     platform::Screen::SetResolution(540, 960);
     eventSystem = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
-    log = std::make_shared<screenflow::testing::CapturingLog>();
+    log = std::make_shared<screenflow::testkit::CapturingLog>();
     assets = std::make_shared<StockAssets>();
     for (const auto* item : tables.items->Values()) assets->AddSprite(item->ImageAddress);
     assets->AddSprite("None_Texture");
@@ -190,8 +191,8 @@ class StockWorld : public ::testing::Test {
     };
     rootObj->SetActive(true);
 
-    canvasObj = screenflow::testing::ScreenCanvas::Make().object;
-    platform::GameObject::Create("SceneScope")->AddComponent<screenflow::testing::TestSceneScope>();
+    canvasObj = screenflow::testkit::ScreenCanvas::Make().object;
+    platform::GameObject::Create("SceneScope")->AddComponent<screenflow::testkit::TestSceneScope>();
 
     auto container = root->GetContainer();
     bus = container->Resolve<foundation::SignalBus>();
@@ -200,7 +201,7 @@ class StockWorld : public ::testing::Test {
   }
   void TearDown() override {
     ScaffaBaseScreenUtils::Instance().reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::ComponentRegistry::Instance().Clear();
     data.reset();
@@ -239,7 +240,7 @@ class StockWorld : public ::testing::Test {
   std::function<void(platform::ContainerBuilder&)> moreServices;
   std::shared_ptr<RecordingAnalytics> analyticsRecorder = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<RecordingClickSound> clicks = std::make_shared<RecordingClickSound>();
-  std::shared_ptr<screenflow::testing::CapturingLog> log;
+  std::shared_ptr<screenflow::testkit::CapturingLog> log;
   std::shared_ptr<StockAssets> assets;
   platform::GameObject* canvasObj = nullptr;
   platform::EventSystem* eventSystem = nullptr;
@@ -247,4 +248,4 @@ class StockWorld : public ::testing::Test {
   std::shared_ptr<screenflow::IScreenManager> manager;
 };
 
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -13,7 +13,7 @@
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/World.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 using playerdata::OnFinishCurrencyAnimationSignal;
@@ -129,4 +129,4 @@ TEST_F(CurrencyViewTest, ADestroyedViewUnsubscribesAndAMissingTextIsLoggedNotACr
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

@@ -9,7 +9,7 @@
 #include "tests/featurescreens/support/FakeAds.h"
 #include "tests/playerdata/support/World.h"
 
-namespace featurescreens::testing {
+namespace featurescreens::testkit {
 namespace {
 
 class WidgetTest : public playerdata::testkit::FrameFixture {
@@ -163,4 +163,4 @@ TEST_F(WidgetTest, OnOffButtonShowsOneSide) {
 }
 
 }  // namespace
-}  // namespace featurescreens::testing
+}  // namespace featurescreens::testkit

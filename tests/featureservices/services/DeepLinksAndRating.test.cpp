@@ -6,7 +6,7 @@
 #include "platform/di/TypeRegistry.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using platform::sdk::DeepLinkSimulator;
@@ -95,4 +95,4 @@ TEST_F(StoreRatingTest, LaunchingTheRatingSetsTheMarkForGood) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

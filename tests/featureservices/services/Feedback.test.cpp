@@ -7,7 +7,7 @@
 #include "platform/engine/Transform.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using platform::sdk::HapticPatterns;
@@ -124,4 +124,4 @@ TEST(ScaffaSoundServicesTest, ASubclassKeyChangesTheSoundPlayed) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 std::shared_ptr<platform::Sprite> Flag(const std::string& code) {
@@ -102,4 +102,4 @@ TEST_F(ColliderTest, EqualsItsRectAtStartAndFollowsOnlyWhenAsked) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -8,7 +8,7 @@
 #include "platform/sdk/device/DeviceFacts.h"
 #include "tests/featureservices/support/ServicesWorld.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using platform::sdk::NotificationSimulator;
@@ -222,4 +222,4 @@ TEST(NotificationSimulatorTest, ReadsTheOpeningIntentFromTheCommandLine) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -28,7 +28,7 @@
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using namespace featureservices::tutorial;
@@ -143,4 +143,4 @@ TEST_F(ShippedContentTest, TheOverlayTemplateHighlightsWithTheShippedHand) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

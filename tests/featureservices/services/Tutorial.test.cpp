@@ -6,7 +6,7 @@
 #include "tests/featureservices/support/ServicesWorld.h"
 #include "tests/support/FakeScreenPresenter.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using namespace featureservices::tutorial;
@@ -166,4 +166,4 @@ TEST(HandAnchorTest, AnglesByExactName) {
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

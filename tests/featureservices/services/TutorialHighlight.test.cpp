@@ -19,11 +19,12 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/featureservices/support/ServicesWorld.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
 #include "tests/support/UiKit.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using namespace featureservices::tutorial;
@@ -161,7 +162,7 @@ class TutorialHighlightTest : public ServicesFixture {
 // Before any fixture of this file makes the "UI" layer; ctest runs each test in a process of its own.
 TEST(TutorialHighlightLayerTest, WithoutAUISortingLayerSetupThrowsTheProjectSettingsMessage) {
   if (HighlightElement::DoesSortingLayerExist("UI")) GTEST_SKIP() << "another test of this process made the layer";
-  platform::Engine::Reset();
+  ::testsupport::ResetEngine();
   GameObject* go = GameObject::Create("Play");
   go->AddComponent<platform::RectTransform>();
   auto* element = go->AddComponent<HighlightElement>();
@@ -174,7 +175,7 @@ TEST(TutorialHighlightLayerTest, WithoutAUISortingLayerSetupThrowsTheProjectSett
   }
   EXPECT_FALSE(element->isActive);
   EXPECT_EQ(go->GetComponent<platform::GraphicRaycaster>(), nullptr);
-  platform::Engine::Reset();
+  ::testsupport::ResetEngine();
 }
 
 TEST_F(TutorialHighlightTest, AtCreationTheOverlayIsOffAndKeptAcrossSceneLoads) {
@@ -492,4 +493,4 @@ TEST_F(TutorialHighlightTest, AnOverlayDestroyedWithItsSceneIgnoresTheTutorialsC
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -20,7 +20,7 @@
 #include "tests/support/FakeScreenManager.h"
 #include "tests/support/FakeScreenPresenter.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 namespace {
 
 using namespace featureservices::tutorial;
@@ -115,4 +115,4 @@ TEST_F(TutorialInstallerTest, AGameThatSwitchesTheTutorialOnGetsItsStepsHighligh
 }
 
 }  // namespace
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

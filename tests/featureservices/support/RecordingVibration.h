@@ -5,7 +5,7 @@
 
 #include "featureservices/feedback/Feedback.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 
 class RecordingVibration : public IVibrationService {
  public:
@@ -13,4 +13,4 @@ class RecordingVibration : public IVibrationService {
   std::vector<VibrationPresetType> played;
 };
 
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -32,7 +32,7 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
-namespace featureservices::testing {
+namespace featureservices::testkit {
 
 using playerdata::testkit::RecordingLog;
 
@@ -85,7 +85,7 @@ class ServicesWorld {
   std::shared_ptr<foundation::SignalBus> bus;
 };
 
-class ServicesFixture : public testsupport::SchedulerFixture {
+class ServicesFixture : public ::testsupport::SchedulerFixture {
  protected:
   static void SetUpTestSuite() { UseFeatureServices(); }
   void SetUp() override {
@@ -120,4 +120,4 @@ class HighlightFixture : public ServicesFixture {
   }
 };
 
-}  // namespace featureservices::testing
+}  // namespace featureservices::testkit

@@ -16,7 +16,7 @@
 namespace gameplay {
 namespace {
 
-class EngineUtilsTest : public testsupport::EngineFixture {};
+class EngineUtilsTest : public ::testsupport::EngineFixture {};
 
 TEST_F(EngineUtilsTest, GosLooksUpAgainOnceTheCachedComponentIsDestroyed) {
   auto* obj = platform::GameObject::Create("Holder");

@@ -9,7 +9,7 @@
 namespace gameplay {
 namespace {
 
-using testing::FlowFixture;
+using testkit::FlowFixture;
 
 std::shared_ptr<playerdata::ScaffaLevelBlueprint> TableWithRewardsOn(std::vector<int> rewarded, int count = 10) {
   auto table = std::make_shared<playerdata::ScaffaLevelBlueprint>();

@@ -55,7 +55,7 @@
 #include "tests/support/ShippedAssets.h"
 #include "tests/support/RecordingAudio.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 class RecordingAnalytics : public analytics::IAnalyticServices {
  public:
@@ -167,7 +167,7 @@ struct FlowRootScope : platform::LifetimeScope {
     FlowRun& r = *run;
     // No lifecycle adapter here: the root's controllers are started by hand, as the player-data tests do.
     playerdata::testkit::DeclareSignals(b);
-    analytics::testing::DeclareAdSignalsForTests(b);
+    analytics::testkit::DeclareAdSignalsForTests(b);
     foundation::SignalBusInstaller::DeclareSignal<analytics::AdRevenueSignal>(b);
     b.RegisterInstance<foundation::ILogService>(r.log);
     b.RegisterInstance<platform::IPreferenceStore>(r.preferences);
@@ -261,4 +261,4 @@ struct FlowSceneScope : foundation::SceneScope {
   }
 };
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

@@ -10,8 +10,9 @@
 #include "platform/async/Awaiters.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/gameplay/flow/FlowScene.h"
+#include "tests/support/EngineFixture.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 /// Colour picker with one pick per request and the cancellation a caller may pass.
 class FlowScreens : public TestScreens {
@@ -70,7 +71,7 @@ class StandInButtons : public IAutoplayButtons {
   std::size_t nextTaken_ = 0;
 };
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseGameplay();
@@ -84,7 +85,7 @@ class FlowFixture : public ::testing::Test {
     FlowRootScope::run = nullptr;
   }
   static void Reset() {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::MainThreadScheduler::Install();
     foundation::DIExtensions::CurrentSceneContext().Reset();
     platform::PointerInput::Install();
@@ -209,4 +210,4 @@ class FlowFixture : public ::testing::Test {
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelData;
 };
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

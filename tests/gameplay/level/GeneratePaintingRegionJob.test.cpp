@@ -86,7 +86,7 @@ TEST(GeneratePaintingRegionJob, SinglePixelHoleAtARowStartLooksAcrossTheRowEnd) 
   std::vector<Vector2> expected{{0, 1}};
   EXPECT_EQ(r.points, expected);
   EXPECT_EQ(r.texture->GetPixel(0, 1), (Color32{255, 255, 255, 255}));
-  EXPECT_TRUE(Same(r, testing::GenerateReference(rect, {hole})));
+  EXPECT_TRUE(Same(r, testkit::GenerateReference(rect, {hole})));
 }
 
 TEST(GeneratePaintingRegionJob, HoleWithFewerThanThreePointsCutsNothing) {
@@ -111,7 +111,7 @@ TEST(GeneratePaintingRegionJob, PointInsideTwoOverlappingHolesIsOutside) {
   EXPECT_EQ(r.texture->GetPixel(5, 55).a, 255);
   // (20, 20) lies in the holes: no required point there.
   EXPECT_EQ(std::count(r.points.begin(), r.points.end(), Vector2{20, 20}), 0);
-  EXPECT_TRUE(Same(r, testing::GenerateReference(rect, {a, b})));
+  EXPECT_TRUE(Same(r, testkit::GenerateReference(rect, {a, b})));
 }
 
 TEST(GeneratePaintingRegionJob, EvenOddTestOnConcaveAndSelfCrossingOutlines) {
@@ -172,7 +172,7 @@ TEST(GeneratePaintingRegionJob, MatchesThePerPixelDefinitionOnRandomPolygonsWith
     for (int h = 0; h < holeCount; ++h)
       holes.push_back(RandomPolygon(rng, centre + Vector2{(unit(rng) - 0.5f) * radius, (unit(rng) - 0.5f) * radius},
                                     radius * 0.4f, onCentres));
-    auto expected = testing::GenerateReference(outline, holes);
+    auto expected = testkit::GenerateReference(outline, holes);
     auto serial = GeneratePaintingRegionJob::Generate(outline, holes);
     auto parallel = GeneratePaintingRegionJob::Generate(outline, holes, ReverseOnTwoThreads);
     ASSERT_TRUE(Same(serial, expected)) << "case " << c;
@@ -199,7 +199,7 @@ TEST(GeneratePaintingRegionJob, LargeRegionOnTheWorkersMatchesThePerPixelDefinit
   for (auto p : outline) mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
   for (Polygon* poly : {&outline, &holes[0], &holes[1], &holes[2]})
     for (auto& p : *poly) p = p - mn + Vector2{2, 2};
-  auto expected = testing::GenerateReference(outline, holes);
+  auto expected = testkit::GenerateReference(outline, holes);
   ASSERT_GE(expected.texture->width() * expected.texture->height(), 1 << 19);
   ASSERT_GT(expected.points.size(), 100u);
   EXPECT_TRUE(Same(GeneratePaintingRegionJob::Generate(outline, holes), expected));

@@ -17,6 +17,7 @@
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ObjectTemplate.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/ShippedAssets.h"
 
 namespace gameplay {
@@ -43,7 +44,7 @@ void GameScene(ContainerBuilder& b) {
   testsupport::RegisterObjectPools(b);
 }
 
-class PaintingRegionTest : public ::testing::Test {
+class PaintingRegionTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     platform::TypeRegistry::Instance().RegisterModule("foundation.di", foundation::RegisterDiTypes);
@@ -56,7 +57,7 @@ class PaintingRegionTest : public ::testing::Test {
     RegionSceneScope::configure = nullptr;
   }
   static void Reset() {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::MainThreadScheduler::Install();
     foundation::DIExtensions::CurrentSceneContext().Reset();
   }

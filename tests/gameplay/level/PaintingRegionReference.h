@@ -7,7 +7,7 @@
 
 #include "gameplay/level/GeneratePaintingRegionJob.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 inline PaintingRegionRaster GenerateReference(std::vector<platform::Vector2> points,
                                               std::vector<std::vector<platform::Vector2>> holes) {
@@ -42,4 +42,4 @@ inline PaintingRegionRaster GenerateReference(std::vector<platform::Vector2> poi
   return out;
 }
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kCell = 240;
 
-class ContactSheet : public testing::WorldFixture {};
+class ContactSheet : public testkit::WorldFixture {};
 
 TEST_F(ContactSheet, EveryFinishedLevelDraws) {
   if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "headless GL unavailable";

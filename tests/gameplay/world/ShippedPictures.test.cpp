@@ -54,7 +54,7 @@ std::vector<Vector2> Sweep(const std::vector<Vector2>& points) {
   return path;
 }
 
-class ShippedLevel : public testing::WorldFixture, public ::testing::WithParamInterface<std::string> {};
+class ShippedLevel : public testkit::WorldFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ShippedLevel, TracesPaintsAndCompletesEveryPart) {
   const std::string address = GetParam();
@@ -148,7 +148,7 @@ TEST_P(ShippedLevel, EveryRegionLoadsItsStoredRasterAndItIsTheRasterisedOne) {
 INSTANTIATE_TEST_SUITE_P(Content, ShippedLevel, ::testing::ValuesIn(ShippedAddresses("Level_")),
                          [](const auto& named) { return named.param; });
 
-class ShippedGallery : public testing::WorldFixture, public ::testing::WithParamInterface<std::string> {};
+class ShippedGallery : public testkit::WorldFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ShippedGallery, InitsAndEveryPartPaintsToFull) {
   const std::string address = GetParam();

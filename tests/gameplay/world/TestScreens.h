@@ -11,7 +11,7 @@
 #include "screenflow/screens/ScreenPresenter.h"
 #include "tests/support/FakeScreenManager.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 class StandInScreen : public screenflow::BaseScreenPresenter<screenflow::BaseView> {
  public:
@@ -75,4 +75,4 @@ class TestScreens : public IGameplayScreens {
   platform::Ref<platform::GameObject> completeButton;
 };
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

@@ -37,7 +37,7 @@ using platform::Color;
 using platform::Vector2;
 using platform::Vector3;
 
-class WorldTest : public testing::WorldFixture {
+class WorldTest : public testkit::WorldFixture {
  protected:
   Level* LoadLevel(const std::string& address) {
     auto tpl = assets->ForceLoadAsset<platform::ObjectTemplate>(address);
@@ -309,8 +309,8 @@ class BrushTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    screens = std::make_shared<testing::TestScreens>();
-    manager = testing::ActiveScreenOnly();
+    screens = std::make_shared<testkit::TestScreens>();
+    manager = testkit::ActiveScreenOnly();
     auto* camObj = platform::GameObject::Create("Camera");
     camera = camObj->AddComponent<platform::Camera>();
     camera->orthographicSize = 10;
@@ -325,7 +325,7 @@ class BrushTest : public WorldTest {
     brush->OnDrag = [this] { ++drags; };
     brush->OnUp = [this] { ++ups; };
   }
-  std::shared_ptr<testing::TestScreens> screens;
+  std::shared_ptr<testkit::TestScreens> screens;
   std::shared_ptr<testsupport::FakeScreenManager> manager;
   platform::Camera* camera = nullptr;
   Brush* brush = nullptr;
@@ -354,12 +354,12 @@ TEST_F(BrushTest, PressOnTheCompleteButtonGivesNoStrokeAndOtherScreensGiveNothin
   Frames(1);
   EXPECT_EQ(downs + drags + ups, 0);
 
-  manager->current.SetValue(std::make_shared<testing::StandInScreen>(false));  // a popup on top
+  manager->current.SetValue(std::make_shared<testkit::StandInScreen>(false));  // a popup on top
   brush->OnWorldPointerDown(data);
   Frames(1);
   EXPECT_EQ(downs, 0);
 
-  manager->current.SetValue(std::make_shared<testing::StandInScreen>(true));
+  manager->current.SetValue(std::make_shared<testkit::StandInScreen>(true));
   auto* button = platform::GameObject::Create("btnComplete");
   screens->completeButton = platform::Ref<platform::GameObject>(button);
   platform::RaycastResult onButton;
@@ -403,12 +403,12 @@ TEST_F(WorldTest, SpecialLevelIsOfferedAfterTheLevelCompleteScreenOnOddLevelsUpT
   table->DeserializeFromCsv("Level,TemplateName,Description,Rewards,AltReward\n1,Level_1,x,,\n");
   auto data = std::make_shared<playerdata::ScaffaUserLevelData>();
   auto levels = std::make_shared<playerdata::ScaffaLevelDataController>(table, data, bus, nullptr);
-  auto screens = std::make_shared<testing::TestScreens>();
+  auto screens = std::make_shared<testkit::TestScreens>();
   SpecialLevelService service(bus, nullptr, levels, screens);
   service.Initialize();
-  auto complete = std::make_shared<testing::StandInScreen>(false);
+  auto complete = std::make_shared<testkit::StandInScreen>(false);
   complete->levelComplete = true;
-  auto other = std::make_shared<testing::StandInScreen>(true);
+  auto other = std::make_shared<testkit::StandInScreen>(true);
   struct Case {
     int level;
     bool levelComplete, offered;
@@ -423,9 +423,9 @@ TEST_F(WorldTest, SpecialLevelIsOfferedAfterTheLevelCompleteScreenOnOddLevelsUpT
 }
 
 TEST_F(WorldTest, ScreenHandlerClosesEverythingOnlyForScreens) {
-  auto manager = testing::ActiveScreenOnly();
+  auto manager = testkit::ActiveScreenOnly();
   ScreenHandler handler(manager);
-  auto shown = std::make_shared<testing::StandInScreen>(true);
+  auto shown = std::make_shared<testkit::StandInScreen>(true);
   manager->current.SetValue(shown);
   EXPECT_EQ(handler.CurrentActiveScreen(), shown);
   EXPECT_EQ(handler.RootUICanvas(), nullptr);
@@ -441,7 +441,7 @@ class GameManagerTest : public WorldTest {
     std::string csv = "Level,TemplateName,Description,Rewards,AltReward\n";
     for (int i = 1; i <= 20; ++i) csv += std::to_string(i) + ",Level_" + std::to_string((i - 1) % 9 + 1) + ",x,,\n";
     table->DeserializeFromCsv(csv);
-    screens = std::make_shared<testing::TestScreens>();
+    screens = std::make_shared<testkit::TestScreens>();
     sound = std::make_shared<foundation::SoundSetting>();
     auto* obj = platform::GameObject::Create("GameManager");
     auto* src = platform::GameObject::Create("Sources", obj->transform());
@@ -459,7 +459,7 @@ class GameManagerTest : public WorldTest {
     bus->Subscribe<EnterVoidStateSignal>([this](const EnterVoidStateSignal&) { ++voids; });
   }
   std::shared_ptr<playerdata::ScaffaLevelBlueprint> table;
-  std::shared_ptr<testing::TestScreens> screens;
+  std::shared_ptr<testkit::TestScreens> screens;
   std::shared_ptr<foundation::SoundSetting> sound;
   GameManager* gm = nullptr;
   std::vector<int> started, galleries;

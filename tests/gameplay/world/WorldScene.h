@@ -25,9 +25,10 @@
 #include "platform/engine/Engine.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "screenflow/screens/ScreenSignals.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/ShippedAssets.h"
 
-namespace gameplay::testing {
+namespace gameplay::testkit {
 
 struct WorldSceneScope : foundation::SceneScope {
   static inline std::function<void(platform::ContainerBuilder&)> extra;
@@ -49,7 +50,7 @@ struct WorldSceneScope : foundation::SceneScope {
   }
 };
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseGameplay();
@@ -72,7 +73,7 @@ class WorldFixture : public ::testing::Test {
     WorldSceneScope::localData.reset();
   }
   static void Reset() {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::MainThreadScheduler::Install();
     foundation::DIExtensions::CurrentSceneContext().Reset();
   }
@@ -88,4 +89,4 @@ class WorldFixture : public ::testing::Test {
   std::shared_ptr<UserLocalData> localData;
 };
 
-}  // namespace gameplay::testing
+}  // namespace gameplay::testkit

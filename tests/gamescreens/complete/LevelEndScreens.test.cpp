@@ -4,7 +4,7 @@
 #include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 class LevelCompleteTest : public ScreensWorld {
@@ -185,4 +185,4 @@ TEST_F(ProgressScreenTest, ABrushMissingFromTheItemTableKeepsTheScreenClosed) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -4,7 +4,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 using Status = gameplay::UserLocalData::GalleryStatusTypes;
@@ -229,4 +229,4 @@ TEST_F(GalleryScreenTest, TheCompleteScreenTracksAndPlaysItsSoundAfterItsInterst
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

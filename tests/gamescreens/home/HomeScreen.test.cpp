@@ -9,7 +9,7 @@
 #include "platform/core/Time.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 class HomeScreenTest : public ScreensWorld {
@@ -271,4 +271,4 @@ TEST_F(HomeScreenTest, TheGameplayBridgeReachesTheHomeScreen) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

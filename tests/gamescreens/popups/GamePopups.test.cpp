@@ -5,7 +5,7 @@
 
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 class PopupTest : public ScreensWorld {
@@ -119,4 +119,4 @@ TEST_F(PopupTest, TheSpecialLevelPopupOnlyCloses) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -20,7 +20,7 @@
 #include "tests/gamescreens/support/ScreensWorld.h"
 #include "tests/support/HeadlessGL.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 std::filesystem::path ShotDir() {
@@ -162,4 +162,4 @@ TEST_F(ViewShots, TheHomeScreenHoldsAtAWideAspect) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -2,7 +2,7 @@
 
 #include "tests/gamescreens/support/ScreensWorld.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 namespace {
 
 std::string Layout(int items) {
@@ -159,4 +159,4 @@ TEST_F(ShopTest, BackClosesEvenWithoutAnAd) {
 }
 
 }  // namespace
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

@@ -52,9 +52,10 @@
 #include "screenflow/screens/ScreenManager.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/screenflow/support/ScreenCanvas.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/UiKit.h"
 
-namespace gamescreens::testing {
+namespace gamescreens::testkit {
 
 /// One ad request as the screens made it.
 struct AdCall {
@@ -209,10 +210,10 @@ struct UsesGameScreens {
   UsesGameScreens() { UseGameScreens(); }
 };
 
-class ScreensWorld : public ::testing::Test, private UsesGameScreens {
+class ScreensWorld : public ::testsupport::EngineFixture, private UsesGameScreens {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();
     platform::TweenManager::Instance().Reset();
     platform::Time::Reset();
@@ -229,7 +230,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
     scope = rootObj->AddComponent<ScreensScope>();
     scope->configure = [this](platform::ContainerBuilder& b) { Register(b); };
     rootObj->SetActive(true);
-    const auto canvas = screenflow::testing::ScreenCanvas::Make();
+    const auto canvas = screenflow::testkit::ScreenCanvas::Make();
     canvasObj = canvas.object;
     show = canvas.show;
     closed = canvas.closed;
@@ -248,7 +249,7 @@ class ScreensWorld : public ::testing::Test, private UsesGameScreens {
   void TearDown() override {
     container.reset();
     featurescreens::ScaffaBaseScreenUtils::Instance().reset();
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::Time::setTimeScale(1);
     foundation::DIExtensions::CurrentSceneContext().Reset();
@@ -381,4 +382,4 @@ inline int IntOf(const analytics::ParamMap& m, const char* key) {
   return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : -999;
 }
 
-}  // namespace gamescreens::testing
+}  // namespace gamescreens::testkit

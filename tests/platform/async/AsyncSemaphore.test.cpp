@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-using testing::FrameTest;
+using testkit::FrameTest;
 
 Task<void> Critical(AsyncSemaphore* sem, std::vector<std::string>* log, std::string name, int frames,
                     CancellationToken token = {}) {

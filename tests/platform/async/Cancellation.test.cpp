@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-using testing::FrameTest;
+using testkit::FrameTest;
 
 TEST(Cancellation, NoneTokenIsNeverCancelled) {
   CancellationToken none = CancellationToken::None();

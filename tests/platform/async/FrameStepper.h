@@ -8,7 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeStep.h"
 
-namespace platform::testing {
+namespace platform::testkit {
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -38,4 +38,4 @@ class FrameTest : public ::testing::Test {
   }
 };
 
-}  // namespace platform::testing
+}  // namespace platform::testkit

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-using testing::FrameTest;
+using testkit::FrameTest;
 
 TEST(ReactiveProperty, NotifiesOnlyOnARealChangeAfterTheCurrentValue) {
   ReactiveProperty<int> p(5);

@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-using testing::FrameTest;
+using testkit::FrameTest;
 
 // Coroutines take pointers to test-owned state: a coroutine's reference parameters would dangle.
 

@@ -5,6 +5,7 @@
 #include "platform/core/Disposable.h"
 #include "platform/di/Container.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,21 @@ struct Widget {};
 namespace other {
 struct Widget {};
 }
+// Two C++ types whose names, taken from the type, are both "dup.Probe" (anonymous namespaces are left out).
+namespace dup {
+struct Probe {};
+}  // namespace dup
+using OuterProbe = dup::Probe;
+namespace dup {
+namespace {
+struct Probe {};
+using InnerProbe = Probe;
+}  // namespace
+}  // namespace dup
+using InnerProbe = dup::InnerProbe;
+struct BoxOpen {};
+template <class T>
+struct Box {};
 struct Tag {
   std::string value;
 };
@@ -131,6 +147,63 @@ TEST_F(TypeRegistryTest, RefusesRegistrationOutsideAModuleAndTwice) {
                platform::TypeRegistryError);
   // The failed module leaves the registry usable.
   EXPECT_TRUE(registry.RegisterModule("tags", [](TypeRegistry& r) { r.Register<Tag>("Tag"); }));
+}
+
+TEST_F(TypeRegistryTest, RefusesASecondTypeUnderATakenFullName) {
+  struct Case {
+    const char* what;
+    std::function<void(TypeRegistry&)> registerTypes;
+    std::string takenBy;  // the full name, kept by the type registered first
+  };
+  const Case cases[] = {
+      {"names from the types", [](TypeRegistry& r) { r.Register<InnerProbe>(); }, "dup.Probe"},
+      {"an explicit name and namespace", [](TypeRegistry& r) { r.Register<Tag>("Square").Namespace("geo"); },
+       "geo.Square"},
+      {"an explicit name without namespace, in one module",
+       [](TypeRegistry& r) {
+         r.Register<Tag>("Badge");
+         r.Register<InheritedTag>("Badge");
+       },
+       "Badge"},
+  };
+  registry.RegisterModule("probe", [](TypeRegistry& r) { r.Register<OuterProbe>(); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = registry.Types().size();
+    try {
+      registry.RegisterModule(c.what, c.registerTypes);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::TypeRegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find("the name " + c.takenBy + " of "), std::string::npos) << e.what();
+    }
+    // The first owner keeps the name; the clashing type is not left behind.
+    const auto* owner = registry.FindByFullName(c.takenBy);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_NE(owner->id, TypeId::Of<InheritedTag>());
+    EXPECT_EQ(registry.Find<InnerProbe>(), nullptr);
+    EXPECT_EQ(registry.Find<InheritedTag>(), nullptr);
+    std::size_t orders = 0;
+    for (const auto* t : registry.Types()) EXPECT_EQ(t->order, orders++);
+    EXPECT_LE(registry.Types().size(), before + 1);  // at most the "Badge" registered before the clash
+  }
+  EXPECT_EQ(registry.FindByFullName("dup.Probe")->id, TypeId::Of<OuterProbe>());
+  EXPECT_EQ(registry.FindByFullName("Badge")->id, TypeId::Of<Tag>());
+
+  // Closed generics share their family's name; the family keeps it.
+  EXPECT_TRUE(registry.RegisterModule("boxes", [](TypeRegistry& r) {
+    r.Register<BoxOpen>("Box`1").GenericDefinition();
+    r.Register<Box<int>>("Box`1").Closes<BoxOpen, int>();
+    r.Register<Box<float>>("Box`1").Closes<BoxOpen, float>();
+  }));
+  EXPECT_EQ(registry.FindByFullName("Box`1")->id, TypeId::Of<BoxOpen>());
+  EXPECT_EQ(registry.FindByName("Box`1").size(), 3u);
+
+  // The same type again stays an error, and a module run a second time changes nothing.
+  EXPECT_THROW(registry.RegisterModule("probe again", [](TypeRegistry& r) { r.Register<OuterProbe>(); }),
+               platform::TypeRegistryError);
+  const std::size_t count = registry.Types().size();
+  EXPECT_FALSE(registry.RegisterModule("probe", [](TypeRegistry& r) { r.Register<OuterProbe>(); }));
+  EXPECT_EQ(registry.Types().size(), count);
 }
 
 TEST_F(TypeRegistryTest, AssignabilityFollowsBasesAndInterfaces) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 namespace enginetest {
 
@@ -43,14 +44,14 @@ class Probe : public platform::Behaviour {
   void OnApplicationQuit() override { Note("Quit"); }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     Journal().clear();
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     Journal().clear();
   }
   static std::vector<std::string> TakeJournal() {

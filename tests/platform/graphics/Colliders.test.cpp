@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-class WorldFixture : public testsupport::EngineFixture {
+class WorldFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -130,7 +130,7 @@ TEST_F(WorldFixture, OverlapPointOrdersBySortingLayerThenOrderThenDepth) {
       {{"far", 0, 2, 5}, {"near", 0, 2, -1}},
   };
   for (const auto& pair : table) {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     Collider2D* a = make(pair[0].name, pair[0].layer, pair[0].order, pair[0].z);
     Collider2D* b = make(pair[1].name, pair[1].layer, pair[1].order, pair[1].z);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), b) << pair[1].name;

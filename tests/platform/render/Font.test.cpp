@@ -31,7 +31,7 @@ std::vector<std::uint8_t> Coverage(const Font& font, const GlyphQuad& q) {
 using Place = std::tuple<float, float, float, float>;
 Place PlaceOf(const GlyphQuad& q) { return {q.position.x, q.position.y, q.position.width, q.position.height}; }
 
-class FontAtlasTest : public testsupport::EngineFixture {
+class FontAtlasTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

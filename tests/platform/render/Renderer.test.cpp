@@ -50,7 +50,7 @@ std::shared_ptr<Texture2D> Disc(int n) {
   return t;
 }
 
-class RenderFixture : public testsupport::EngineFixture {
+class RenderFixture : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     if (!testsupport::HeadlessBackend())
@@ -59,7 +59,7 @@ class RenderFixture : public testsupport::EngineFixture {
   }
   /// An empty world drawn by the shared backend at 270 x 480 (a reset puts the null renderer back).
   static void ResetScene() {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     Screen::SetResolution(270, 480);
     Engine::SetRenderBackend(std::shared_ptr<IRenderBackend>(testsupport::HeadlessBackend(), [](IRenderBackend*) {}));
   }

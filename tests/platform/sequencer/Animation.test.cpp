@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-class AnimationTest : public testsupport::EngineFixture {
+class AnimationTest : public ::testsupport::EngineFixture {
  protected:
 
   /// An animation component with 1-second clips "Walk" and "Jump" that record the time they were posed at.
@@ -45,7 +45,7 @@ TEST_F(AnimationTest, WrapModesDecideWhatHappensAtTheEnd) {
       {WrapMode::Loop, 0.5f, true, 0.75},
   };
   for (const auto& c : cases) {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     posed.clear();
     auto* anim = Make();
     auto* walk = anim->GetState("Walk");

@@ -6,6 +6,7 @@
 
 #include "SequencerFixture.h"
 #include "platform/core/Console.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace platform;
 using sequencertest::ProbeClip;
@@ -57,7 +58,7 @@ TEST_F(DirectorTest, PlaybackFollowsTheClockAndEndsAsItsWrapModeSays) {
       {DirectorWrapMode::Loop, DirectorUpdateMode::Manual, 0, PlayState::Playing},
   };
   for (const auto& c : cases) {
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     Time::setTimeScale(0.5f);
     auto* d = MakeDirector(Sequence({{"A", 0, 1}}));
     d->extrapolationMode = c.wrap;

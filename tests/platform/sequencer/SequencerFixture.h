@@ -12,6 +12,7 @@
 #include "platform/sequencer/PlayableDirector.h"
 #include "platform/sequencer/SequenceAsset.h"
 #include "platform/sequencer/WorldText.h"
+#include "tests/support/EngineFixture.h"
 
 namespace sequencertest {
 
@@ -80,15 +81,15 @@ inline void RegisterProbeTypes() {
   platform::RegisterSequencerComponents(platform::ComponentRegistry::Instance());
 }
 
-class SequencerTest : public ::testing::Test {
+class SequencerTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     Journal().clear();
     RegisterProbeTypes();
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     Journal().clear();
   }
   static std::vector<std::string> Take() {

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
@@ -26,16 +27,16 @@ class Sized : public Behaviour, public ILayoutElement, public ILayoutSelfControl
   }
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     TextMetrics::SetMeasurer({});
     Screen::SetResolution(1000, 1000);
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
   }
-  void TearDown() override { Engine::Reset(); }
+  void TearDown() override { EngineFixture::TearDown(); }
   RectTransform* Box(const std::string& name, Vector2 size, Transform* parent) {
     auto* go = GameObject::Create(name, parent);
     auto* rt = go->AddComponent<RectTransform>();

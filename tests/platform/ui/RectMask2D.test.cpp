@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-class RectMaskTest : public testsupport::EngineFixture {
+class RectMaskTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();

@@ -3,12 +3,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform {
 namespace {
 
-TEST(TextTest, RichTextTagsAreNotDrawn) {
-  Engine::Reset();
+class TextTest : public ::testsupport::EngineFixture {};
+
+TEST_F(TextTest, RichTextTagsAreNotDrawn) {
   auto* text = GameObject::Create("Label")->AddComponent<Text>();
   struct Case {
     const char* written;
@@ -28,7 +30,6 @@ TEST(TextTest, RichTextTagsAreNotDrawn) {
   text->supportRichText = false;
   text->text = "<b>as written</b>";
   EXPECT_EQ(text->VisibleText(), "<b>as written</b>");
-  Engine::Reset();
 }
 
 }  // namespace

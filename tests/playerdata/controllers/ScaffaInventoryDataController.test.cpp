@@ -8,6 +8,7 @@
 
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/playerdata/support/World.h"
+#include "tests/support/EngineFixture.h"
 
 namespace playerdata {
 namespace {
@@ -252,7 +253,7 @@ TEST_F(ScaffaInventoryDataControllerTest, ACounterOnScreenGetsTheClaimSoundAndTh
       {"counter of another currency", "Gem", true, "Claim", {}, {"update Coin 10 10"}},
   };
   for (const auto& c : cases) {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     auto* canvasObject = platform::GameObject::Create("RootCanvas");
     canvasObject->AddComponent<platform::RectTransform>();
     auto* canvas = canvasObject->AddComponent<screenflow::RootUICanvas>();

@@ -12,11 +12,12 @@
 #include "quests/module/QuestsModule.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
 #include "tests/quests/support/QuestTestWorld.h"
+#include "tests/support/EngineFixture.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
-class QuestTableTest : public ::testing::Test {
+class QuestTableTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
     UseQuests();
@@ -104,7 +105,7 @@ TEST_F(QuestTableTest, RowsKeepTableOrderAndQuotedJson) {
 }
 
 TEST_F(QuestTableTest, ShippedTableLoadsOnTheWorkerThreadLoader) {
-  platform::Engine::Reset();
+  ::testsupport::ResetEngine();
   auto log = std::make_shared<playerdata::testkit::RecordingLog>();
   auto scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
     foundation::SignalBusInstaller::RegisterSignalBus(b);
@@ -135,7 +136,7 @@ TEST_F(QuestTableTest, ShippedTableLoadsOnTheWorkerThreadLoader) {
     EXPECT_EQ(record->CompleteConditions.size(), 1u) << record->Id;
   }
   scope->Dispose();
-  platform::Engine::Reset();
+  ::testsupport::ResetEngine();
 }
 
 TEST_F(QuestTableTest, SavedProgressKeepsClassesAndNulls) {
@@ -180,4 +181,4 @@ TEST_F(QuestTableTest, SavedProgressKeepsClassesAndNulls) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

@@ -6,7 +6,7 @@
 #include "quests/racing/RandomNameGenerator.h"
 #include "tests/quests/support/QuestTestWorld.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
 using playerdata::DateTime;
@@ -160,4 +160,4 @@ TEST_F(RacingTest, TheStockLeaderboardNamesItsRowsWithTheRacersGenerator) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

@@ -4,7 +4,7 @@
 
 #include "tests/quests/support/QuestTestWorld.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
 using std::chrono::system_clock;
@@ -143,4 +143,4 @@ TEST(QuestConditionTest, WatchAdCountStampsTheCountOnce) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

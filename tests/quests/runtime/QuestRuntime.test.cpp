@@ -6,7 +6,7 @@
 #include "tests/quests/support/QuestTestWorld.h"
 #include "tests/support/FakeScreenManager.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
 /// Every status change, as "id=status".
@@ -196,4 +196,4 @@ TEST(QuestRuntimeTest, OpenScreenTargetOpensARegisteredPresenterByName) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

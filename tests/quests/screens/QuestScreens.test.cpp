@@ -10,8 +10,9 @@
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "quests/screens/ScaffaRacingEventScreen.h"
 #include "tests/quests/support/QuestTestWorld.h"
+#include "tests/support/EngineFixture.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
 template <class TView>
@@ -31,14 +32,14 @@ void Frames(float seconds) {
 class QuestScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     featurescreens::ScaffaBaseScreenUtils::Instance() = std::make_shared<featurescreens::ScaffaBaseScreenUtils>(
-        std::make_shared<featurescreens::testing::RecordingAnalytics>(),
-        std::make_shared<featurescreens::testing::RecordingClickSound>());
+        std::make_shared<featurescreens::testkit::RecordingAnalytics>(),
+        std::make_shared<featurescreens::testkit::RecordingClickSound>());
   }
   void TearDown() override {
     featurescreens::ScaffaBaseScreenUtils::Instance().reset();
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
   }
 };
 
@@ -284,4 +285,4 @@ TEST_F(QuestScreensTest, RacingPopupBindsScoresAndCapsOpponentBars) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

@@ -17,8 +17,9 @@
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "quests/screens/ScaffaRacingEventScreen.h"
 #include "tests/quests/support/QuestTestWorld.h"
+#include "tests/support/EngineFixture.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 namespace {
 
 platform::render::HeadlessRenderBackend* Backend() {
@@ -44,11 +45,11 @@ class QuestViewShots : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Backend()) GTEST_SKIP() << "no headless OpenGL ES 3; screenshots skipped";
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::Screen::SetResolution(540, 960);
     featurescreens::ScaffaBaseScreenUtils::Instance() = std::make_shared<featurescreens::ScaffaBaseScreenUtils>(
-        std::make_shared<featurescreens::testing::RecordingAnalytics>(),
-        std::make_shared<featurescreens::testing::RecordingClickSound>());
+        std::make_shared<featurescreens::testkit::RecordingAnalytics>(),
+        std::make_shared<featurescreens::testkit::RecordingClickSound>());
     platform::Engine::SetRenderBackend(
         std::shared_ptr<platform::IRenderBackend>(Backend(), [](platform::IRenderBackend*) {}));
     auto* cam = platform::GameObject::Create("Main Camera")->AddComponent<platform::Camera>();
@@ -61,7 +62,7 @@ class QuestViewShots : public ::testing::Test {
   void TearDown() override {
     if (!Backend()) return;
     featurescreens::ScaffaBaseScreenUtils::Instance().reset();
-    platform::Engine::Reset();
+    ::testsupport::ResetEngine();
     platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
   }
   template <class TView>
@@ -130,4 +131,4 @@ TEST_F(QuestViewShots, TheRacingPopupMidRace) {
 }
 
 }  // namespace
-}  // namespace quests::testing
+}  // namespace quests::testkit

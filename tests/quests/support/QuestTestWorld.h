@@ -30,7 +30,7 @@
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/RecordingAudio.h"
 
-namespace quests::testing {
+namespace quests::testkit {
 
 /// Integer values by key once `Fetch` has run; defaults before.
 class FakeRemoteConfig : public analytics::IRemoteConfig {
@@ -77,7 +77,7 @@ class QuestWorld {
     using namespace playerdata;
     UseQuests();
     clock = std::make_shared<platform::FakeClock>(Utc(2026, 3, 7, 12));
-    log = std::make_shared<testkit::RecordingLog>();
+    log = std::make_shared<playerdata::testkit::RecordingLog>();
     remote = std::make_shared<FakeRemoteConfig>();
     audio = std::make_shared<RecordingAudio>();
     settings = std::make_shared<featurescreens::GameFeaturesSetting>();
@@ -85,26 +85,26 @@ class QuestWorld {
     table = std::make_shared<ScaffaQuestBlueprint>();
     table->DeserializeFromCsv(questCsv);
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
-    auto currencies = testkit::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
-    auto shop = testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
-    auto items = testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
+    auto currencies = playerdata::testkit::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
+    auto shop = playerdata::testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
+    auto items = playerdata::testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
     auto questClock = std::make_shared<QuestClock>(clock);
     platform::GameObject* rootObject = platform::GameObject::Create("QuestRoot");
     rootObject->SetActive(false);
     auto* rootScope = rootObject->AddComponent<QuestRootScope>();
     rootScope->configure = [&](platform::ContainerBuilder& b) {
-      testkit::DeclareSignals(b);
+      playerdata::testkit::DeclareSignals(b);
       b.RegisterInstance<foundation::ILogService>(log);
       b.RegisterInstance(store).AsSelf().As<foundation::IHandleUserDataServices>();
-      b.RegisterInstance(testkit::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
+      b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
       b.RegisterInstance(currencies);
       b.RegisterInstance(shop);
       b.RegisterInstance(items);
-      b.RegisterInstance(testkit::ShippedTable<ScaffaDailyRewardBlueprint>("ScaffaDailyReward"));
+      b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaDailyRewardBlueprint>("ScaffaDailyReward"));
       b.RegisterInstance(table);
       b.RegisterInstance<analytics::IRemoteConfig>(remote);
       b.RegisterInstance(settings);
-      b.RegisterInstance<analytics::IInternetService>(std::make_shared<featurescreens::testing::DayCheck>());
+      b.RegisterInstance<analytics::IInternetService>(std::make_shared<featurescreens::testkit::DayCheck>());
       b.RegisterInstance<foundation::IGameAssets>(std::make_shared<foundation::GameAssets>());
       b.RegisterInstance<foundation::IAudioService>(audio);
       foundation::SignalBusInstaller::DeclareSignal<foundation::UpdateTimeAfterFocusSignal>(b);
@@ -203,4 +203,4 @@ inline std::string QuestCsv(std::initializer_list<std::string> rows) {
   return csv;
 }
 
-}  // namespace quests::testing
+}  // namespace quests::testkit

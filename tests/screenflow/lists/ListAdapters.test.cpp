@@ -10,7 +10,7 @@
 
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 class CellView : public TViewMono {};
@@ -329,4 +329,4 @@ TEST_F(ListAdapterTest, MultipleTemplatesRefuseAnEmptyTemplate) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -4,7 +4,7 @@
 
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 class QueueTest : public ScreenWorld {
@@ -135,4 +135,4 @@ TEST_F(QueueTest, QueuingWithoutAnActiveScreenIsAnError) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -4,7 +4,7 @@
 
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 using ManagerTest = ScreenWorld;
@@ -224,9 +224,9 @@ TEST_F(ManagerTest, ViewsStartTransparentAndTakeNoInput) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 /// A screen that closes whatever was current when it shows.
@@ -264,4 +264,4 @@ TEST_F(ManagerTest, CloseAllAsyncWaitsForEveryClose) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

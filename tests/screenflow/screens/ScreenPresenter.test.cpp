@@ -6,7 +6,7 @@
 
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 using Presenter = std::shared_ptr<IScreenPresenter>;
@@ -201,4 +201,4 @@ TEST_F(PresenterTest, DestroyedViewIsAnnouncedWhateverTheStatus) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

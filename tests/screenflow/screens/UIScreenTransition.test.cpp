@@ -6,7 +6,7 @@
 #include "platform/sequencer/SequenceAsset.h"
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 using TransitionTest = ScreenWorld;
@@ -155,4 +155,4 @@ TEST_F(TransitionTest, SequenceDirectorsPlayTheIntroAndOutro) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -10,7 +10,7 @@
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/support/UiKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 
 /// "Show", "Closed" and "Overlay" stretched under one canvas with a raycaster, wired to a `RootUICanvas`
 /// that wakes with its three roots in place.
@@ -42,4 +42,4 @@ struct ScreenCanvas {
   platform::Transform* overlay = nullptr;
 };
 
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -30,9 +30,10 @@
 #include "screenflow/queue/GameQueueAction.h"
 #include "screenflow/screens/ScreenManager.h"
 #include "tests/screenflow/support/ScreenCanvas.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/UiKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 
 /// Every log line, by level.
 class CapturingLog : public foundation::ILogService {
@@ -285,10 +286,10 @@ class TestRootScope : public platform::LifetimeScope {
 class TestSceneScope : public foundation::SceneScope {};
 
 /// One scene with the root scope, a scene scope, the canvas and an event system.
-class ScreenWorld : public ::testing::Test {
+class ScreenWorld : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::TweenManager::Instance().Reset();
     SceneDirector::CurrentSceneName().clear();
     auto& types = platform::TypeRegistry::Instance();
@@ -349,7 +350,7 @@ class ScreenWorld : public ::testing::Test {
     Watch<ScreenSelfDestroyedSignal>("destroyed");
   }
   void TearDown() override {
-    platform::Engine::Reset();
+    EngineFixture::TearDown();
     platform::TweenManager::Instance().Reset();
     platform::ComponentRegistry::Instance().Clear();
   }
@@ -390,4 +391,4 @@ class ScreenWorld : public ::testing::Test {
   std::vector<std::string> signals;
 };
 
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
@@ -15,16 +16,16 @@ using platform::DrivenRectTransformTracker;
 using platform::DrivenTransformProperties;
 using platform::RectTransform;
 
-class LayoutElementsTest : public ::testing::Test {
+class LayoutElementsTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::TextMetrics::SetMeasurer({});
     platform::Screen::SetResolution(1000, 1000);
     canvas = platform::GameObject::Create("Canvas");
     canvas->AddComponent<platform::Canvas>();
   }
-  void TearDown() override { platform::Engine::Reset(); }
+  void TearDown() override { EngineFixture::TearDown(); }
   RectTransform* Box(const std::string& name, platform::Vector2 size, platform::Transform* parent) {
     auto* go = platform::GameObject::Create(name, parent);
     auto* rt = go->AddComponent<RectTransform>();

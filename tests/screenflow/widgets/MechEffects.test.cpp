@@ -9,14 +9,15 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "tests/support/EngineFixture.h"
 
 namespace screenflow {
 namespace {
 
-class MechButtonTest : public ::testing::Test {
+class MechButtonTest : public ::testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    platform::Engine::Reset();
+    EngineFixture::SetUp();
     platform::Screen::SetResolution(1000, 1000);
     auto* canvas = platform::GameObject::Create("Canvas");
     canvas->AddComponent<platform::Canvas>();
@@ -38,7 +39,7 @@ class MechButtonTest : public ::testing::Test {
       list->emplace_back(fx);
     }
   }
-  void TearDown() override { platform::Engine::Reset(); }
+  void TearDown() override { EngineFixture::TearDown(); }
   static bool On(const std::vector<platform::Ref<platform::GameObject>>& list) { return list[0]->activeSelf(); }
 
   platform::EventSystem* events = nullptr;

@@ -4,7 +4,7 @@
 
 #include "tests/screenflow/support/ScreenTestKit.h"
 
-namespace screenflow::testing {
+namespace screenflow::testkit {
 namespace {
 
 class RecordingAudio : public foundation::IAudioService {
@@ -122,4 +122,4 @@ TEST_F(NotificationPopupTest, RegisteredAsAnOverlayPopupAtItsAddress) {
 }
 
 }  // namespace
-}  // namespace screenflow::testing
+}  // namespace screenflow::testkit

@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform::sdl2 {
 namespace {
@@ -138,14 +139,14 @@ TEST(Sdl2WindowTest, RealWindowUnderXvfbDrawsTheHeadlessFrame) {
   std::string error;
   auto headless = render::HeadlessRenderBackend::Create(&error);
   if (!headless) GTEST_SKIP() << "no headless GL: " << error;
-  Engine::Reset();
+  ::testsupport::ResetEngine();
   Screen::SetResolution(270, 480);
   Engine::SetRenderBackend(headless);
   BuildScene();
   Engine::Step(1 / 60.f);
   auto reference = headless->ReadFrame();
   ASSERT_TRUE(reference);
-  Engine::Reset();
+  ::testsupport::ResetEngine();
   Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
   // A thread holds one current context across EGL and GLX: the headless one goes first.
   headless.reset();
@@ -205,7 +206,7 @@ TEST(Sdl2WindowTest, RealWindowUnderXvfbDrawsTheHeadlessFrame) {
     EXPECT_EQ(seen[1].phase, PointerPhase::Up);
     EXPECT_TRUE(paused);
     EXPECT_TRUE(Application::isQuitRequested());
-    Engine::Reset();
+    ::testsupport::ResetEngine();
     Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
   }
   unsetenv("DISPLAY");

@@ -1,0 +1,5 @@
+namespace {
+constexpr int kPart = 1;
+}  // namespace
+
+int First() { return kPart; }

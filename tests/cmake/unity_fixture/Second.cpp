@@ -1,0 +1,5 @@
+namespace {
+constexpr int kSecondPart = 2;
+}  // namespace
+
+int Second() { return kSecondPart; }

@@ -1,0 +1,5 @@
+namespace {
+constexpr int kPart = 4;
+}  // namespace
+
+int PartA() { return kPart; }

@@ -1,0 +1,1 @@
+int PartB() { return 5; }
