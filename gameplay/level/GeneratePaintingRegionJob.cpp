@@ -136,13 +136,13 @@ void RunTasks(int count, bool parallel, const GeneratePaintingRegionJob::Paralle
   }
 }
 
-struct Bounds {
+struct PixelBounds {
   Vector2 min, max;
   int width = 0, height = 0;
 };
 
-Bounds BoundsOf(const std::vector<Vector2>& points) {
-  Bounds b;
+PixelBounds BoundsOf(const std::vector<Vector2>& points) {
+  PixelBounds b;
   b.min = points.empty() ? Vector2{} : points.front();
   b.max = b.min;
   for (Vector2 p : points) {
@@ -201,7 +201,7 @@ GeneratePaintingRegionJob::ParallelRunner GeneratePaintingRegionJob::DefaultRunn
 RegionSpans GeneratePaintingRegionJob::ComputeSpans(const std::vector<Vector2>& points,
                                                    const std::vector<std::vector<Vector2>>& holes,
                                                    const ParallelRunner& runner) {
-  const Bounds bounds = BoundsOf(points);
+  const PixelBounds bounds = BoundsOf(points);
   RegionSpans spans;
   spans.width = std::max(0, bounds.width);
   spans.height = std::max(0, bounds.height);
@@ -308,7 +308,7 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
 PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vector2>& points,
                                                           const RegionSpans& spans, const ParallelRunner& runner,
                                                           bool upload) {
-  const Bounds bounds = BoundsOf(points);
+  const PixelBounds bounds = BoundsOf(points);
   const int width = std::max(0, bounds.width), height = std::max(0, bounds.height);
   if (width > 0 && height > 0 && (spans.width != width || spans.height != height || !spans.Valid()))
     throw std::invalid_argument("GeneratePaintingRegionJob: the spans are not those of a " + std::to_string(width) +

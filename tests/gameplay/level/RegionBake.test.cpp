@@ -62,7 +62,7 @@ TEST(RegionBake, StoredRunsGiveExactlyTheRasterisedRegion) {
     ASSERT_TRUE(decoded) << shape.name << ": " << why;
     EXPECT_EQ(*decoded, spans) << shape.name;
     const auto stored = GeneratePaintingRegionJob::FromSpans(shape.outline, *decoded);
-    EXPECT_TRUE(SameRaster(stored, testing::GenerateReference(shape.outline, shape.holes))) << shape.name;
+    EXPECT_TRUE(SameRaster(stored, testkit::GenerateReference(shape.outline, shape.holes))) << shape.name;
   }
 }
 

@@ -23,7 +23,7 @@ using platform::Color;
 using platform::Color32;
 using platform::Vector3;
 
-class BrushLook : public testing::WorldFixture {
+class BrushLook : public testkit::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();

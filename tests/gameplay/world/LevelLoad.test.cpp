@@ -16,7 +16,7 @@
 namespace gameplay {
 namespace {
 
-class LevelLoad : public testing::WorldFixture {
+class LevelLoad : public testkit::WorldFixture {
  protected:
   Level* Load(const std::string& address) {
     auto tpl = assets->ForceLoadAsset<platform::ObjectTemplate>(address);
