@@ -83,41 +83,34 @@ void BM_StartUpToHomeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-void BM_WindowedHomeFrames(benchmark::State& state) {
+/// Runs the windowed game to its home screen and 600 frames on, and gives the frames per second it reported (0
+/// when it could not run). `uncapped` drops vsync and the frame cap, so the rate is what a frame costs.
+double WindowedHomeFps(benchmark::State& state, bool uncapped) {
   const char* display = std::getenv("TINTORA_BENCH_DISPLAY");
   if (!display) {
     state.SkipWithError("set TINTORA_BENCH_DISPLAY to an X display (e.g. Xvfb :99 -screen 0 540x960x24)");
-    return;
+    return 0;
   }
+  std::vector<std::string> env{std::string("DISPLAY=") + display};
+  if (uncapped) env.push_back("TINTORA_UNCAPPED=1");
   double fps = 0;
   for (auto _ : state) {
-    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"}, {std::string("DISPLAY=") + display})) {
+    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"}, env)) {
       state.SkipWithError("the windowed game did not run");
       break;
     }
     fps = FramesPerSecond();
   }
-  state.counters["fps"] = fps;
+  return fps;
 }
+
+void BM_WindowedHomeFrames(benchmark::State& state) { state.counters["fps"] = WindowedHomeFps(state, false); }
 BENCHMARK(BM_WindowedHomeFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 /// One windowed frame's cost: the same run without vsync or frame cap, so the frames per second it reaches are
 /// what a frame costs (counter "ms_per_frame").
 void BM_WindowedHomeFrameCost(benchmark::State& state) {
-  const char* display = std::getenv("TINTORA_BENCH_DISPLAY");
-  if (!display) {
-    state.SkipWithError("set TINTORA_BENCH_DISPLAY to an X display (e.g. Xvfb :99 -screen 0 540x960x24)");
-    return;
-  }
-  double fps = 0;
-  for (auto _ : state) {
-    if (!RunGame("home+600", {"--size", "540x960", "--ads", "fill=0"},
-                 {std::string("DISPLAY=") + display, "TINTORA_UNCAPPED=1"})) {
-      state.SkipWithError("the windowed game did not run");
-      break;
-    }
-    fps = FramesPerSecond();
-  }
+  const double fps = WindowedHomeFps(state, true);
   state.counters["fps"] = fps;
   state.counters["ms_per_frame"] = fps > 0 ? 1000.0 / fps : 0;
 }
