@@ -95,9 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The text is read once whole, then again from its middle: the second read starts on whatever row is there.
   const std::string_view second = all.substr(all.size() / 2);
   switch (data[0] % 3) {
-    case 0: ReadTwice<DayBlueprint>(all, second); break;
-    case 1: ReadTwice<ShopBlueprint>(all, second); break;
-    default: ReadTwice<TuningBlueprint>(all, second); break;
+    case 0:
+      ReadTwice<DayBlueprint>(all, second);
+      break;
+    case 1:
+      ReadTwice<ShopBlueprint>(all, second);
+      break;
+    default:
+      ReadTwice<TuningBlueprint>(all, second);
+      break;
   }
   return 0;
 }

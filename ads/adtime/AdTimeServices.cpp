@@ -89,7 +89,8 @@ void ToastController::ShowToast(const std::string& message, float offsetX, float
     platform::TweenManager::Instance().Kill(panel->transform(), false);
     if (tween_) tween_->Kill(false);
     tween_.reset();
-    if (platform::GameObject* parent = GetParentObj(position)) panel->transform()->SetParent(parent->transform(), false);
+    if (platform::GameObject* parent = GetParentObj(position))
+      panel->transform()->SetParent(parent->transform(), false);
     panel->transform()->setLocalPosition(platform::Vector3{offsetX, offsetY, 0});
     if (platform::Text* label = txtToast.get()) label->text = message;
     panel->SetActive(true);
@@ -108,7 +109,9 @@ void ToastController::ShowToast(const std::string& message, float offsetX, float
 bool ToastController::LoadTemplateLayout() {
   platform::ObjectTemplatePtr tpl;
   try {
-    tpl = platform::AddressLoader::Instance().LoadAssetAsync<platform::ObjectTemplate>(kTemplateAddress).WaitForCompletion();
+    tpl = platform::AddressLoader::Instance()
+              .LoadAssetAsync<platform::ObjectTemplate>(kTemplateAddress)
+              .WaitForCompletion();
   } catch (const std::exception& e) {
     platform::Console::LogError(std::string("ToastController: the toast template \"") + kTemplateAddress +
                                 "\" could not be loaded: " + e.what());

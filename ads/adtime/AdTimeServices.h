@@ -25,7 +25,8 @@ namespace ads {
 /// Switches the UI event system off while an interstitial or rewarded ad is being shown.
 class LockInputService : public foundation::IInitializable {
  public:
-  LockInputService(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<platform::EventSystem> eventSystem);
+  LockInputService(std::shared_ptr<foundation::SignalBus> signalBus,
+                   std::shared_ptr<platform::EventSystem> eventSystem);
   void Initialize() override;
   /// False locks the input, true releases it; nothing once the event system is gone.
   void SetLockInput(bool value);
@@ -77,7 +78,6 @@ class ToastController : public platform::Behaviour {
   bool LoadTemplateLayout();
 
  public:
-
  private:
   platform::TweenPtr tween_;
 };
@@ -112,8 +112,8 @@ class BreakAdsViewHelper {
 
 class BreakAdsPopupPresenter : public screenflow::BasePopupPresenter<BreakAdsPopupView> {
  public:
-  BreakAdsPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-                         std::shared_ptr<BreakAdsViewHelper> helper);
+  BreakAdsPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                         std::shared_ptr<foundation::ILogService> logger, std::shared_ptr<BreakAdsViewHelper> helper);
   platform::Task<void> BindData() override { return helper->BindData(); }
   void Dispose() override { helper->Dispose(); }
 

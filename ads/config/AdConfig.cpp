@@ -143,7 +143,8 @@ class Reader {
         continue;
       }
       if (c.AndroidCapping < 0)
-        Warn(at + "." + place, "negative capping " + std::to_string(c.AndroidCapping) + ": the global interval applies");
+        Warn(at + "." + place,
+             "negative capping " + std::to_string(c.AndroidCapping) + ": the global interval applies");
       table.Set(place, c);
     }
   }
@@ -162,10 +163,12 @@ class Reader {
 };
 
 BannerAdsPosition ParsePosition(const json& v, Reader& r, const std::string& where) {
-  static const std::pair<const char*, BannerAdsPosition> names[] = {
-      {"Top", BannerAdsPosition::Top},           {"Bottom", BannerAdsPosition::Bottom},
-      {"TopLeft", BannerAdsPosition::TopLeft},   {"TopRight", BannerAdsPosition::TopRight},
-      {"BottomLeft", BannerAdsPosition::BottomLeft}, {"BottomRight", BannerAdsPosition::BottomRight}};
+  static const std::pair<const char*, BannerAdsPosition> names[] = {{"Top", BannerAdsPosition::Top},
+                                                                    {"Bottom", BannerAdsPosition::Bottom},
+                                                                    {"TopLeft", BannerAdsPosition::TopLeft},
+                                                                    {"TopRight", BannerAdsPosition::TopRight},
+                                                                    {"BottomLeft", BannerAdsPosition::BottomLeft},
+                                                                    {"BottomRight", BannerAdsPosition::BottomRight}};
   if (v.is_number_integer()) {
     int i = v.get<int>();
     if (i >= 0 && i <= 5) return static_cast<BannerAdsPosition>(i);
@@ -179,7 +182,8 @@ BannerAdsPosition ParsePosition(const json& v, Reader& r, const std::string& whe
 
 }  // namespace
 
-std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::string& text, foundation::ILogService& log) {
+std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::string& text,
+                                                                 foundation::ILogService& log) {
   auto config = std::make_shared<ThirdPartiesConfig>();
   json root;
   try {
@@ -197,11 +201,28 @@ std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::stri
   ads::AdSettings& s = config->mAdvertisingSettings;
   const std::string w = "mAdvertisingSettings";
   r.Unknown(a,
-            {"autoRequestATT", "customAtt", "attScenePath", "mBannerPosition", "enableInterCappingTimeFocus",
-             "enableBreakAds", "mIntersInsteadAoaResumePlacement", "bannerLoadStrategy", "CustomInterstitialCappingTime",
-             "mEnableCollapsibleBanner", "mCollapsibleRefreshOnScreenShow", "mCollapsibleIgnoreRefreshOnScreens",
-             "enableAdMob", "mAdMob", "enableAppLovin", "mAppLovin", "enableIronSource", "mIronSource", "enableYandex",
-             "mYandex", "enableImmersiveAds", "mImmersiveAds"},
+            {"autoRequestATT",
+             "customAtt",
+             "attScenePath",
+             "mBannerPosition",
+             "enableInterCappingTimeFocus",
+             "enableBreakAds",
+             "mIntersInsteadAoaResumePlacement",
+             "bannerLoadStrategy",
+             "CustomInterstitialCappingTime",
+             "mEnableCollapsibleBanner",
+             "mCollapsibleRefreshOnScreenShow",
+             "mCollapsibleIgnoreRefreshOnScreens",
+             "enableAdMob",
+             "mAdMob",
+             "enableAppLovin",
+             "mAppLovin",
+             "enableIronSource",
+             "mIronSource",
+             "enableYandex",
+             "mYandex",
+             "enableImmersiveAds",
+             "mImmersiveAds"},
             w);
   r.Field(a, "autoRequestATT", s.autoRequestATT, w);
   r.Field(a, "customAtt", s.customAtt, w);
@@ -212,10 +233,14 @@ std::shared_ptr<ThirdPartiesConfig> ThirdPartiesConfig::FromJson(const std::stri
   r.Field(a, "mIntersInsteadAoaResumePlacement", s.mIntersInsteadAoaResumePlacement, w);
   if (a.contains("bannerLoadStrategy")) {
     const json& v = a["bannerLoadStrategy"];
-    if (v == "Instantiate" || v == 0) s.bannerLoadStrategy = BannerLoadStrategy::Instantiate;
-    else if (v == "AfterLoading" || v == 1) s.bannerLoadStrategy = BannerLoadStrategy::AfterLoading;
-    else if (v == "Manually" || v == 2) s.bannerLoadStrategy = BannerLoadStrategy::Manually;
-    else r.Warn(w + ".bannerLoadStrategy", "unknown strategy, AfterLoading used");
+    if (v == "Instantiate" || v == 0)
+      s.bannerLoadStrategy = BannerLoadStrategy::Instantiate;
+    else if (v == "AfterLoading" || v == 1)
+      s.bannerLoadStrategy = BannerLoadStrategy::AfterLoading;
+    else if (v == "Manually" || v == 2)
+      s.bannerLoadStrategy = BannerLoadStrategy::Manually;
+    else
+      r.Warn(w + ".bannerLoadStrategy", "unknown strategy, AfterLoading used");
   }
   r.CappingTable(a, "CustomInterstitialCappingTime", s.CustomInterstitialCappingTime, w);
   r.Field(a, "mEnableCollapsibleBanner", s.mEnableCollapsibleBanner, w);
@@ -310,7 +335,8 @@ void AdServicesConfig::Initialize() {
 
 void AdServicesConfig::Dispose() {
   if (signalBus && subscribed_) {
-    signalBus->TryUnsubscribe<playerdata::RemoteConfigFetchedSucceededSignal>(this, &AdServicesConfig::FetchRemoteConfig);
+    signalBus->TryUnsubscribe<playerdata::RemoteConfigFetchedSucceededSignal>(this,
+                                                                              &AdServicesConfig::FetchRemoteConfig);
     subscribed_ = false;
   }
 }

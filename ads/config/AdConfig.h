@@ -219,7 +219,8 @@ class AdPlacementHelper {
 /// `RemoteConfigFetchedSucceededSignal`.
 class AdServicesConfig : public foundation::IInitializable, public platform::IDisposable {
  public:
-  AdServicesConfig(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<analytics::IRemoteConfig> remoteConfig,
+  AdServicesConfig(std::shared_ptr<foundation::SignalBus> signalBus,
+                   std::shared_ptr<analytics::IRemoteConfig> remoteConfig,
                    std::shared_ptr<analytics::RemoteConfigSetting> remoteConfigSetting);
 
   void Initialize() override;

@@ -37,8 +37,8 @@ AppTrackingServices::~AppTrackingServices() { lifetime_.Cancel(); }
 void AppTrackingServices::Initialize() { DelayedRequest(lifetime_.Token()).Forget(); }
 
 platform::Task<void> AppTrackingServices::DelayedRequest(platform::CancellationToken token) {
-  co_await platform::Delay(static_cast<float>(DelayRequestTrackingMillisecond()) / 1000.0f,
-                           platform::DelayType::Scaled, token);
+  co_await platform::Delay(static_cast<float>(DelayRequestTrackingMillisecond()) / 1000.0f, platform::DelayType::Scaled,
+                           token);
   if (thirdPartiesConfig && thirdPartiesConfig->mAdvertisingSettings.autoRequestATT) {
     platform::Task<void> request = RequestTracking();
     co_await request;

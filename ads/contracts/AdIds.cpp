@@ -20,9 +20,9 @@ struct PlacementTable {
   std::map<std::string, AdPlacement::Ptr, std::less<>> byName;
 
   PlacementTable() {
-    for (const char* name : {"Startup", "Home_Screen", "Main_Menu", "Game_Screen", "Achievements", "Level_Start",
-                             "Level_Complete", "Turn_Complete", "Quests", "Pause", "Item_Store", "Game_Over",
-                             "Leaderboard", "Settings", "Quit"})
+    for (const char* name :
+         {"Startup", "Home_Screen", "Main_Menu", "Game_Screen", "Achievements", "Level_Start", "Level_Complete",
+          "Turn_Complete", "Quests", "Pause", "Item_Store", "Game_Over", "Leaderboard", "Settings", "Quit"})
       byName.emplace(name, std::make_shared<AdPlacement>(name));
   }
 };

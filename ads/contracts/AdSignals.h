@@ -30,20 +30,20 @@ class BaseAdsSignal {
 };
 
 /// A signal with nothing beyond placement and ad info.
-#define TINTORA_AD_SIGNAL(Name)           \
-  class Name : public BaseAdsSignal {     \
-   public:                                \
-    using BaseAdsSignal::BaseAdsSignal;   \
+#define TINTORA_AD_SIGNAL(Name)         \
+  class Name : public BaseAdsSignal {   \
+   public:                              \
+    using BaseAdsSignal::BaseAdsSignal; \
   }
 
 /// A signal with a failure message.
-#define TINTORA_AD_MESSAGE_SIGNAL(Name)                                                        \
-  class Name : public BaseAdsSignal {                                                          \
-   public:                                                                                     \
-    Name() = default;                                                                          \
-    Name(std::string placement, std::string message)                                           \
-        : BaseAdsSignal(std::move(placement)), Message(std::move(message)) {}                  \
-    std::string Message;                                                                       \
+#define TINTORA_AD_MESSAGE_SIGNAL(Name)                                       \
+  class Name : public BaseAdsSignal {                                         \
+   public:                                                                    \
+    Name() = default;                                                         \
+    Name(std::string placement, std::string message)                          \
+        : BaseAdsSignal(std::move(placement)), Message(std::move(message)) {} \
+    std::string Message;                                                      \
   }
 
 // App-open ads.
@@ -155,52 +155,19 @@ struct AppStateChangeSignal {};
 /// The ad signals that share `BaseAdsSignal` and that the ad services' installer declares, in its order.
 /// `AdRequestSignal`, which only the preloader fires, is not among them.
 using BaseAdSignals = foundation::SignalList<
-    BannerAdPresentedSignal,
-    BannerAdDismissedSignal,
-    BannerAdLoadedSignal,
-    BannerAdLoadFailedSignal,
-    BannerAdClickedSignal,
-    CollapsibleBannerAdPresentedSignal,
-    CollapsibleBannerAdDismissedSignal,
-    CollapsibleBannerAdLoadedSignal,
-    CollapsibleBannerAdLoadFailedSignal,
-    CollapsibleBannerAdClickedSignal,
-    MRecAdLoadedSignal,
-    MRecAdLoadFailedSignal,
-    MRecAdClickedSignal,
-    MRecAdDisplayedSignal,
-    MRecAdDismissedSignal,
-    InterstitialAdLoadedSignal,
-    InterstitialAdLoadFailedSignal,
-    InterstitialAdClickedSignal,
-    InterstitialAdDisplayedFailedSignal,
-    InterstitialAdDisplayedSignal,
-    InterstitialAdClosedSignal,
-    InterstitialAdCalledSignal,
-    InterstitialAdEligibleSignal,
-    RewardedInterstitialAdCompletedSignal,
-    RewardInterstitialAdSkippedSignal,
-    RewardInterstitialAdCalledSignal,
-    RewardInterstitialAdClosedSignal,
-    RewardedAdLoadedSignal,
-    RewardedAdLoadFailedSignal,
-    RewardedAdClickedSignal,
-    RewardedAdDisplayedSignal,
-    RewardedAdCompletedSignal,
-    RewardedSkippedSignal,
-    RewardedAdEligibleSignal,
-    RewardedAdCalledSignal,
-    RewardedAdOfferSignal,
-    RewardedAdClosedSignal,
-    RewardedAdShowFailedSignal,
-    AppOpenFullScreenContentOpenedSignal,
-    AppOpenFullScreenContentFailedSignal,
-    AppOpenFullScreenContentClosedSignal,
-    AppOpenLoadedSignal,
-    AppOpenLoadFailedSignal,
-    AppOpenEligibleSignal,
-    AppOpenCalledSignal,
-    AppOpenClickedSignal>;
+    BannerAdPresentedSignal, BannerAdDismissedSignal, BannerAdLoadedSignal, BannerAdLoadFailedSignal,
+    BannerAdClickedSignal, CollapsibleBannerAdPresentedSignal, CollapsibleBannerAdDismissedSignal,
+    CollapsibleBannerAdLoadedSignal, CollapsibleBannerAdLoadFailedSignal, CollapsibleBannerAdClickedSignal,
+    MRecAdLoadedSignal, MRecAdLoadFailedSignal, MRecAdClickedSignal, MRecAdDisplayedSignal, MRecAdDismissedSignal,
+    InterstitialAdLoadedSignal, InterstitialAdLoadFailedSignal, InterstitialAdClickedSignal,
+    InterstitialAdDisplayedFailedSignal, InterstitialAdDisplayedSignal, InterstitialAdClosedSignal,
+    InterstitialAdCalledSignal, InterstitialAdEligibleSignal, RewardedInterstitialAdCompletedSignal,
+    RewardInterstitialAdSkippedSignal, RewardInterstitialAdCalledSignal, RewardInterstitialAdClosedSignal,
+    RewardedAdLoadedSignal, RewardedAdLoadFailedSignal, RewardedAdClickedSignal, RewardedAdDisplayedSignal,
+    RewardedAdCompletedSignal, RewardedSkippedSignal, RewardedAdEligibleSignal, RewardedAdCalledSignal,
+    RewardedAdOfferSignal, RewardedAdClosedSignal, RewardedAdShowFailedSignal, AppOpenFullScreenContentOpenedSignal,
+    AppOpenFullScreenContentFailedSignal, AppOpenFullScreenContentClosedSignal, AppOpenLoadedSignal,
+    AppOpenLoadFailedSignal, AppOpenEligibleSignal, AppOpenCalledSignal, AppOpenClickedSignal>;
 
 /// The 47 signals the ad services' installer declares, in its order.
 using AdSignals = BaseAdSignals::Append<AppStateChangeSignal>;

@@ -23,10 +23,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
   using foundation::ILogService;
   using foundation::SignalBus;
   r.Register<ThirdPartiesConfig>();
-  r.Register<AdServicesConfig>()
-      .Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
-  r.Register<MiscConfig>()
-      .Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
+  r.Register<AdServicesConfig>().Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
+  r.Register<MiscConfig>().Constructor<SignalBus, analytics::IRemoteConfig, analytics::RemoteConfigSetting>();
   r.Register<IronSourceWrapper>()
       .Interface<IAdServices>()
       .Interface<IAdLoadService>()
@@ -43,17 +41,12 @@ void RegisterTypes(platform::TypeRegistry& r) {
       .Interface<INativeAdsService>()
       .Constructor<ILogService, SignalBus, analytics::IAnalyticServices, ThirdPartiesConfig, AdServicesConfig>();
   r.Register<PreloadAdService>();
-  r.Register<AppTrackingServices>()
-      .Constructor<ThirdPartiesConfig>();
-  r.Register<UmpConsentInformation>()
-      .Constructor<ILogService>();
+  r.Register<AppTrackingServices>().Constructor<ThirdPartiesConfig>();
+  r.Register<UmpConsentInformation>().Constructor<ILogService>();
   r.Register<ScaffaAdServiceWrapper>();
-  r.Register<ScaffaAdServiceWrapperCreative>()
-      .Base<ScaffaAdServiceWrapper>();
-  r.Register<LockInputService>()
-      .Constructor<SignalBus, platform::EventSystem>();
-  r.Register<ScaffaHandleSoundWhenOpenAdsServices>()
-      .Constructor<SignalBus, foundation::IAudioService>();
+  r.Register<ScaffaAdServiceWrapperCreative>().Base<ScaffaAdServiceWrapper>();
+  r.Register<LockInputService>().Constructor<SignalBus, platform::EventSystem>();
+  r.Register<ScaffaHandleSoundWhenOpenAdsServices>().Constructor<SignalBus, foundation::IAudioService>();
   r.Register<BreakAdsViewHelper>().Constructor<SignalBus>();
   r.Register<BreakAdsPopupPresenter>()
       .Constructor<SignalBus, ILogService, BreakAdsViewHelper>()

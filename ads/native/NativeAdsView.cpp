@@ -23,9 +23,10 @@ void NativeAdsView::SetScreenManager(std::shared_ptr<screenflow::IScreenManager>
   changeScreenDisposable.reset();
   screenManager = std::move(manager);
   if (!screenManager) return;
-  changeScreenDisposable = screenManager->CurrentActiveScreen().Subscribe([this](const screenflow::ScreenPresenterPtr& p) {
-    if (visibleScreen) ShowAds(p == visibleScreen);
-  });
+  changeScreenDisposable =
+      screenManager->CurrentActiveScreen().Subscribe([this](const screenflow::ScreenPresenterPtr& p) {
+        if (visibleScreen) ShowAds(p == visibleScreen);
+      });
 }
 
 const std::vector<platform::Selectable*>& NativeAdsView::Colliders() {

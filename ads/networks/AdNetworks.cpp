@@ -15,12 +15,18 @@ namespace lp = platform::sdk::levelplay;
 
 admob::AdPosition ToAdMobAdPosition(BannerAdsPosition position) {
   switch (position) {
-    case BannerAdsPosition::Top: return admob::AdPosition::Top;
-    case BannerAdsPosition::Bottom: return admob::AdPosition::Bottom;
-    case BannerAdsPosition::TopLeft: return admob::AdPosition::TopLeft;
-    case BannerAdsPosition::TopRight: return admob::AdPosition::TopRight;
-    case BannerAdsPosition::BottomLeft: return admob::AdPosition::BottomLeft;
-    case BannerAdsPosition::BottomRight: return admob::AdPosition::BottomRight;
+    case BannerAdsPosition::Top:
+      return admob::AdPosition::Top;
+    case BannerAdsPosition::Bottom:
+      return admob::AdPosition::Bottom;
+    case BannerAdsPosition::TopLeft:
+      return admob::AdPosition::TopLeft;
+    case BannerAdsPosition::TopRight:
+      return admob::AdPosition::TopRight;
+    case BannerAdsPosition::BottomLeft:
+      return admob::AdPosition::BottomLeft;
+    case BannerAdsPosition::BottomRight:
+      return admob::AdPosition::BottomRight;
   }
   return admob::AdPosition::Bottom;
 }
@@ -33,8 +39,8 @@ std::string NewGuidString() {
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
     int d = hex(rng);
-    if (i == 12) d = 4;                // version 4
-    if (i == 16) d = 8 + (d & 3);      // variant 10xx
+    if (i == 12) d = 4;            // version 4
+    if (i == 16) d = 8 + (d & 3);  // variant 10xx
     out.push_back(digits[d]);
   }
   return out;
@@ -99,8 +105,7 @@ void AdMobWrapper::Initialize() {
 
 void AdMobWrapper::VerifySetting() {
   const AdMobSettings& s = Settings();
-  auto check = [](const AdId& def, const Dictionary_AdPlacement_AdId& custom, const char* defaultDup,
-                  const char* dup) {
+  auto check = [](const AdId& def, const Dictionary_AdPlacement_AdId& custom, const char* defaultDup, const char* dup) {
     if (def.Id().empty())
       for (const auto& [k, v] : custom.Entries())
         if (v == def) throw std::runtime_error(defaultDup);
@@ -138,44 +143,45 @@ void AdMobWrapper::LoadAppOpenAd() {
     return;
   }
   platform::CancellationToken alive = lifetime_.Token();
-  admob::AppOpenAd::Load(unit, admob::AdRequest{},
-                         [this, alive, unit](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::AdError> error) {
-                           if (alive.IsCancellationRequested()) return;
-                           if (error || !ad) {
-                             log->Log("Failed to load the ad. (reason: " + (error ? error->GetMessage() : std::string()) +
-                                      "), id: " + unit);
-                             signalBus->Fire(AppOpenLoadFailedSignal(""));
-                             RetryAppOpenAfter(currentAOASleepLoadingTime).Forget();
-                             return;
-                           }
-                           signalBus->Fire(AppOpenLoadedSignal("", AoaInfo()));
-                           currentAOASleepLoadingTime = minAOASleepLoadingTime;
-                           std::weak_ptr<admob::AppOpenAd> weak = ad;
-                           ad->OnAdFullScreenContentClosed.Add([this, alive] {
-                             if (alive.IsCancellationRequested()) return;
-                             log->Log("orlaviLog: Closed app open ad");
-                             signalBus->Fire(AppOpenFullScreenContentClosedSignal("", AoaInfo()));
-                             isShowingAOAAd = false;
-                           });
-                           ad->OnAdFullScreenContentFailed.Add([this, alive](const admob::AdError& e) {
-                             if (alive.IsCancellationRequested()) return;
-                             log->Log("orlaviLog: Failed to present the ad (reason: " + e.GetMessage() + ")");
-                             signalBus->Fire(AppOpenFullScreenContentFailedSignal("", e.GetMessage()));
-                           });
-                           ad->OnAdFullScreenContentOpened.Add([this, alive] {
-                             if (alive.IsCancellationRequested()) return;
-                             log->Log("orlaviLog: Displayed app open ad");
-                             signalBus->Fire(AppOpenFullScreenContentOpenedSignal("", AoaInfo()));
-                             isShowingAOAAd = true;
-                           });
-                           ad->OnAdImpressionRecorded.Add([this, alive] {
-                             if (!alive.IsCancellationRequested()) log->Log("Recorded ad impression");
-                           });
-                           ad->OnAdPaid.Add([this, alive, unit](const admob::AdValue& v) {
-                             if (!alive.IsCancellationRequested()) AdMobHandlePaidEvent(v, unit, "AOA");
-                           });
-                           aoaAdLoadedInstance.Init(ad);
-                         });
+  admob::AppOpenAd::Load(
+      unit, admob::AdRequest{},
+      [this, alive, unit](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::AdError> error) {
+        if (alive.IsCancellationRequested()) return;
+        if (error || !ad) {
+          log->Log("Failed to load the ad. (reason: " + (error ? error->GetMessage() : std::string()) +
+                   "), id: " + unit);
+          signalBus->Fire(AppOpenLoadFailedSignal(""));
+          RetryAppOpenAfter(currentAOASleepLoadingTime).Forget();
+          return;
+        }
+        signalBus->Fire(AppOpenLoadedSignal("", AoaInfo()));
+        currentAOASleepLoadingTime = minAOASleepLoadingTime;
+        std::weak_ptr<admob::AppOpenAd> weak = ad;
+        ad->OnAdFullScreenContentClosed.Add([this, alive] {
+          if (alive.IsCancellationRequested()) return;
+          log->Log("orlaviLog: Closed app open ad");
+          signalBus->Fire(AppOpenFullScreenContentClosedSignal("", AoaInfo()));
+          isShowingAOAAd = false;
+        });
+        ad->OnAdFullScreenContentFailed.Add([this, alive](const admob::AdError& e) {
+          if (alive.IsCancellationRequested()) return;
+          log->Log("orlaviLog: Failed to present the ad (reason: " + e.GetMessage() + ")");
+          signalBus->Fire(AppOpenFullScreenContentFailedSignal("", e.GetMessage()));
+        });
+        ad->OnAdFullScreenContentOpened.Add([this, alive] {
+          if (alive.IsCancellationRequested()) return;
+          log->Log("orlaviLog: Displayed app open ad");
+          signalBus->Fire(AppOpenFullScreenContentOpenedSignal("", AoaInfo()));
+          isShowingAOAAd = true;
+        });
+        ad->OnAdImpressionRecorded.Add([this, alive] {
+          if (!alive.IsCancellationRequested()) log->Log("Recorded ad impression");
+        });
+        ad->OnAdPaid.Add([this, alive, unit](const admob::AdValue& v) {
+          if (!alive.IsCancellationRequested()) AdMobHandlePaidEvent(v, unit, "AOA");
+        });
+        aoaAdLoadedInstance.Init(ad);
+      });
 }
 
 platform::Task<void> AdMobWrapper::RetryAppOpenAfter(int seconds) {
@@ -210,9 +216,7 @@ void AdMobWrapper::LoadNativeAds(const std::string& adsId) {
   loadingNativeAdsIds.insert(adsId);
   platform::CancellationToken alive = lifetime_.Token();
   std::weak_ptr<admob::AdLoader> weakLoader = loader;
-  auto done = [this, weakLoader] {
-    std::erase_if(loaders_, [&](const auto& l) { return l == weakLoader.lock(); });
-  };
+  auto done = [this, weakLoader] { std::erase_if(loaders_, [&](const auto& l) { return l == weakLoader.lock(); }); };
   loader->OnNativeAdLoaded.Add([this, alive, adsId](std::shared_ptr<admob::NativeAd> ad) {
     if (alive.IsCancellationRequested()) return;
     nativeAdsIdToNativeAd[adsId] = ad;
@@ -294,7 +298,8 @@ void AdMobWrapper::DrawNativeAds(NativeAdsView& view) {
     if (!ad->RegisterAdChoicesLogoGameObject(objectOf(view.adChoicesImage)))
       log->Log("Failed to register ad choices image for native ad: " + name);
   }
-  if (auto* presenter = platform::sdk::AdSimulator::Current().Presenter()) presenter->PresentNative(name, ad->Creative());
+  if (auto* presenter = platform::sdk::AdSimulator::Current().Presenter())
+    presenter->PresentNative(name, ad->Creative());
 }
 
 // ================= AdMobAdService =================
@@ -368,21 +373,21 @@ void AdMobAdService::LoadInterstitialAd(const std::string& place) {
   watch->Restart();
   const std::string unit = config().mDefaultInterstitialAdId.Id();
   std::weak_ptr<bool> alive = alive_;
-  admob::InterstitialAd::Load(unit, admob::AdRequest{},
-                              [this, alive, watch, place, unit](std::shared_ptr<admob::InterstitialAd> ad,
-                                                                std::optional<admob::AdError> error) {
-                                if (alive.expired()) return;
-                                watch->Stop();
-                                if (error || !ad) {
-                                  signalBus->Fire(InterstitialAdLoadFailedSignal(
-                                      place, error ? error->GetMessage() : std::string(), watch->ElapsedMilliseconds()));
-                                  return;
-                                }
-                                signalBus->Fire(
-                                    InterstitialAdLoadedSignal(place, watch->ElapsedMilliseconds(), Info(unit, "INTER")));
-                                if (interstitialAd) interstitialAd->Destroy();
-                                interstitialAd = ad;
-                              });
+  admob::InterstitialAd::Load(
+      unit, admob::AdRequest{},
+      [this, alive, watch, place, unit](std::shared_ptr<admob::InterstitialAd> ad,
+                                        std::optional<admob::AdError> error) {
+        if (alive.expired()) return;
+        watch->Stop();
+        if (error || !ad) {
+          signalBus->Fire(InterstitialAdLoadFailedSignal(place, error ? error->GetMessage() : std::string(),
+                                                         watch->ElapsedMilliseconds()));
+          return;
+        }
+        signalBus->Fire(InterstitialAdLoadedSignal(place, watch->ElapsedMilliseconds(), Info(unit, "INTER")));
+        if (interstitialAd) interstitialAd->Destroy();
+        interstitialAd = ad;
+      });
 }
 
 void AdMobAdService::ShowInterstitialAd(const std::string& place) {
@@ -423,21 +428,20 @@ void AdMobAdService::LoadRewardAds(const std::string& place) {
   watch->Restart();
   const std::string unit = config().mDefaultRewardedAdId.Id();
   std::weak_ptr<bool> alive = alive_;
-  admob::RewardedAd::Load(unit, admob::AdRequest{},
-                          [this, alive, watch, place, unit](std::shared_ptr<admob::RewardedAd> ad,
-                                                            std::optional<admob::AdError> error) {
-                            if (alive.expired()) return;
-                            watch->Stop();
-                            if (error || !ad) {
-                              signalBus->Fire(RewardedAdLoadFailedSignal(
-                                  place, error ? error->GetMessage() : std::string(),
-                                  static_cast<float>(watch->ElapsedMilliseconds())));
-                              return;
-                            }
-                            signalBus->Fire(RewardedAdLoadedSignal(place, watch->ElapsedMilliseconds(), Info(unit, "REWARDED")));
-                            if (rewardedAd) rewardedAd->Destroy();
-                            rewardedAd = ad;
-                          });
+  admob::RewardedAd::Load(
+      unit, admob::AdRequest{},
+      [this, alive, watch, place, unit](std::shared_ptr<admob::RewardedAd> ad, std::optional<admob::AdError> error) {
+        if (alive.expired()) return;
+        watch->Stop();
+        if (error || !ad) {
+          signalBus->Fire(RewardedAdLoadFailedSignal(place, error ? error->GetMessage() : std::string(),
+                                                     static_cast<float>(watch->ElapsedMilliseconds())));
+          return;
+        }
+        signalBus->Fire(RewardedAdLoadedSignal(place, watch->ElapsedMilliseconds(), Info(unit, "REWARDED")));
+        if (rewardedAd) rewardedAd->Destroy();
+        rewardedAd = ad;
+      });
 }
 
 void AdMobAdService::ShowRewardedAd(const std::string& place, std::function<void()> onCompleted,
@@ -502,16 +506,17 @@ void AdMobAdService::ShowCollapsibleBannerAd(bool useNewGuid, BannerAdsPosition 
   const std::string unit = config().mCollapsibleBannerAdId.Id();
   if (unit.empty()) {
     platform::Console::Log(
-        "orlavilog: ShowCollapsibleBannerAd - CollapsibleBannerAdId is null or empty. Please check the AdMob settings.");
+        "orlavilog: ShowCollapsibleBannerAd - CollapsibleBannerAdId is null or empty. Please check the AdMob "
+        "settings.");
     return;
   }
   if (useNewGuid) collapsibleBannerGuid = NewGuidString();
   const std::string placement = "COLLAPSIBLE_BANNER";
   if (!collapsibleBannerView) {
-    admob::AdSize size = config().mIsAdaptiveBannerEnabled
-                             ? admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
-                                   admob::AdSize::FullWidth)
-                             : admob::AdSize::Banner();
+    admob::AdSize size =
+        config().mIsAdaptiveBannerEnabled
+            ? admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(admob::AdSize::FullWidth)
+            : admob::AdSize::Banner();
     collapsibleBannerView = std::make_shared<admob::BannerView>(unit, size, ToAdMobAdPosition(position));
     std::weak_ptr<bool> alive = alive_;
     AdInfoPtr info = Info(unit, "COLLAPSIBLE_BANNER");
@@ -683,9 +688,8 @@ void IronSourceWrapper::Subscribe() {
     signalBus->Fire(BannerAdLoadFailedSignal("", e.getDescription()));
     RetryBanner().Forget();
   });
-  add(agent.Banner.onAdClickedEvent, [this](const lp::IronSourceAdInfo& i) {
-    signalBus->Fire(BannerAdClickedSignal("", Info(i, "BANNER")));
-  });
+  add(agent.Banner.onAdClickedEvent,
+      [this](const lp::IronSourceAdInfo& i) { signalBus->Fire(BannerAdClickedSignal("", Info(i, "BANNER"))); });
   add(agent.Banner.onAdScreenPresentedEvent,
       [this](const lp::IronSourceAdInfo&) { signalBus->Fire(BannerAdPresentedSignal("")); });
   add(agent.Banner.onAdScreenDismissedEvent,
@@ -748,7 +752,9 @@ bool IronSourceWrapper::TryGetInterstitialPlacementId(const std::string&, std::s
   return false;
 }
 
-bool IronSourceWrapper::IsRewardedAdReady(const std::string&) { return lp::IronSource::Agent().isRewardedVideoAvailable(); }
+bool IronSourceWrapper::IsRewardedAdReady(const std::string&) {
+  return lp::IronSource::Agent().isRewardedVideoAvailable();
+}
 
 void IronSourceWrapper::ShowRewardedAd(const std::string& place, std::function<void()> onCompleted,
                                        std::function<void()> onFailed) {

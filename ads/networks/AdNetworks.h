@@ -26,7 +26,6 @@
 
 namespace ads {
 
-
 /// Real-time stopwatch for load timings.
 class RealStopwatch {
  public:
@@ -55,8 +54,11 @@ platform::sdk::admob::AdPosition ToAdMobAdPosition(BannerAdsPosition position);
 /// A new random GUID in its 36-character lower-case form.
 std::string NewGuidString();
 
-class AdMobWrapper : public IAOAAdService, public IMRECAdService, public foundation::IInitializable,
-                     public INativeAdsService, public IForgetsNativeViews {
+class AdMobWrapper : public IAOAAdService,
+                     public IMRECAdService,
+                     public foundation::IInitializable,
+                     public INativeAdsService,
+                     public IForgetsNativeViews {
  public:
   class LoadedAppOpenAd {
    public:
@@ -68,8 +70,8 @@ class AdMobWrapper : public IAOAAdService, public IMRECAdService, public foundat
   };
 
   AdMobWrapper(std::shared_ptr<foundation::ILogService> log, std::shared_ptr<foundation::SignalBus> signalBus,
-               std::shared_ptr<analytics::IAnalyticServices> analytics, std::shared_ptr<ThirdPartiesConfig> thirdParties,
-               std::shared_ptr<AdServicesConfig> adServicesConfig);
+               std::shared_ptr<analytics::IAnalyticServices> analytics,
+               std::shared_ptr<ThirdPartiesConfig> thirdParties, std::shared_ptr<AdServicesConfig> adServicesConfig);
   ~AdMobWrapper() override;
 
   void Initialize() override;
@@ -121,7 +123,9 @@ class AdMobWrapper : public IAOAAdService, public IMRECAdService, public foundat
   platform::CancellationTokenSource lifetime_;
 };
 
-class AdMobAdService : public IAdServices, public IAdLoadService, public ICollapsibleBannerAd,
+class AdMobAdService : public IAdServices,
+                       public IAdLoadService,
+                       public ICollapsibleBannerAd,
                        public foundation::IInitializable {
  public:
   AdMobAdService(std::shared_ptr<ThirdPartiesConfig> thirdParties, std::shared_ptr<foundation::SignalBus> signalBus,
@@ -169,16 +173,22 @@ class AdMobAdService : public IAdServices, public IAdLoadService, public ICollap
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class IronSourceWrapper : public IAdServices, public IAdLoadService, public IMRECAdService,
-                          public foundation::IInitializable, public platform::IDisposable {
+class IronSourceWrapper : public IAdServices,
+                          public IAdLoadService,
+                          public IMRECAdService,
+                          public foundation::IInitializable,
+                          public platform::IDisposable {
  public:
   IronSourceWrapper(std::shared_ptr<analytics::IAnalyticServices> analytics,
-                    std::shared_ptr<AdServicesConfig> adServicesConfig, std::shared_ptr<foundation::SignalBus> signalBus,
-                    std::shared_ptr<ThirdPartiesConfig> thirdParties, std::shared_ptr<foundation::ILogService> log);
+                    std::shared_ptr<AdServicesConfig> adServicesConfig,
+                    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<ThirdPartiesConfig> thirdParties,
+                    std::shared_ptr<foundation::ILogService> log);
   ~IronSourceWrapper() override;
 
   std::string AdPlatform() const override { return "ironsource_sdk"; }
-  const ads::AdNetworkSettings* AdNetworkSettings() const override { return &thirdParties->mAdvertisingSettings.mIronSource; }
+  const ads::AdNetworkSettings* AdNetworkSettings() const override {
+    return &thirdParties->mAdvertisingSettings.mIronSource;
+  }
   bool IsAdsInitialized() override { return true; }
   void Initialize() override;
   void Dispose() override;

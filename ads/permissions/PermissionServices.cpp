@@ -14,7 +14,7 @@ namespace {
 using platform::sdk::NotificationPostingStatus;
 using platform::sdk::PermissionSimulator;
 
-const char* const kNames[] = {"Camera",       "Microphone",     "Notification",        "FineLocation",
+const char* const kNames[] = {"Camera",         "Microphone",          "Notification",        "FineLocation",
                               "CoarseLocation", "ExternalStorageRead", "ExternalStorageWrite"};
 const char* const kAndroid[] = {"android.permission.CAMERA",
                                 "android.permission.RECORD_AUDIO",
@@ -59,8 +59,8 @@ platform::Task<bool> BaseEnginePermissionService::RequestPermission(PermissionRe
   bool isGranted = false;
   std::exception_ptr failure;
   try {
-    platform::Task<bool> asking =
-        request == PermissionRequest::Notification ? InternalRequestNotificationPermission() : InternalRequestPermission(request);
+    platform::Task<bool> asking = request == PermissionRequest::Notification ? InternalRequestNotificationPermission()
+                                                                             : InternalRequestPermission(request);
     isGranted = co_await asking;
   } catch (...) {
     failure = std::current_exception();
@@ -126,7 +126,8 @@ platform::Task<bool> IOSPermissionService::InternalRequestPermission(PermissionR
 platform::Task<bool> IOSPermissionService::InternalRequestNotificationPermission() { co_return false; }
 
 platform::Task<bool> DummyPermissionService::InternalRequestPermission(PermissionRequest request) {
-  LOGService->Log(platform::Format("orlaviLog: DummyPermissionService InternalRequestPermission: {0}", ToString(request)));
+  LOGService->Log(
+      platform::Format("orlaviLog: DummyPermissionService InternalRequestPermission: {0}", ToString(request)));
   co_return false;
 }
 
@@ -146,9 +147,18 @@ void RegisterPermissionTypes(platform::TypeRegistry& r) {
   using foundation::SignalBus;
   r.Register<IPermissionService>().AsInterface();
   r.Register<BaseEnginePermissionService>().Abstract().Interface<IPermissionService>();
-  r.Register<AndroidPermissionService>().Base<BaseEnginePermissionService>().Interface<IPermissionService>().Constructor<ILogService, SignalBus>();
-  r.Register<IOSPermissionService>().Base<BaseEnginePermissionService>().Interface<IPermissionService>().Constructor<ILogService, SignalBus>();
-  r.Register<DummyPermissionService>().Base<BaseEnginePermissionService>().Interface<IPermissionService>().Constructor<ILogService, SignalBus>();
+  r.Register<AndroidPermissionService>()
+      .Base<BaseEnginePermissionService>()
+      .Interface<IPermissionService>()
+      .Constructor<ILogService, SignalBus>();
+  r.Register<IOSPermissionService>()
+      .Base<BaseEnginePermissionService>()
+      .Interface<IPermissionService>()
+      .Constructor<ILogService, SignalBus>();
+  r.Register<DummyPermissionService>()
+      .Base<BaseEnginePermissionService>()
+      .Interface<IPermissionService>()
+      .Constructor<ILogService, SignalBus>();
   r.Register<OnRequestPermissionStartSignal>();
   r.Register<OnRequestPermissionCompleteSignal>();
 }

@@ -50,7 +50,8 @@ void PreloadAdService::LoadAllInterAds(const std::shared_ptr<IAdLoadService>& se
     LoadInterstitial(service, "");
     return;
   }
-  for (const auto& [placement, id] : settings->CustomInterstitialAdIds().Entries()) LoadInterstitial(service, placement.Name());
+  for (const auto& [placement, id] : settings->CustomInterstitialAdIds().Entries())
+    LoadInterstitial(service, placement.Name());
 }
 
 void PreloadAdService::LoadAllRewardAds(const std::shared_ptr<IAdLoadService>& service) {
@@ -66,11 +67,12 @@ void PreloadAdService::LoadInterstitial(const std::shared_ptr<IAdLoadService>& s
   if (service->IsInterstitialAdReady(placement)) return;
   service->LoadInterstitialAd(placement);
   Key key{service.get(), placement};
-  if (!interstitialAdStopwatch.contains(key)) interstitialAdStopwatch[key] = Pending{service, stopWatchManager->StartNew()};
+  if (!interstitialAdStopwatch.contains(key))
+    interstitialAdStopwatch[key] = Pending{service, stopWatchManager->StartNew()};
   std::string unit;
   if (!service->TryGetInterstitialPlacementId(placement, unit)) unit.clear();
-  signalBus->Fire(AdRequestSignal(
-      placement, std::make_shared<AdInfo>(service->AdPlatform(), unit, "Interstitial", std::nullopt, std::nullopt, 0.0, "USD")));
+  signalBus->Fire(AdRequestSignal(placement, std::make_shared<AdInfo>(service->AdPlatform(), unit, "Interstitial",
+                                                                      std::nullopt, std::nullopt, 0.0, "USD")));
 }
 
 void PreloadAdService::LoadReward(const std::shared_ptr<IAdLoadService>& service, const std::string& placement) {
@@ -80,8 +82,8 @@ void PreloadAdService::LoadReward(const std::shared_ptr<IAdLoadService>& service
   if (!rewardAdStopwatch.contains(key)) rewardAdStopwatch[key] = Pending{service, stopWatchManager->StartNew()};
   std::string unit;
   if (!service->TryGetRewardPlacementId(placement, unit)) unit.clear();
-  signalBus->Fire(AdRequestSignal(
-      placement, std::make_shared<AdInfo>(service->AdPlatform(), unit, "Rewarded", std::nullopt, std::nullopt, 0.0, "USD")));
+  signalBus->Fire(AdRequestSignal(placement, std::make_shared<AdInfo>(service->AdPlatform(), unit, "Rewarded",
+                                                                      std::nullopt, std::nullopt, 0.0, "USD")));
 }
 
 void PreloadAdService::LoadInterAdsAfterShow(const InterstitialAdClosedSignal& s) {

@@ -32,16 +32,16 @@ class PreLoadEvent : public analytics::IEvent {
                       analytics::Field("TimeMilis", &D::TimeMilis)};
   }
 };
-#define TINTORA_PRELOAD_EVENT(Name)                                                   \
-  class Name : public analytics::Event<Name, PreLoadEvent> {                          \
-   public:                                                                            \
-    static constexpr std::string_view kEventName = #Name;                             \
-    Name(std::string m, std::string p, long long t) {                                 \
-      Mediation = std::move(m);                                                       \
-      Placement = std::move(p);                                                       \
-      TimeMilis = t;                                                                  \
-    }                                                                                 \
-    static constexpr auto Fields() { return FieldsOf<Name>(); }                       \
+#define TINTORA_PRELOAD_EVENT(Name)                             \
+  class Name : public analytics::Event<Name, PreLoadEvent> {    \
+   public:                                                      \
+    static constexpr std::string_view kEventName = #Name;       \
+    Name(std::string m, std::string p, long long t) {           \
+      Mediation = std::move(m);                                 \
+      Placement = std::move(p);                                 \
+      TimeMilis = t;                                            \
+    }                                                           \
+    static constexpr auto Fields() { return FieldsOf<Name>(); } \
   }
 TINTORA_PRELOAD_EVENT(PreLoadInter);
 TINTORA_PRELOAD_EVENT(PreLoadReward);

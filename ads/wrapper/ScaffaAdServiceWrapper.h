@@ -15,8 +15,8 @@
 #include "ads/contracts/AdSignals.h"
 #include "ads/permissions/PermissionSignals.h"
 #include "foundation/di/Lifecycle.h"
-#include "foundation/log/LogService.h"
 #include "foundation/installers/FoundationInstallers.h"
+#include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Reactive.h"
@@ -66,7 +66,8 @@ class ScaffaAdServiceWrapper : public foundation::IInitializable, public foundat
   virtual void HideBannerAd();
   /// True when an interstitial was started (its outcome comes through the callback), false when none was
   /// (the callback has then already been called with false).
-  virtual bool ShowInterstitialAd(const std::string& place, InterstitialCallback onShowInterstitialFinished, bool force);
+  virtual bool ShowInterstitialAd(const std::string& place, InterstitialCallback onShowInterstitialFinished,
+                                  bool force);
   virtual void ShowRewardedAd(const std::string& place, std::function<void()> onComplete, std::function<void()> onFail);
   virtual bool IsRewardedAdReady(const std::string& place);
 

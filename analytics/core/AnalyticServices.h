@@ -126,8 +126,8 @@ class DeviceInfo {
   explicit DeviceInfo(std::shared_ptr<platform::IPreferenceStore> preferences,
                       const platform::IClock& clock = platform::SystemClock::Instance());
 
-  std::optional<std::string> BundleId, GameVersion, GameBuildNumber, Language, Country, OSVersion, Family, Make,
-      Gaid, AndroidId;
+  std::optional<std::string> BundleId, GameVersion, GameBuildNumber, Language, Country, OSVersion, Family, Make, Gaid,
+      AndroidId;
   bool IsTestflightBuild = false;
   std::optional<std::string> Platform;
 

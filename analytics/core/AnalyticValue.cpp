@@ -1,8 +1,7 @@
 #include "analytics/core/AnalyticValue.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/core/Invariant.h"
 

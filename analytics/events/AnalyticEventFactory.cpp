@@ -133,9 +133,10 @@ EventPtr BaseAnalyticEventFactory::TutorialCompletion(bool success, const std::s
 
 // ---- the partner's factory ----
 
-VadrixAnalyticEventFactory::VadrixAnalyticEventFactory(
-    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<IAnalyticServices> services,
-    std::shared_ptr<IInternetService> internet, std::shared_ptr<playerdata::ScaffaLevelDataController> levels)
+VadrixAnalyticEventFactory::VadrixAnalyticEventFactory(std::shared_ptr<foundation::SignalBus> signalBus,
+                                                       std::shared_ptr<IAnalyticServices> services,
+                                                       std::shared_ptr<IInternetService> internet,
+                                                       std::shared_ptr<playerdata::ScaffaLevelDataController> levels)
     : BaseAnalyticEventFactory(std::move(signalBus), std::move(services)),
       internetService(std::move(internet)),
       levelDataController(std::move(levels)) {
@@ -171,9 +172,7 @@ EventPtr VadrixAnalyticEventFactory::RewardedVideoOffer(const std::string& place
 EventPtr VadrixAnalyticEventFactory::RewardedVideoDownloaded(const std::string& place, long long loadingMilis) {
   return Make<quib::AdsRewardedDownloaded>(SET(place, place), SET(loadingMilis, loadingMilis));
 }
-EventPtr VadrixAnalyticEventFactory::RewardedVideoCalled(const std::string&) {
-  return Make<quib::AdsRewardedCalled>();
-}
+EventPtr VadrixAnalyticEventFactory::RewardedVideoCalled(const std::string&) { return Make<quib::AdsRewardedCalled>(); }
 EventPtr VadrixAnalyticEventFactory::RewardedVideoShow(int, const std::string& place) {
   const bool online = internetService && internetService->IsInternetAvailable();
   return Make<vadrix::ShowRewardedAds>(SET(internet_available, online), SET(placement, place));

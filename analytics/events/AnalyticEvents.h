@@ -1,7 +1,8 @@
 #pragma once
 /// The analytics event classes. Each declares its fields once (see `Event`); the parameter names are the
 /// field names through the trackers' naming rule. Common events sit in `analytics`, the partner's own in
-/// `analytics::vadrix` and the `Quib` set in `analytics::quib` (two classes share the names LevelStart and LevelSkipped).
+/// `analytics::vadrix` and the `Quib` set in `analytics::quib` (two classes share the names LevelStart and
+/// LevelSkipped).
 
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@ class GameLaunched : public Event<GameLaunched> {
   static constexpr std::string_view kEventName = "GameLaunched";
   std::string InstallId;
   bool FirstLaunch = false;
-  static constexpr auto Fields() { return std::tuple{Field("InstallId", &GameLaunched::InstallId), Field("FirstLaunch", &GameLaunched::FirstLaunch)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("InstallId", &GameLaunched::InstallId), Field("FirstLaunch", &GameLaunched::FirstLaunch)};
+  }
 };
 
 class SessionStarted : public Event<SessionStarted, GameLaunched> {
@@ -56,7 +59,16 @@ class AdsRevenueEvent : public Event<AdsRevenueEvent> {
   std::optional<std::string> Placement;
   std::optional<std::string> Currency;
   double Revenue = 0.0;
-  static constexpr auto Fields() { return std::tuple{Field("AdsRevenueSourceId", &AdsRevenueEvent::AdsRevenueSourceId), Field("AdNetwork", &AdsRevenueEvent::AdNetwork), Field("AdUnit", &AdsRevenueEvent::AdUnit), Field("AdFormat", &AdsRevenueEvent::AdFormat), Field("NetworkPlacement", &AdsRevenueEvent::NetworkPlacement), Field("Placement", &AdsRevenueEvent::Placement), Field("Currency", &AdsRevenueEvent::Currency), Field("Revenue", &AdsRevenueEvent::Revenue)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("AdsRevenueSourceId", &AdsRevenueEvent::AdsRevenueSourceId),
+                      Field("AdNetwork", &AdsRevenueEvent::AdNetwork),
+                      Field("AdUnit", &AdsRevenueEvent::AdUnit),
+                      Field("AdFormat", &AdsRevenueEvent::AdFormat),
+                      Field("NetworkPlacement", &AdsRevenueEvent::NetworkPlacement),
+                      Field("Placement", &AdsRevenueEvent::Placement),
+                      Field("Currency", &AdsRevenueEvent::Currency),
+                      Field("Revenue", &AdsRevenueEvent::Revenue)};
+  }
 };
 
 class GameStarted : public Event<GameStarted> {
@@ -88,7 +100,10 @@ class InterstitialAdDisplayed : public Event<InterstitialAdDisplayed> {
   static constexpr std::string_view kEventName = "InterstitialAdDisplayed";
   std::string placememt;
   int level = 0;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &InterstitialAdDisplayed::placememt), Field("level", &InterstitialAdDisplayed::level)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &InterstitialAdDisplayed::placememt),
+                      Field("level", &InterstitialAdDisplayed::level)};
+  }
 };
 
 class InterstitialAdClosed : public Event<InterstitialAdClosed> {
@@ -110,7 +125,10 @@ class InterstitialAdDownloaded : public Event<InterstitialAdDownloaded> {
   static constexpr std::string_view kEventName = "InterstitialAdDownloaded";
   std::string placememt;
   long long loadingMilis = 0;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &InterstitialAdDownloaded::placememt), Field("loadingMilis", &InterstitialAdDownloaded::loadingMilis)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &InterstitialAdDownloaded::placememt),
+                      Field("loadingMilis", &InterstitialAdDownloaded::loadingMilis)};
+  }
 };
 
 class InterstitialAdLoadFailed : public Event<InterstitialAdLoadFailed> {
@@ -119,7 +137,11 @@ class InterstitialAdLoadFailed : public Event<InterstitialAdLoadFailed> {
   std::string placememt;
   std::string message;
   long long loadingMilis = 0;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &InterstitialAdLoadFailed::placememt), Field("message", &InterstitialAdLoadFailed::message), Field("loadingMilis", &InterstitialAdLoadFailed::loadingMilis)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &InterstitialAdLoadFailed::placememt),
+                      Field("message", &InterstitialAdLoadFailed::message),
+                      Field("loadingMilis", &InterstitialAdLoadFailed::loadingMilis)};
+  }
 };
 
 class InterstitialAdCalled : public Event<InterstitialAdCalled> {
@@ -148,7 +170,10 @@ class RewardedAdLoaded : public Event<RewardedAdLoaded> {
   static constexpr std::string_view kEventName = "RewardedAdLoaded";
   std::string placememt;
   long long loadingMilis = 0;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &RewardedAdLoaded::placememt), Field("loadingMilis", &RewardedAdLoaded::loadingMilis)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &RewardedAdLoaded::placememt),
+                      Field("loadingMilis", &RewardedAdLoaded::loadingMilis)};
+  }
 };
 
 class RewardedAdCalled : public Event<RewardedAdCalled> {
@@ -163,7 +188,9 @@ class RewardedAdDisplayed : public Event<RewardedAdDisplayed> {
   static constexpr std::string_view kEventName = "RewardedAdDisplayed";
   std::string placememt;
   int level = 0;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &RewardedAdDisplayed::placememt), Field("level", &RewardedAdDisplayed::level)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &RewardedAdDisplayed::placememt), Field("level", &RewardedAdDisplayed::level)};
+  }
 };
 
 class RewardedAdLoadFailed : public Event<RewardedAdLoadFailed> {
@@ -172,7 +199,11 @@ class RewardedAdLoadFailed : public Event<RewardedAdLoadFailed> {
   std::string placememt;
   long long loadingMilis = 0;
   std::string msg;
-  static constexpr auto Fields() { return std::tuple{Field("placememt", &RewardedAdLoadFailed::placememt), Field("loadingMilis", &RewardedAdLoadFailed::loadingMilis), Field("msg", &RewardedAdLoadFailed::msg)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placememt", &RewardedAdLoadFailed::placememt),
+                      Field("loadingMilis", &RewardedAdLoadFailed::loadingMilis),
+                      Field("msg", &RewardedAdLoadFailed::msg)};
+  }
 };
 
 class RewardedSkipped : public Event<RewardedSkipped> {
@@ -248,7 +279,9 @@ class LevelWin : public Event<LevelWin> {
   static constexpr std::string_view kEventName = "LevelWin";
   int level = 0;
   int timeSpent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelWin::level), Field("timeSpent", &LevelWin::timeSpent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelWin::level), Field("timeSpent", &LevelWin::timeSpent)};
+  }
 };
 
 class LevelLose : public Event<LevelLose> {
@@ -256,7 +289,9 @@ class LevelLose : public Event<LevelLose> {
   static constexpr std::string_view kEventName = "LevelLose";
   int level = 0;
   int timeSpent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelLose::level), Field("timeSpent", &LevelLose::timeSpent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelLose::level), Field("timeSpent", &LevelLose::timeSpent)};
+  }
 };
 
 class FirstWin : public Event<FirstWin> {
@@ -264,7 +299,9 @@ class FirstWin : public Event<FirstWin> {
   static constexpr std::string_view kEventName = "FirstWin";
   int level = 0;
   int timeSpent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &FirstWin::level), Field("timeSpent", &FirstWin::timeSpent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &FirstWin::level), Field("timeSpent", &FirstWin::timeSpent)};
+  }
 };
 
 class TutorialCompletion : public Event<TutorialCompletion> {
@@ -272,7 +309,10 @@ class TutorialCompletion : public Event<TutorialCompletion> {
   static constexpr std::string_view kEventName = "TutorialCompletion";
   bool success = false;
   std::string tutorialId;
-  static constexpr auto Fields() { return std::tuple{Field("success", &TutorialCompletion::success), Field("tutorialId", &TutorialCompletion::tutorialId)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("success", &TutorialCompletion::success),
+                      Field("tutorialId", &TutorialCompletion::tutorialId)};
+  }
 };
 
 namespace common {
@@ -284,7 +324,10 @@ class LevelStart : public Event<LevelStart> {
   int gold = 0;
   int worldId = 0;
   long long timeStamp = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelStart::level), Field("gold", &LevelStart::gold), Field("worldId", &LevelStart::worldId), Field("timeStamp", &LevelStart::timeStamp)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelStart::level), Field("gold", &LevelStart::gold),
+                      Field("worldId", &LevelStart::worldId), Field("timeStamp", &LevelStart::timeStamp)};
+  }
 };
 
 class LevelSkipped : public Event<LevelSkipped> {
@@ -292,7 +335,9 @@ class LevelSkipped : public Event<LevelSkipped> {
   static constexpr std::string_view kEventName = "LevelSkipped";
   int level = 0;
   int timeSpent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelSkipped::level), Field("timeSpent", &LevelSkipped::timeSpent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelSkipped::level), Field("timeSpent", &LevelSkipped::timeSpent)};
+  }
 };
 
 }  // namespace common
@@ -303,7 +348,9 @@ class ButtonClick : public Event<ButtonClick> {
   static constexpr std::string_view kEventName = "ButtonClick";
   std::string screen_name;
   std::string name;
-  static constexpr auto Fields() { return std::tuple{Field("screen_name", &ButtonClick::screen_name), Field("name", &ButtonClick::name)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("screen_name", &ButtonClick::screen_name), Field("name", &ButtonClick::name)};
+  }
 };
 
 class InterstitialAdsSuccess : public Event<InterstitialAdsSuccess> {
@@ -318,7 +365,9 @@ class LevelFailed : public Event<LevelFailed> {
   static constexpr std::string_view kEventName = "LevelFailed";
   int level = 0;
   int time_spent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelFailed::level), Field("time_spent", &LevelFailed::time_spent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelFailed::level), Field("time_spent", &LevelFailed::time_spent)};
+  }
 };
 
 class LevelPassed : public Event<LevelPassed> {
@@ -326,7 +375,9 @@ class LevelPassed : public Event<LevelPassed> {
   static constexpr std::string_view kEventName = "LevelPassed";
   int level = 0;
   int time_spent = 0;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelPassed::level), Field("time_spent", &LevelPassed::time_spent)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelPassed::level), Field("time_spent", &LevelPassed::time_spent)};
+  }
 };
 
 class LevelStart : public Event<LevelStart> {
@@ -334,7 +385,9 @@ class LevelStart : public Event<LevelStart> {
   static constexpr std::string_view kEventName = "LevelStart";
   int level = 0;
   bool restart = false;
-  static constexpr auto Fields() { return std::tuple{Field("level", &LevelStart::level), Field("restart", &LevelStart::restart)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("level", &LevelStart::level), Field("restart", &LevelStart::restart)};
+  }
 };
 
 class RewardedAdsSuccess : public Event<RewardedAdsSuccess> {
@@ -342,7 +395,9 @@ class RewardedAdsSuccess : public Event<RewardedAdsSuccess> {
   static constexpr std::string_view kEventName = "RewardedAdsSuccess";
   std::string placement;
   std::string result;
-  static constexpr auto Fields() { return std::tuple{Field("placement", &RewardedAdsSuccess::placement), Field("result", &RewardedAdsSuccess::result)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("placement", &RewardedAdsSuccess::placement), Field("result", &RewardedAdsSuccess::result)};
+  }
 };
 
 class ShowInterstitialAds : public Event<ShowInterstitialAds> {
@@ -350,7 +405,10 @@ class ShowInterstitialAds : public Event<ShowInterstitialAds> {
   static constexpr std::string_view kEventName = "ShowInterstitialAds";
   bool internet_available = false;
   std::string placement;
-  static constexpr auto Fields() { return std::tuple{Field("internet_available", &ShowInterstitialAds::internet_available), Field("placement", &ShowInterstitialAds::placement)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("internet_available", &ShowInterstitialAds::internet_available),
+                      Field("placement", &ShowInterstitialAds::placement)};
+  }
 };
 
 class ShowRewardedAds : public Event<ShowRewardedAds> {
@@ -358,7 +416,10 @@ class ShowRewardedAds : public Event<ShowRewardedAds> {
   static constexpr std::string_view kEventName = "ShowRewardedAds";
   bool internet_available = false;
   std::string placement;
-  static constexpr auto Fields() { return std::tuple{Field("internet_available", &ShowRewardedAds::internet_available), Field("placement", &ShowRewardedAds::placement)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("internet_available", &ShowRewardedAds::internet_available),
+                      Field("placement", &ShowRewardedAds::placement)};
+  }
 };
 
 }  // namespace vadrix
@@ -369,7 +430,9 @@ class LevelSkipped : public Event<LevelSkipped> {
   static constexpr std::string_view kEventName = "LevelSkipped";
   int Level = 0;
   int Time = 0;
-  static constexpr auto Fields() { return std::tuple{Field("Level", &LevelSkipped::Level), Field("Time", &LevelSkipped::Time)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("Level", &LevelSkipped::Level), Field("Time", &LevelSkipped::Time)};
+  }
 };
 
 class AdsRewardEligible : public Event<AdsRewardEligible> {
@@ -391,7 +454,10 @@ class AdsRewardedDownloaded : public Event<AdsRewardedDownloaded> {
   static constexpr std::string_view kEventName = "AdsRewardedDownloaded";
   std::string place;
   long long loadingMilis = 0;
-  static constexpr auto Fields() { return std::tuple{Field("place", &AdsRewardedDownloaded::place), Field("loadingMilis", &AdsRewardedDownloaded::loadingMilis)}; }
+  static constexpr auto Fields() {
+    return std::tuple{Field("place", &AdsRewardedDownloaded::place),
+                      Field("loadingMilis", &AdsRewardedDownloaded::loadingMilis)};
+  }
 };
 
 class AdsRewardedCalled : public Event<AdsRewardedCalled> {

@@ -22,13 +22,14 @@ void RemoveAll(std::string& text, std::string_view part) {
 }
 }  // namespace
 
-ScaffaAnalyticHandler::ScaffaAnalyticHandler(
-    std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<IAnalyticServices> services,
-    std::shared_ptr<IAnalyticEventFactory> factory, std::shared_ptr<playerdata::ScaffaLevelDataController> levels,
-    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
-    std::shared_ptr<playerdata::ScaffaDailyRewardData> dailyReward,
-    std::shared_ptr<playerdata::ScaffaGameSessionDataController> session,
-    std::shared_ptr<playerdata::ScaffaAdsController> adsCtrl)
+ScaffaAnalyticHandler::ScaffaAnalyticHandler(std::shared_ptr<foundation::SignalBus> bus,
+                                             std::shared_ptr<IAnalyticServices> services,
+                                             std::shared_ptr<IAnalyticEventFactory> factory,
+                                             std::shared_ptr<playerdata::ScaffaLevelDataController> levels,
+                                             std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
+                                             std::shared_ptr<playerdata::ScaffaDailyRewardData> dailyReward,
+                                             std::shared_ptr<playerdata::ScaffaGameSessionDataController> session,
+                                             std::shared_ptr<playerdata::ScaffaAdsController> adsCtrl)
     : signalBus(std::move(bus)),
       analyticServices(std::move(services)),
       eventFactory(std::move(factory)),
@@ -92,9 +93,8 @@ void ScaffaAnalyticHandler::Initialize() {
       h.Track(h.eventFactory->LevelLose(s.Level, s.Time, losses));
     }
   });
-  On<playerdata::LevelSkippedSignal>([](H& h, const playerdata::LevelSkippedSignal& s) {
-    h.Track(h.eventFactory->LevelSkipped(s.Level, s.Time));
-  });
+  On<playerdata::LevelSkippedSignal>(
+      [](H& h, const playerdata::LevelSkippedSignal& s) { h.Track(h.eventFactory->LevelSkipped(s.Level, s.Time)); });
   On<playerdata::OnUpdateCurrencySignal>([&props](H& h, const playerdata::OnUpdateCurrencySignal& s) {
     auto currency = h.inventoryDataController ? h.inventoryDataController->GetCurrencyData(s.Id) : nullptr;
     if (!currency) return;
@@ -114,26 +114,24 @@ void ScaffaAnalyticHandler::Initialize() {
   });
   On<BannerAdLoadedSignal>([](H& h, const BannerAdLoadedSignal&) { h.Track(h.eventFactory->BannerAdShow()); });
   On<BannerAdLoadedSignal>([](H& h, const BannerAdLoadedSignal&) { h.Track(h.eventFactory->BannerAdLoad()); });
-  On<BannerAdLoadFailedSignal>([](H& h, const BannerAdLoadFailedSignal& s) {
-    h.Track(h.eventFactory->BannerAdLoadFail(s.Message));
-  });
+  On<BannerAdLoadFailedSignal>(
+      [](H& h, const BannerAdLoadFailedSignal& s) { h.Track(h.eventFactory->BannerAdLoadFail(s.Message)); });
   On<InterstitialAdEligibleSignal>([](H& h, const InterstitialAdEligibleSignal& s) {
     h.Track(h.eventFactory->InterstitialEligible(s.Placement));
     h.TrackCustom("Inters_Eligible_" + s.Placement);
   });
-  On<InterstitialAdCalledSignal>([](H& h, const InterstitialAdCalledSignal& s) {
-    h.Track(h.eventFactory->InterstitialCalled(s.Placement));
-  });
-  On<InterstitialAdClickedSignal>([](H& h, const InterstitialAdClickedSignal& s) {
-    h.Track(h.eventFactory->InterstitialClick(s.Placement));
-  });
+  On<InterstitialAdCalledSignal>(
+      [](H& h, const InterstitialAdCalledSignal& s) { h.Track(h.eventFactory->InterstitialCalled(s.Placement)); });
+  On<InterstitialAdClickedSignal>(
+      [](H& h, const InterstitialAdClickedSignal& s) { h.Track(h.eventFactory->InterstitialClick(s.Placement)); });
   On<InterstitialAdLoadedSignal>([](H& h, const InterstitialAdLoadedSignal& s) {
     h.Track(h.eventFactory->InterstitialDownloaded(s.Placement, s.LoadingMilis));
   });
   On<InterstitialAdLoadFailedSignal>([](H& h, const InterstitialAdLoadFailedSignal& s) {
     h.Track(h.eventFactory->InterstitialDownloadFailed(s.Placement, s.Message, s.LoadingMilis));
   });
-  On<InterstitialAdDisplayedSignal>([](H& h, const InterstitialAdDisplayedSignal& s) { h.InterstitialAdDisplayedHandler(s); });
+  On<InterstitialAdDisplayedSignal>(
+      [](H& h, const InterstitialAdDisplayedSignal& s) { h.InterstitialAdDisplayedHandler(s); });
   On<InterstitialAdClosedSignal>([](H& h, const InterstitialAdClosedSignal& s) {
     h.Track(h.eventFactory->InterstitialShowCompleted(0, s.Placement));
   });
@@ -142,19 +140,16 @@ void ScaffaAnalyticHandler::Initialize() {
     h.SetAdCounts();
     h.Track(h.eventFactory->RewardedInterstitialAdDisplayed(h.CurrentLevel(), s.Placement));
   });
-  On<RewardedAdOfferSignal>([](H& h, const RewardedAdOfferSignal& s) {
-    h.Track(h.eventFactory->RewardedVideoOffer(s.Placement));
-  });
+  On<RewardedAdOfferSignal>(
+      [](H& h, const RewardedAdOfferSignal& s) { h.Track(h.eventFactory->RewardedVideoOffer(s.Placement)); });
   On<RewardedAdEligibleSignal>([](H& h, const RewardedAdEligibleSignal& s) {
     h.Track(h.eventFactory->RewardedVideoEligible(s.Placement));
     h.TrackCustom("Reward_Eligible_" + s.Placement);
   });
-  On<RewardedAdCalledSignal>([](H& h, const RewardedAdCalledSignal& s) {
-    h.Track(h.eventFactory->RewardedVideoCalled(s.Placement));
-  });
-  On<RewardedAdClickedSignal>([](H& h, const RewardedAdClickedSignal& s) {
-    h.Track(h.eventFactory->RewardedVideoClick(s.Placement));
-  });
+  On<RewardedAdCalledSignal>(
+      [](H& h, const RewardedAdCalledSignal& s) { h.Track(h.eventFactory->RewardedVideoCalled(s.Placement)); });
+  On<RewardedAdClickedSignal>(
+      [](H& h, const RewardedAdClickedSignal& s) { h.Track(h.eventFactory->RewardedVideoClick(s.Placement)); });
   On<RewardedAdDisplayedSignal>([&props](H& h, const RewardedAdDisplayedSignal& s) {
     props.SetIndexed(h.eventFactory->LastAdsPlacementProperty(), s.Placement);
     h.SetAdCounts();
@@ -186,7 +181,8 @@ void ScaffaAnalyticHandler::Initialize() {
     h.Track(h.eventFactory->AppOpenFullScreenContentClosed());
   });
   On<AppOpenLoadedSignal>([](H& h, const AppOpenLoadedSignal&) { h.Track(h.eventFactory->AppOpenLoaded()); });
-  On<AppOpenLoadFailedSignal>([](H& h, const AppOpenLoadFailedSignal&) { h.Track(h.eventFactory->AppOpenLoadFailed()); });
+  On<AppOpenLoadFailedSignal>(
+      [](H& h, const AppOpenLoadFailedSignal&) { h.Track(h.eventFactory->AppOpenLoadFailed()); });
   On<AppOpenEligibleSignal>([](H& h, const AppOpenEligibleSignal&) { h.Track(h.eventFactory->AppOpenEligible()); });
   On<AppOpenCalledSignal>([](H& h, const AppOpenCalledSignal&) { h.Track(h.eventFactory->AppOpenCalled()); });
   On<AppOpenClickedSignal>([](H& h, const AppOpenClickedSignal&) { h.Track(h.eventFactory->AppOpenClicked()); });
@@ -195,10 +191,14 @@ void ScaffaAnalyticHandler::Initialize() {
     const auto& e = *s.AdsRevenueEvent;
     const std::string format = e.AdFormat.value_or("");
     std::string name;
-    if (format == "Banner") name = "banner_show_success";
-    else if (format == "CollapsibleBanner") name = "collap_banner_show_success";
-    else if (format == "MREC") name = "mrec_show_success";
-    else return;
+    if (format == "Banner")
+      name = "banner_show_success";
+    else if (format == "CollapsibleBanner")
+      name = "collap_banner_show_success";
+    else if (format == "MREC")
+      name = "mrec_show_success";
+    else
+      return;
     ParamMap p;
     p.Add("ad_platform", ToAnalyticValue(e.AdNetwork));
     p.Add("placement", ToAnalyticValue(e.Placement));

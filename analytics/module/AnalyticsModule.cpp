@@ -32,9 +32,7 @@ void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry) {
     r.Register<AnalyticConfig>().Interface<foundation::IGameConfig>();
     r.Register<IAnalyticServices>().AsInterface();
     r.Register<DeviceInfo>().Constructor<platform::IPreferenceStore>();
-    r.Register<AnalyticServices>()
-        .Interface<IAnalyticServices>()
-        .Constructor<DeviceInfo, foundation::SignalBus>();
+    r.Register<AnalyticServices>().Interface<IAnalyticServices>().Constructor<DeviceInfo, foundation::SignalBus>();
     AnalyticsSignals::Register(r);
     r.Register<SessionController>();
     r.Register<UnScaleInGameStopWatchManager>();
@@ -47,19 +45,16 @@ void RegisterAnalyticsModuleTypes(platform::TypeRegistry& registry) {
 
     r.Register<IAnalyticEventFactory>().AsInterface();
     // A base for the partner's factory, never made itself: the installer looks for the one concrete factory.
-    r.Register<BaseAnalyticEventFactory>()
-        .Abstract()
-        .Interface<IAnalyticEventFactory>();
+    r.Register<BaseAnalyticEventFactory>().Abstract().Interface<IAnalyticEventFactory>();
     r.Register<VadrixAnalyticEventFactory>()
         .Base<BaseAnalyticEventFactory>()
         .Interface<IAnalyticEventFactory>()
-        .Constructor<foundation::SignalBus, IAnalyticServices, IInternetService, playerdata::ScaffaLevelDataController>();
+        .Constructor<foundation::SignalBus, IAnalyticServices, IInternetService,
+                     playerdata::ScaffaLevelDataController>();
 
     r.Register<AnalyticsEventCustomizationConfig>();
     r.Register<BaseTracker>().Interface<IInitializable>();
-    r.Register<FirebaseAnalyticTracker>()
-        .Base<BaseTracker>()
-        .Interface<IInitializable>();
+    r.Register<FirebaseAnalyticTracker>().Base<BaseTracker>().Interface<IInitializable>();
     r.Register<AdjustTracker>().Base<BaseTracker>().Interface<IInitializable>();
     r.Register<ByteBrewTracker>().Base<BaseTracker>().Interface<IInitializable>();
 

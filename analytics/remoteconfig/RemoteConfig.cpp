@@ -175,9 +175,12 @@ void FirebaseRemoteConfigMobile::FetchComplete(platform::sdk::FetchTaskState sta
   using platform::sdk::FetchFailureReason;
   using platform::sdk::FetchStatus;
   using platform::sdk::FetchTaskState;
-  if (state == FetchTaskState::Cancelled) logger->Log("orlavilog: FirebaseRemoteConfig Fetch canceled.");
-  else if (state == FetchTaskState::Faulted) logger->Log("orlavilog: FirebaseRemoteConfig Fetch encountered an error.");
-  else logger->Log("orlavilog: FirebaseRemoteConfig Fetch completed successfully!");
+  if (state == FetchTaskState::Cancelled)
+    logger->Log("orlavilog: FirebaseRemoteConfig Fetch canceled.");
+  else if (state == FetchTaskState::Faulted)
+    logger->Log("orlavilog: FirebaseRemoteConfig Fetch encountered an error.");
+  else
+    logger->Log("orlavilog: FirebaseRemoteConfig Fetch completed successfully!");
 
   auto& sdk = FirebaseRemoteConfigSdk::Instance();
   const auto info = sdk.Info();
@@ -190,9 +193,9 @@ void FirebaseRemoteConfigMobile::FetchComplete(platform::sdk::FetchTaskState sta
       sdk.ActivateAsync([weak](bool) {
         auto self = weak.lock();
         if (!self) return;
-        self->logger->Log(platform::Format(
-            "orlavilog: FirebaseRemoteConfig Remote data loaded and ready (last fetch time {0}).",
-            platform::sdk::FormatUtc(FirebaseRemoteConfigSdk::Instance().Info().FetchTime)));
+        self->logger->Log(
+            platform::Format("orlavilog: FirebaseRemoteConfig Remote data loaded and ready (last fetch time {0}).",
+                             platform::sdk::FormatUtc(FirebaseRemoteConfigSdk::Instance().Info().FetchTime)));
         self->fetched.store(true);
         self->signalBus->Fire(playerdata::RemoteConfigFetchedSucceededSignal{});
       });
@@ -271,7 +274,8 @@ std::string ByteBrewRemoteConfig::GetRemoteConfigStringValue(const std::string& 
 bool ByteBrewRemoteConfig::GetRemoteConfigBoolValue(const std::string& key, bool defaultValue) {
   const auto text = platform::sdk::ByteBrew::GetRemoteConfigForKey(key, defaultValue ? "True" : "False");
   bool parsed = false;
-  if (!TryParseBoolText(text, parsed)) throw std::invalid_argument("String '" + text + "' was not recognized as a valid Boolean.");
+  if (!TryParseBoolText(text, parsed))
+    throw std::invalid_argument("String '" + text + "' was not recognized as a valid Boolean.");
   return parsed;
 }
 

@@ -111,8 +111,10 @@ long long UnScaleInGameStopWatchManager::Stop(const std::shared_ptr<UnScaleInGam
 
 void UnScaleInGameStopWatchManager::OnApplicationPause(bool paused) {
   for (const auto& watch : activeTimers) {
-    if (paused) watch->Pause();
-    else watch->Resume();
+    if (paused)
+      watch->Pause();
+    else
+      watch->Resume();
   }
 }
 

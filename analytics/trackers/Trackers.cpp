@@ -25,12 +25,16 @@ std::shared_ptr<AnalyticsEventCustomizationConfig> OrEmpty(std::shared_ptr<Analy
 FirebaseAnalyticTracker::FirebaseAnalyticTracker(std::shared_ptr<foundation::SignalBus> signalBus,
                                                  std::shared_ptr<AnalyticConfig> analyticConfig,
                                                  std::shared_ptr<AnalyticsEventCustomizationConfig> customization)
-    : BaseTracker(std::move(signalBus), std::move(analyticConfig)), customizationConfig(OrEmpty(std::move(customization))) {}
+    : BaseTracker(std::move(signalBus), std::move(analyticConfig)),
+      customizationConfig(OrEmpty(std::move(customization))) {}
 
-void FirebaseAnalyticTracker::SetUserId(const std::string& userId) { FirebaseAnalyticsSdk::Instance().SetUserId(userId); }
+void FirebaseAnalyticTracker::SetUserId(const std::string& userId) {
+  FirebaseAnalyticsSdk::Instance().SetUserId(userId);
+}
 
 void FirebaseAnalyticTracker::OnChangedProps(const ParamMap& changedProps) {
-  for (const auto& [key, value] : changedProps) FirebaseAnalyticsSdk::Instance().SetUserProperty(key, ToJsonText(value));
+  for (const auto& [key, value] : changedProps)
+    FirebaseAnalyticsSdk::Instance().SetUserProperty(key, ToJsonText(value));
 }
 
 void FirebaseAnalyticTracker::OnEvent(const std::string& name, const std::optional<ParamMap>& data) {
@@ -46,8 +50,8 @@ void FirebaseAnalyticTracker::OnEvent(const std::string& name, const std::option
   }
   for (const auto& [key, value] : *data) {
     if (auto reason = FirebaseExtension::IsNameValid(key); reason != "Valid") {
-      Console::LogError(platform::Format("Parameter name error: {0} {1}", "[" + key + ", " + ToTextForm(value) + "]",
-                                         reason));
+      Console::LogError(
+          platform::Format("Parameter name error: {0} {1}", "[" + key + ", " + ToTextForm(value) + "]", reason));
       return;
     }
     if (auto reason = FirebaseExtension::IsParameterValueValid(value); reason != "Valid") {
@@ -60,22 +64,34 @@ void FirebaseAnalyticTracker::OnEvent(const std::string& name, const std::option
     std::vector<FirebaseAnalyticsSdk::Parameter> params;
     params.reserve(data->size());
     for (const auto& [key, value] : *data) {
-      if (const int* i = std::get_if<int>(&value)) params.emplace_back(key, static_cast<long long>(*i));
-      else if (const long long* l = std::get_if<long long>(&value)) params.emplace_back(key, *l);
-      else if (const std::string* s = std::get_if<std::string>(&value)) params.emplace_back(key, *s);
-      else if (const double* d = std::get_if<double>(&value)) params.emplace_back(key, *d);
-      else if (const float* f = std::get_if<float>(&value)) params.emplace_back(key, static_cast<double>(*f));
-      else params.emplace_back(key, ToJsonText(value));
+      if (const int* i = std::get_if<int>(&value))
+        params.emplace_back(key, static_cast<long long>(*i));
+      else if (const long long* l = std::get_if<long long>(&value))
+        params.emplace_back(key, *l);
+      else if (const std::string* s = std::get_if<std::string>(&value))
+        params.emplace_back(key, *s);
+      else if (const double* d = std::get_if<double>(&value))
+        params.emplace_back(key, *d);
+      else if (const float* f = std::get_if<float>(&value))
+        params.emplace_back(key, static_cast<double>(*f));
+      else
+        params.emplace_back(key, ToJsonText(value));
     }
     sdk.LogEvent(name, params);
   } else if (data->size() == 1) {
     const auto& [key, value] = *data->begin();
-    if (const int* i = std::get_if<int>(&value)) sdk.LogEvent(name, key, *i);
-    else if (const long long* l = std::get_if<long long>(&value)) sdk.LogEvent(name, key, *l);
-    else if (const std::string* s = std::get_if<std::string>(&value)) sdk.LogEvent(name, key, *s);
-    else if (const double* d = std::get_if<double>(&value)) sdk.LogEvent(name, key, *d);
-    else if (const float* f = std::get_if<float>(&value)) sdk.LogEvent(name, key, static_cast<double>(*f));
-    else sdk.LogEvent(name, key, ToJsonText(value));
+    if (const int* i = std::get_if<int>(&value))
+      sdk.LogEvent(name, key, *i);
+    else if (const long long* l = std::get_if<long long>(&value))
+      sdk.LogEvent(name, key, *l);
+    else if (const std::string* s = std::get_if<std::string>(&value))
+      sdk.LogEvent(name, key, *s);
+    else if (const double* d = std::get_if<double>(&value))
+      sdk.LogEvent(name, key, *d);
+    else if (const float* f = std::get_if<float>(&value))
+      sdk.LogEvent(name, key, static_cast<double>(*f));
+    else
+      sdk.LogEvent(name, key, ToJsonText(value));
   } else {
     sdk.LogEvent(name);
   }
@@ -155,10 +171,14 @@ void ByteBrewTracker::SetUserId(const std::string& userId) {
 void ByteBrewTracker::OnChangedProps(const ParamMap& changedProps) {
   using platform::sdk::ByteBrew;
   for (const auto& [key, value] : changedProps) {
-    if (const int* i = std::get_if<int>(&value)) ByteBrew::SetCustomUserDataAttribute(key, *i);
-    else if (const double* d = std::get_if<double>(&value)) ByteBrew::SetCustomUserDataAttribute(key, *d);
-    else if (const std::string* s = std::get_if<std::string>(&value)) ByteBrew::SetCustomUserDataAttribute(key, *s);
-    else if (const bool* b = std::get_if<bool>(&value)) ByteBrew::SetCustomUserDataAttribute(key, *b);
+    if (const int* i = std::get_if<int>(&value))
+      ByteBrew::SetCustomUserDataAttribute(key, *i);
+    else if (const double* d = std::get_if<double>(&value))
+      ByteBrew::SetCustomUserDataAttribute(key, *d);
+    else if (const std::string* s = std::get_if<std::string>(&value))
+      ByteBrew::SetCustomUserDataAttribute(key, *s);
+    else if (const bool* b = std::get_if<bool>(&value))
+      ByteBrew::SetCustomUserDataAttribute(key, *b);
   }
 }
 
@@ -172,8 +192,10 @@ void ByteBrewTracker::OnEvent(const std::string& name, const std::optional<Param
   ByteBrew::Parameters params;
   params.reserve(data->size());
   for (const auto& [key, value] : *data) {
-    if (std::holds_alternative<std::monostate>(value)) params.emplace_back(key, std::nullopt);
-    else params.emplace_back(key, ToTextForm(value));
+    if (std::holds_alternative<std::monostate>(value))
+      params.emplace_back(key, std::nullopt);
+    else
+      params.emplace_back(key, ToTextForm(value));
   }
   ByteBrew::NewCustomEvent(name, params);
   Console::Log("ByteBrew: OnEvent - " + name + " - " + ToJsonText(*data));

@@ -95,12 +95,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
          return {};
        }},
   };
-  const std::map<std::string, bool*> flags = {{"--help", &o.help},
-                                              {"-h", &o.help},
-                                              {"--headless", &o.headless},
-                                              {"--auto", &o.autoPlay},
-                                              {"--tour", &o.tour},
-                                              {"--reset-profile", &o.resetProfile}};
+  const std::map<std::string, bool*> flags = {{"--help", &o.help},         {"-h", &o.help},
+                                              {"--headless", &o.headless}, {"--auto", &o.autoPlay},
+                                              {"--tour", &o.tour},         {"--reset-profile", &o.resetProfile}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;

@@ -10,8 +10,8 @@
 namespace app {
 
 struct AdOptions {
-  std::optional<double> fill;     ///< 0 to 1
-  std::optional<float> latency;   ///< seconds, 0 or more
+  std::optional<double> fill;    ///< 0 to 1
+  std::optional<float> latency;  ///< seconds, 0 or more
 };
 
 struct AppOptions {

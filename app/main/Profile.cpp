@@ -30,9 +30,9 @@ bool IsGameFile(const fs::path& file) {
     return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
   };
   if (starts("preferences.sqlite")) return true;  // the store, its journal, WAL and shared memory
-  if (ends(".jsonl")) {  // the outside-service journals
-    for (const char* journal : {"analytics_", "remote_config", "ads", "deeplinks", "haptics", "notifications",
-                                "permissions"})
+  if (ends(".jsonl")) {                           // the outside-service journals
+    for (const char* journal :
+         {"analytics_", "remote_config", "ads", "deeplinks", "haptics", "notifications", "permissions"})
       if (starts(journal)) return true;
   }
   if (starts("Blueprints_v") && (ends(".zip") || ends(".tmp"))) return true;

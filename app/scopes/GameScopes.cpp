@@ -55,7 +55,8 @@ platform::GameObject* InstantiateEventSystem(const std::string& path, platform::
   platform::GameObject* go = nullptr;
   if (auto file = platform::Resources::FindFile(path, {".json"})) {
     try {
-      if (auto tpl = platform::ObjectTemplate::LoadFile(file->string())) go = platform::Object::Instantiate(*tpl, parent);
+      if (auto tpl = platform::ObjectTemplate::LoadFile(file->string()))
+        go = platform::Object::Instantiate(*tpl, parent);
     } catch (const std::exception& e) {
       platform::Console::LogError(path + ": " + e.what());
     }
@@ -68,7 +69,8 @@ platform::GameObject* InstantiateEventSystem(const std::string& path, platform::
 }  // namespace
 
 void GameLifeTimeScope::Configure(platform::ContainerBuilder& builder) {
-  builder.RegisterInstance<platform::IPreferenceStore>(std::make_shared<platform::SqlitePreferenceStore>(PreferencesFile));
+  builder.RegisterInstance<platform::IPreferenceStore>(
+      std::make_shared<platform::SqlitePreferenceStore>(PreferencesFile));
   foundation::PlintheInstaller::RegisterPlinthe(builder, transform());
   featurescreens::ScaffaInstaller::RegisterScaffa(builder, transform(), toastControllerTemplate);
   foundation::ContainerExtensions::RegisterComponentInNewTemplateResource<platform::EventSystem>(
@@ -99,15 +101,16 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
   quests::ScaffaQuestInstaller::RegisterQuestManager(b);
   // Every concrete game state found in the type registry, made through this scope when the machine is.
   b.Register<GameStateMachine>(std::function<std::shared_ptr<GameStateMachine>(Container&)>([](Container& c) {
-     auto& registry = platform::TypeRegistry::Instance();
-     std::vector<std::shared_ptr<IGameState>> states;
-     for (platform::TypeId t : GameStateMachine::DiscoverStateTypes(registry))
-       states.push_back(registry.CastTo<IGameState>(c.Instantiate(t), t));
-     return std::make_shared<GameStateMachine>(std::move(states), c.Resolve<foundation::ILogService>(),
-                                               c.Resolve<foundation::SignalBus>(), c.Resolve<GameManager>().get(),
-                                               c.Resolve<UserLocalData>());
-   }),
-   Lifetime::Singleton)
+                                 auto& registry = platform::TypeRegistry::Instance();
+                                 std::vector<std::shared_ptr<IGameState>> states;
+                                 for (platform::TypeId t : GameStateMachine::DiscoverStateTypes(registry))
+                                   states.push_back(registry.CastTo<IGameState>(c.Instantiate(t), t));
+                                 return std::make_shared<GameStateMachine>(
+                                     std::move(states), c.Resolve<foundation::ILogService>(),
+                                     c.Resolve<foundation::SignalBus>(), c.Resolve<GameManager>().get(),
+                                     c.Resolve<UserLocalData>());
+                               }),
+                               Lifetime::Singleton)
       .As<foundation::IInitializable>()
       .As<foundation::ITickable>()
       .AsSelf();
@@ -121,21 +124,23 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
   b.Register<VFXManager>(Lifetime::Singleton).AsSelf();
   b.Register<MarkManager>(Lifetime::Singleton).AsSelf();
   // The game screens the states and the scene's components ask for.
-  b.Register<IGameplayScreens>(std::function<std::shared_ptr<IGameplayScreens>(Container&)>([](Container& c) {
-     return std::make_shared<gamescreens::GameplayScreens>(c.Resolve<screenflow::IScreenManager>());
-   }),
-   Lifetime::Singleton);
+  b.Register<IGameplayScreens>(
+      std::function<std::shared_ptr<IGameplayScreens>(Container&)>([](Container& c) {
+        return std::make_shared<gamescreens::GameplayScreens>(c.Resolve<screenflow::IScreenManager>());
+      }),
+      Lifetime::Singleton);
   b.Register<IGameFlowScreens>(std::function<std::shared_ptr<IGameFlowScreens>(Container&)>([](Container& c) {
-     return std::make_shared<GameFlowScreens>(c.Resolve<screenflow::IScreenManager>(),
-                                              c.Resolve<screenflow::GameQueueActionContext>());
-   }),
-   Lifetime::Singleton);
+                                 return std::make_shared<GameFlowScreens>(
+                                     c.Resolve<screenflow::IScreenManager>(),
+                                     c.Resolve<screenflow::GameQueueActionContext>());
+                               }),
+                               Lifetime::Singleton);
   b.Register<IGameVibration>(std::function<std::shared_ptr<IGameVibration>(Container&)>([](Container& c) {
-     std::shared_ptr<featureservices::IVibrationService> vibration;
-     (void)c.TryResolve(vibration);
-     return std::make_shared<GameVibration>(vibration);
-   }),
-   Lifetime::Singleton);
+                               std::shared_ptr<featureservices::IVibrationService> vibration;
+                               (void)c.TryResolve(vibration);
+                               return std::make_shared<GameVibration>(vibration);
+                             }),
+                             Lifetime::Singleton);
   // The game's own signals, only while the main scene is loaded.
   foundation::SignalList<UndoSignal, TapToStartSignal, GalleryStartedSignal, ChangeBrushSignal, EnterVoidStateSignal,
                          ChangeStatusColorPickerSignal>::Declare(b);
@@ -144,8 +149,8 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
     auto gm = c.Resolve<GameManager>();
     auto camera = c.Resolve<CameraManager>();
     gm->Inject(c.Resolve<foundation::IGameAssets>(), c.Resolve<foundation::SignalBus>(),
-               c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(), camera.get(),
-               c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
+               c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(),
+               camera.get(), c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
                c.Resolve<analytics::IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
                c.Resolve<IGameplayScreens>());
     auto brush = c.Resolve<Brush>();

@@ -87,8 +87,8 @@ void BM_TrackTypicalEvents(benchmark::State& state) {
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["us_per_event"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   platform::sdk::FirebaseAnalyticsSdk::Instance().journal().StopWriting();
   platform::sdk::AdjustSdk::Instance().journal().StopWriting();
   platform::sdk::ByteBrew::journal().StopWriting();

@@ -10,9 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <utility>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "foundation/assets/GameAssets.h"
 #include "foundation/di/ContainerWrapper.h"

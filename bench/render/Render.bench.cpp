@@ -219,7 +219,8 @@ void BM_ClippedScrollingList(benchmark::State& state) {
     tiles->sprite = badge;
     tiles->type = Image::Type::Tiled;
     rect("Rank", r->transform(), {20, 0, 200, 80})->AddComponent<Text>()->text = "#" + std::to_string(35140 + i);
-    rect("Name", r->transform(), {240, 0, 440, 80})->AddComponent<Text>()->text = "Player " + std::to_string(1000 + i * 37);
+    rect("Name", r->transform(), {240, 0, 440, 80})->AddComponent<Text>()->text =
+        "Player " + std::to_string(1000 + i * 37);
   }
   Engine::Step(1 / 60.f);
   int frame = 0;

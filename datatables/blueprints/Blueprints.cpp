@@ -108,9 +108,10 @@ void WarnExtraCells(const platform::CsvReader& reader, const std::type_info& tab
   const size_t columns = reader.Header().size();
   if (reader.CellCount() <= columns) return;
   const std::string where = source.empty() ? "" : source + ", ";
-  platform::Console::LogWarning(BlueprintName(table, true) + ": " + where + "line " + std::to_string(reader.LineNumber()) +
-                                " has " + std::to_string(reader.CellCount()) + " cells but the header names " +
-                                std::to_string(columns) + "; the extra cells are ignored");
+  platform::Console::LogWarning(BlueprintName(table, true) + ": " + where + "line " +
+                                std::to_string(reader.LineNumber()) + " has " + std::to_string(reader.CellCount()) +
+                                " cells but the header names " + std::to_string(columns) +
+                                "; the extra cells are ignored");
 }
 
 void RethrowAtLine(const platform::CsvReader& reader, const std::type_info& table, const std::string& source) {
@@ -158,7 +159,8 @@ BlueprintRecordReader::BlueprintRecordReader(TypeId blueprintType, TypeId record
     if (FindSubTableShape(member->declaredType)) {
       blueprintCollectionMemberInfos_.push_back(member);
     } else if (member->attributes.Has<NestedBlueprintAttribute>()) {
-      nestedReaders_.emplace_back(member, std::make_unique<BlueprintRecordReader>(member->declaredType, member->declaredType));
+      nestedReaders_.emplace_back(member,
+                                  std::make_unique<BlueprintRecordReader>(member->declaredType, member->declaredType));
     } else {
       fieldAndProperties_.push_back(member);
       if (requireKey_.empty()) requireKey_ = member->name;
@@ -264,7 +266,8 @@ void GenericBlueprintReaderByCol::DeserializeFromCsv(std::string_view rawCsv) {
       throw FieldDontExistInBlueprint(self.type->FullName() + " - " + member.name + "- " + e.what() +
                                       AtLine(reader, Source()));
     } catch (const std::exception& e) {
-      throw BlueprintReadError(self.type->FullName() + " - " + member.name + "- " + e.what() + AtLine(reader, Source()));
+      throw BlueprintReadError(self.type->FullName() + " - " + member.name + "- " + e.what() +
+                               AtLine(reader, Source()));
     }
   }
 }

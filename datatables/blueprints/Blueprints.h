@@ -244,7 +244,8 @@ class GenericBlueprintReaderByRow : public BlueprintByRow<TKey, TRecord>, public
   /// The record under `id`; throws "Blueprint {0} doesn't contain Id {1}" when absent.
   [[nodiscard]] virtual const TRecord& GetDataById(const TKey& id) const {
     if (const TRecord* record = this->TryGetValue(id)) return *record;
-    throw BlueprintDataInvalid(platform::Format("Blueprint {0} doesn't contain Id {1}", BlueprintName(typeid(*this)), id));
+    throw BlueprintDataInvalid(
+        platform::Format("Blueprint {0} doesn't contain Id {1}", BlueprintName(typeid(*this)), id));
   }
   const TRecord& operator[](const TKey& id) const { return GetDataById(id); }
 };

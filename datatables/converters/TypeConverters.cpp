@@ -51,7 +51,8 @@ bool ParseInteger(std::string_view text, N& out) {
     const auto max = static_cast<std::uint64_t>(std::numeric_limits<N>::max());
     if (negative) {
       if (magnitude > max + 1) return false;
-      out = magnitude == max + 1 ? std::numeric_limits<N>::min() : static_cast<N>(-static_cast<std::int64_t>(magnitude));
+      out =
+          magnitude == max + 1 ? std::numeric_limits<N>::min() : static_cast<N>(-static_cast<std::int64_t>(magnitude));
     } else {
       if (magnitude > max) return false;
       out = static_cast<N>(magnitude);
@@ -553,7 +554,8 @@ std::any UriConverter::ConvertFromString(std::string_view text, TypeId type) con
                   ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
   for (size_t i = 1; absolute && i < colon; ++i) {
     const char c = text[i];
-    absolute = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    absolute =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   }
   for (char c : text)
     if (IsBlank(c)) absolute = false;

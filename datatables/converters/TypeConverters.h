@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
@@ -24,7 +25,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -245,7 +245,13 @@ class UriConverter : public DefaultTypeConverter {
   [[nodiscard]] std::any ConvertFromString(std::string_view text, TypeId type) const override;
 };
 
-enum class ByteArrayConverterOptions : std::uint8_t { None = 0, Hexadecimal = 1, Base64 = 2, HexDashes = 4, HexInclude0x = 8 };
+enum class ByteArrayConverterOptions : std::uint8_t {
+  None = 0,
+  Hexadecimal = 1,
+  Base64 = 2,
+  HexDashes = 4,
+  HexInclude0x = 8
+};
 constexpr ByteArrayConverterOptions operator|(ByteArrayConverterOptions a, ByteArrayConverterOptions b) {
   return static_cast<ByteArrayConverterOptions>(static_cast<int>(a) | static_cast<int>(b));
 }
@@ -385,7 +391,9 @@ template <class A, class B>
 class PairGenericConverter : public DefaultTypeConverter {
  public:
   PairGenericConverter(TypeConverterCache& cache, char delimiterPair)
-      : cache_(&cache), a_(cache.GetConverter(TypeId::Of<A>())), b_(cache.GetConverter(TypeId::Of<B>())),
+      : cache_(&cache),
+        a_(cache.GetConverter(TypeId::Of<A>())),
+        b_(cache.GetConverter(TypeId::Of<B>())),
         delimiterPair_(delimiterPair) {}
   [[nodiscard]] std::any ConvertFromString(std::string_view text, TypeId) const override {
     if (text.empty()) return {};
@@ -405,8 +413,11 @@ template <class A, class B, class C>
 class Tuple3GenericConverter : public DefaultTypeConverter {
  public:
   Tuple3GenericConverter(TypeConverterCache& cache, char delimiterPair)
-      : cache_(&cache), a_(cache.GetConverter(TypeId::Of<A>())), b_(cache.GetConverter(TypeId::Of<B>())),
-        c_(cache.GetConverter(TypeId::Of<C>())), delimiterPair_(delimiterPair) {}
+      : cache_(&cache),
+        a_(cache.GetConverter(TypeId::Of<A>())),
+        b_(cache.GetConverter(TypeId::Of<B>())),
+        c_(cache.GetConverter(TypeId::Of<C>())),
+        delimiterPair_(delimiterPair) {}
   [[nodiscard]] std::any ConvertFromString(std::string_view text, TypeId) const override {
     if (text.empty()) return {};
     const auto parts = SplitCell(text, delimiterPair_);
@@ -520,8 +531,11 @@ void CsvTypes::Ensure() {
     Ensure<K>();
     Ensure<M>();
     shape.rule = CsvTypeShape::Rule::Dictionary;
-    shape.name = std::string(std::is_same_v<T, std::map<K, M>> ? "std::map<" : "std::unordered_map<") + TypeConverterCache::NameOf(TypeId::Of<K>()) + ", " + TypeConverterCache::NameOf(TypeId::Of<M>()) + ">";
-    shape.build = [](TypeConverterCache& c) { return std::make_shared<DictionaryGenericConverter<T, K, M>>(c, ',', ':'); };
+    shape.name = std::string(std::is_same_v<T, std::map<K, M>> ? "std::map<" : "std::unordered_map<") +
+                 TypeConverterCache::NameOf(TypeId::Of<K>()) + ", " + TypeConverterCache::NameOf(TypeId::Of<M>()) + ">";
+    shape.build = [](TypeConverterCache& c) {
+      return std::make_shared<DictionaryGenericConverter<T, K, M>>(c, ',', ':');
+    };
   } else if constexpr (IsVector<T>::value) {
     using E = typename T::value_type;
     Ensure<E>();
@@ -542,7 +556,8 @@ void CsvTypes::Ensure() {
     Ensure<A>();
     Ensure<B>();
     shape.rule = CsvTypeShape::Rule::Pair;
-    shape.name = "std::pair<" + TypeConverterCache::NameOf(TypeId::Of<A>()) + ", " + TypeConverterCache::NameOf(TypeId::Of<B>()) + ">";
+    shape.name = "std::pair<" + TypeConverterCache::NameOf(TypeId::Of<A>()) + ", " +
+                 TypeConverterCache::NameOf(TypeId::Of<B>()) + ">";
     shape.build = [](TypeConverterCache& c) { return std::make_shared<PairGenericConverter<A, B>>(c, ':'); };
   } else if constexpr (IsTuple3<T>::value) {
     using A = std::tuple_element_t<0, T>;
@@ -578,7 +593,8 @@ void CsvTypes::RegisterEnum(std::initializer_list<std::pair<std::string_view, E>
   shape.anyAddress = [](std::any& any) -> void* { return std::any_cast<E>(&any); };
   shape.fromInteger = [](std::int64_t v) { return std::any(static_cast<E>(v)); };
   shape.flags = flags;
-  for (const auto& [name, value] : names) shape.enumNames.emplace_back(std::string(name), static_cast<std::int64_t>(value));
+  for (const auto& [name, value] : names)
+    shape.enumNames.emplace_back(std::string(name), static_cast<std::int64_t>(value));
   TypeConverterCache::AddShape(TypeId::Of<E>(), std::move(shape));
   platform::JsonCodecs::Ensure<E>();
 }

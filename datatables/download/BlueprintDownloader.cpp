@@ -57,8 +57,9 @@ platform::Task<void> BlueprintDownloader::DownloadBlueprintAsync(std::string blu
   onCancel.Dispose();
   if (result.cancelled) throw platform::OperationCanceledException();
   if (!result.ok) {
-    throw BlueprintDownloadError("Download of " + blueprintDownloadUrl + " failed: " +
-                                 (result.error.empty() ? "HTTP status " + std::to_string(result.status) : result.error));
+    throw BlueprintDownloadError(
+        "Download of " + blueprintDownloadUrl +
+        " failed: " + (result.error.empty() ? "HTTP status " + std::to_string(result.status) : result.error));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "datatables/download/FetchBlueprintInfo.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <stop_token>
 
@@ -29,7 +28,8 @@ const Json* FindMember(const Json& object, std::string_view name) {
 
 std::string TextMember(const Json& object, std::string_view name) {
   const Json* value = FindMember(object, name);
-  if (!value || !value->is_string()) throw std::runtime_error("blueprint info has no text \"" + std::string(name) + "\"");
+  if (!value || !value->is_string())
+    throw std::runtime_error("blueprint info has no text \"" + std::string(name) + "\"");
   return value->get<std::string>();
 }
 
@@ -44,7 +44,8 @@ BlueprintInfoData FetchBlueprintInfo::ParseReply(std::string_view body) {
   const Json* data = FindMember(json, "data");
   if (!data || !data->is_object()) throw std::runtime_error("blueprint info reply has no \"data\" object");
   const Json* blueprint = FindMember(*data, "blueprint");
-  if (!blueprint || !blueprint->is_object()) throw std::runtime_error("blueprint info reply has no \"blueprint\" object");
+  if (!blueprint || !blueprint->is_object())
+    throw std::runtime_error("blueprint info reply has no \"blueprint\" object");
   BlueprintInfoData info;
   info.Hash = TextMember(*blueprint, "Hash");
   info.Url = TextMember(*blueprint, "Url");

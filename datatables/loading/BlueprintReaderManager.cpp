@@ -35,13 +35,12 @@ std::string BareFileName(const std::string& entryName) {
 
 }  // namespace
 
-BlueprintReaderManager::BlueprintReaderManager(std::shared_ptr<foundation::SignalBus> signalBus_,
-                                               std::shared_ptr<foundation::ILogService> logService_,
-                                               std::shared_ptr<foundation::IHandleUserDataServices> handleUserDataServices_,
-                                               std::shared_ptr<BlueprintConfig> blueprintConfig_,
-                                               std::shared_ptr<FetchBlueprintInfo> fetchBlueprintInfo_,
-                                               std::shared_ptr<BlueprintDownloader> blueprintDownloader_,
-                                               std::vector<std::shared_ptr<IGenericBlueprintReader>> blueprints_)
+BlueprintReaderManager::BlueprintReaderManager(
+    std::shared_ptr<foundation::SignalBus> signalBus_, std::shared_ptr<foundation::ILogService> logService_,
+    std::shared_ptr<foundation::IHandleUserDataServices> handleUserDataServices_,
+    std::shared_ptr<BlueprintConfig> blueprintConfig_, std::shared_ptr<FetchBlueprintInfo> fetchBlueprintInfo_,
+    std::shared_ptr<BlueprintDownloader> blueprintDownloader_,
+    std::vector<std::shared_ptr<IGenericBlueprintReader>> blueprints_)
     : signalBus(std::move(signalBus_)),
       logService(std::move(logService_)),
       handleUserDataServices(std::move(handleUserDataServices_)),
@@ -174,7 +173,8 @@ platform::Task<void> BlueprintReaderManager::DownloadBlueprint(std::string bluep
   for (const auto& table : blueprints) {
     const platform::ObjectRef self = registry.Describe(*table);
     if (!self.type) continue;
-    const auto* attribute = foundation::TypeExtension::GetCustomAttribute<BlueprintReaderAttribute>(self.type->id, registry);
+    const auto* attribute =
+        foundation::TypeExtension::GetCustomAttribute<BlueprintReaderAttribute>(self.type->id, registry);
     if (!attribute || attribute->BlueprintScope == BlueprintScope::Server || attribute->IsLoadFromResource) continue;
     tables.push_back(TableCheck{self.type->id, attribute->DataPath + ending});
   }
@@ -227,7 +227,8 @@ platform::Task<RawBlueprints> BlueprintReaderManager::UnzipBlueprint() {
     std::string error;
     auto zip = platform::ZipReader::Open(path, &error);
     if (!zip) throw std::runtime_error("not a readable zip archive: " + error);
-    auto entries = zip->ReadEntries([&ending](std::string_view name) { return EndsWithIgnoreCase(name, ending); }, &error);
+    auto entries =
+        zip->ReadEntries([&ending](std::string_view name) { return EndsWithIgnoreCase(name, ending); }, &error);
     if (!entries) throw std::runtime_error(error);
     for (platform::ZipEntry& entry : *entries) {
       std::string name = BareFileName(entry.name);

@@ -13,17 +13,18 @@ using platform::Lifetime;
 void BlueprintsInstaller::RegisterBlueprints(platform::ContainerBuilder& builder) {
   builder.Register<FetchBlueprintInfo>(Lifetime::Singleton);
   builder.Register<BlueprintDownloader>(Lifetime::Singleton);
-  builder.Register<BlueprintConfig>(
-      std::function<std::shared_ptr<BlueprintConfig>(Container&)>([](Container& scope) {
-        std::shared_ptr<foundation::VantorConfig> kit;
-        std::shared_ptr<BlueprintConfig> config;
-        if (scope.TryResolve(kit) && kit) config = kit->GetGameConfig<BlueprintConfig>();
-        // Without an entry the tables come from the resources: nothing goes over the network.
-        if (!config) config = std::make_shared<BlueprintConfig>();
-        if (config->persistentDataPath.empty()) config->persistentDataPath = platform::Application::persistentDataPath();
-        return config;
-      }),
-      Lifetime::Singleton);
+  builder.Register<BlueprintConfig>(std::function<std::shared_ptr<BlueprintConfig>(Container&)>([](Container& scope) {
+                                      std::shared_ptr<foundation::VantorConfig> kit;
+                                      std::shared_ptr<BlueprintConfig> config;
+                                      if (scope.TryResolve(kit) && kit) config = kit->GetGameConfig<BlueprintConfig>();
+                                      // Without an entry the tables come from the resources: nothing goes over the
+                                      // network.
+                                      if (!config) config = std::make_shared<BlueprintConfig>();
+                                      if (config->persistentDataPath.empty())
+                                        config->persistentDataPath = platform::Application::persistentDataPath();
+                                      return config;
+                                    }),
+                                    Lifetime::Singleton);
 
   const platform::TypeRegistry& registry = builder.Registry();
   for (const platform::TypeInfo* type :

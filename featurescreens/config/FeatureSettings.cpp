@@ -105,8 +105,7 @@ void ScaffaFeatureConfig::Initialize() {
 }
 
 void ScaffaFeatureConfig::Register(platform::TypeRegistry& r) {
-  r.Register<ScaffaFeatureConfig>()
-      .Constructor<analytics::IRemoteConfig>();
+  r.Register<ScaffaFeatureConfig>().Constructor<analytics::IRemoteConfig>();
 }
 
 }  // namespace featurescreens

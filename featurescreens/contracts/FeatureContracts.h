@@ -1,6 +1,7 @@
 #pragma once
-/// What the feature screens call of the services built in other layers (analytics, ads, feature services). Each is the narrow surface these screens use; the owning layer's class implements
-/// it, or the composition root registers an adapter to it, under these keys.
+/// What the feature screens call of the services built in other layers (analytics, ads, feature services). Each is the
+/// narrow surface these screens use; the owning layer's class implements it, or the composition root registers an
+/// adapter to it, under these keys.
 
 #include <chrono>
 #include <cstdint>

@@ -119,8 +119,8 @@ bool ScaffaDailyRewardController::IsDifferentDay(const analytics::IInternetServi
 void ScaffaDailyRewardController::Register(platform::TypeRegistry& r) {
   auto b = r.Register<ScaffaDailyRewardController>()
                .Interface<playerdata::IScaffaControllerData>()
-               .Constructor<analytics::IInternetService, playerdata::ScaffaDailyRewardData, playerdata::ScaffaDailyRewardBlueprint,
-                            playerdata::ScaffaInventoryDataController>();
+               .Constructor<analytics::IInternetService, playerdata::ScaffaDailyRewardData,
+                            playerdata::ScaffaDailyRewardBlueprint, playerdata::ScaffaInventoryDataController>();
   playerdata::OwnedDataField(b, "dailyRewardData", &ScaffaDailyRewardController::dailyRewardData);
   r.Register<ScaffaDailyRewardService>()
       .Constructor<foundation::SignalBus, ScaffaDailyRewardController, featureservices::INotificationService,
@@ -128,11 +128,13 @@ void ScaffaDailyRewardController::Register(platform::TypeRegistry& r) {
                    GameFeaturesSetting>();
 }
 
-ScaffaDailyRewardService::ScaffaDailyRewardService(
-    std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<ScaffaDailyRewardController> rewardController,
-    std::shared_ptr<featureservices::INotificationService> notifications, std::shared_ptr<screenflow::GameQueueActionContext> queue,
-    std::shared_ptr<ScaffaFeatureConfig> config, std::shared_ptr<playerdata::ScaffaGameSessionDataController> session,
-    std::shared_ptr<GameFeaturesSetting> setting)
+ScaffaDailyRewardService::ScaffaDailyRewardService(std::shared_ptr<foundation::SignalBus> bus,
+                                                   std::shared_ptr<ScaffaDailyRewardController> rewardController,
+                                                   std::shared_ptr<featureservices::INotificationService> notifications,
+                                                   std::shared_ptr<screenflow::GameQueueActionContext> queue,
+                                                   std::shared_ptr<ScaffaFeatureConfig> config,
+                                                   std::shared_ptr<playerdata::ScaffaGameSessionDataController> session,
+                                                   std::shared_ptr<GameFeaturesSetting> setting)
     : signalBus(std::move(bus)),
       controller(std::move(rewardController)),
       notificationService(std::move(notifications)),

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "featurescreens/config/FeatureSettings.h"
 #include "analytics/connectivity/InternetService.h"
+#include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/contracts/FeatureContracts.h"
 #include "featureservices/notifications/NotificationServices.h"
 #include "foundation/di/Lifecycle.h"
@@ -56,8 +56,8 @@ class ScaffaDailyRewardController : public playerdata::IScaffaControllerData {
   [[nodiscard]] playerdata::DateTime GetFirstTimeOpenedDate() const;
   /// The connectivity service's day test over saved dates, which may lie outside the system clock's range
   /// (a never-set date is year 1): only their difference is handed on.
-  [[nodiscard]] static bool IsDifferentDay(const analytics::IInternetService& internet, playerdata::DateTime timeCompare,
-                                           playerdata::DateTime newTime);
+  [[nodiscard]] static bool IsDifferentDay(const analytics::IInternetService& internet,
+                                           playerdata::DateTime timeCompare, playerdata::DateTime newTime);
 
   /// The clock of "now"; the system clock unless a test sets another.
   void SetClock(std::shared_ptr<const platform::IClock> clock) { clock_ = std::move(clock); }
@@ -94,7 +94,8 @@ class ScaffaDailyRewardService : public foundation::IInitializable,
   [[nodiscard]] bool IsScreenCanShowDailyReward(const screenflow::IScreenPresenter& presenter) const;
 
   /// Queues the daily reward popup through the queue context; set by the layer that owns the popup.
-  using PopupQueuer = std::function<void(screenflow::GameQueueActionContext&, std::shared_ptr<ScaffaDailyRewardPopupModel>)>;
+  using PopupQueuer =
+      std::function<void(screenflow::GameQueueActionContext&, std::shared_ptr<ScaffaDailyRewardPopupModel>)>;
   static PopupQueuer& QueuePopup();
   /// Whether a presenter is one of the stock home screens (or derives from one); set with those screens.
   using HomeScreenTest = std::function<bool(const screenflow::IScreenPresenter&)>;

@@ -10,8 +10,8 @@
 #include "platform/di/TypeRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/tween/TweenTargets.h"
+#include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 
 namespace featurescreens {
@@ -55,8 +55,8 @@ platform::Task<void> DailyRewardAnimationHelper::PlayPostClaimRewardAnimation(Sc
   co_return;
 }
 
-ScaffaDailyRewardPackViewHelper::ScaffaDailyRewardPackViewHelper(std::shared_ptr<foundation::IGameAssets> assets,
-                                                                 std::shared_ptr<ScaffaDailyRewardController> controller)
+ScaffaDailyRewardPackViewHelper::ScaffaDailyRewardPackViewHelper(
+    std::shared_ptr<foundation::IGameAssets> assets, std::shared_ptr<ScaffaDailyRewardController> controller)
     : gameAssets(std::move(assets)), dailyRewardController(std::move(controller)) {}
 
 platform::Task<void> ScaffaDailyRewardPackViewHelper::BindDataItem(ScaffaDailyRewardPackModelPtr model,
@@ -96,12 +96,12 @@ platform::Task<void> ScaffaDailyRewardPackViewHelper::BindDataItem(ScaffaDailyRe
   }
 }
 
-ScaffaDailyRewardItemViewHelper::ScaffaDailyRewardItemViewHelper(std::shared_ptr<foundation::IGameAssets> assets,
-                                                                 std::shared_ptr<ScaffaDailyRewardController> controller)
+ScaffaDailyRewardItemViewHelper::ScaffaDailyRewardItemViewHelper(
+    std::shared_ptr<foundation::IGameAssets> assets, std::shared_ptr<ScaffaDailyRewardController> controller)
     : gameAssets(std::move(assets)), dailyRewardController(std::move(controller)) {}
 
-void ScaffaDailyRewardItemViewHelper::BindDataItem(const ScaffaDailyRewardItemModel& model, ScaffaDailyRewardItemView& view,
-                                                   ScaffaDailyRewardItemPresenter&) {
+void ScaffaDailyRewardItemViewHelper::BindDataItem(const ScaffaDailyRewardItemModel& model,
+                                                   ScaffaDailyRewardItemView& view, ScaffaDailyRewardItemPresenter&) {
   const playerdata::ScaffaRewardRecord& reward = model.RewardRecord;
   if (view.imgReward) {
     Show(view.imgReward, !reward.RewardImage.empty());
@@ -137,7 +137,8 @@ ScaffaDailyRewardPackPresenter::ScaffaDailyRewardPackPresenter(std::shared_ptr<f
     : BaseUIItemPresenter(std::move(gameAssets)), helper_(std::move(helper)) {}
 
 void ScaffaDailyRewardPackPresenter::BindData(const ScaffaDailyRewardPackModelPtr& model) {
-  justClaimed_ = model == model_ && lastStatus_ != RewardStatus::Claimed && model->RewardStatus == RewardStatus::Claimed;
+  justClaimed_ =
+      model == model_ && lastStatus_ != RewardStatus::Claimed && model->RewardStatus == RewardStatus::Claimed;
   model_ = model;
   lastStatus_ = model->RewardStatus;
   auto* v = View();
@@ -191,7 +192,8 @@ std::shared_ptr<ScaffaDailyRewardPackPresenter> ScaffaDailyRewardPackAdapter::Bo
 
 ScaffaDailyRewardPopupPresenter::ScaffaDailyRewardPopupPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<ScaffaDailyRewardController> controller, std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> table,
+    std::shared_ptr<ScaffaDailyRewardController> controller,
+    std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> table,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levels, std::shared_ptr<ads::ScaffaAdServiceWrapper> ads,
     std::shared_ptr<DailyRewardAnimationHelper> animation, std::shared_ptr<GameFeaturesSetting> settings)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
@@ -260,7 +262,8 @@ void ScaffaDailyRewardPopupPresenter::SetUpItemCanPreReceiveWithAds() {
       return;
     }
   }
-  throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'preReceiveDailyRewardStrategy')");
+  throw std::out_of_range(
+      "Specified argument was out of the range of valid values. (Parameter 'preReceiveDailyRewardStrategy')");
 }
 
 void ScaffaDailyRewardPopupPresenter::InitListDailyReward(const std::vector<ScaffaDailyRewardPackModelPtr>& models) {
@@ -283,7 +286,8 @@ void ScaffaDailyRewardPopupPresenter::ClaimAdsReward(const ScaffaDailyRewardPack
   std::weak_ptr<int> alive = alive_;
   ScaffaDailyRewardPackModelPtr target = model;
   adService->ShowRewardedAd(
-      gameFeaturesSetting ? gameFeaturesSetting->DailyRewardConfig().dailyRewardAdPlacementId : std::string("DailyReward"),
+      gameFeaturesSetting ? gameFeaturesSetting->DailyRewardConfig().dailyRewardAdPlacementId
+                          : std::string("DailyReward"),
       [this, alive, target] {
         if (alive.expired()) return;
         const int day = target->DailyRewardRecord.Day;
@@ -333,7 +337,8 @@ void ScaffaDailyRewardPopupPresenter::RefreshAdapter() {
   auto* v = View();
   if (!v || !v->dailyRewardPackAdapter) return;
   ScaffaDailyRewardPackAdapter& grid = *v->dailyRewardPackAdapter;
-  for (platform::ItemViewsHolder* holder : grid.VisibleItems()) grid.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
+  for (platform::ItemViewsHolder* holder : grid.VisibleItems())
+    grid.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
 }
 
 void ScaffaDailyRewardPopupPresenter::AutoClosePopup() {
@@ -343,7 +348,8 @@ void ScaffaDailyRewardPopupPresenter::AutoClosePopup() {
   CloseLater(closeViewCts).Forget();
 }
 
-platform::Task<void> ScaffaDailyRewardPopupPresenter::CloseLater(std::shared_ptr<platform::CancellationTokenSource> cts) {
+platform::Task<void> ScaffaDailyRewardPopupPresenter::CloseLater(
+    std::shared_ptr<platform::CancellationTokenSource> cts) {
   auto self = shared_from_this();
   auto wait = platform::Delay(kAutoCloseDelay, platform::DelayType::Unscaled, cts->Token());
   co_await wait;
@@ -374,11 +380,13 @@ void RegisterDailyRewardPopupTypes(platform::TypeRegistry& r) {
       .Constructor<foundation::SignalBus, foundation::ILogService, ScaffaDailyRewardController,
                    playerdata::ScaffaDailyRewardBlueprint, playerdata::ScaffaLevelDataController,
                    ads::ScaffaAdServiceWrapper, DailyRewardAnimationHelper, GameFeaturesSetting>()
-      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaDailyRewardPopupView", false, true, true));
+      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
+          PopupInfoAttribute("ScaffaDailyRewardPopupView", false, true, true));
   // The installer registers the most derived of each helper found.
   auto& helpers = ScaffaInstaller::Slots().DailyRewardViewHelperTypes;
   if (helpers.empty())
-    helpers = {platform::TypeId::Of<DailyRewardAnimationHelper>(), platform::TypeId::Of<ScaffaDailyRewardPackViewHelper>(),
+    helpers = {platform::TypeId::Of<DailyRewardAnimationHelper>(),
+               platform::TypeId::Of<ScaffaDailyRewardPackViewHelper>(),
                platform::TypeId::Of<ScaffaDailyRewardItemViewHelper>()};
   // The service queues this popup and treats the stock home screens as its triggers.
   if (!ScaffaDailyRewardService::QueuePopup())

@@ -166,9 +166,8 @@ platform::DisposablePtr ScaffaExtension::GachaItemWithTimer(std::vector<T> items
   tick(state);
   if (!state->done) {
     // The timer keeps the state alive until the last tick or the handle stops it.
-    state->timer = platform::Observable::Interval(currentCycle).Subscribe([state, tick](const std::int64_t&) {
-      tick(state);
-    });
+    state->timer =
+        platform::Observable::Interval(currentCycle).Subscribe([state, tick](const std::int64_t&) { tick(state); });
   }
   return platform::Disposable::Create([state, stop] { stop(*state); });
 }

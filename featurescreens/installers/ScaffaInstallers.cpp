@@ -8,8 +8,8 @@
 #include "ads/permissions/PermissionServices.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/events/AnalyticEventFactory.h"
-#include "analytics/remoteconfig/RemoteConfig.h"
 #include "analytics/module/AnalyticsModule.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
 #include "featurescreens/loading/LoadingAds.h"
@@ -21,8 +21,8 @@
 #include "foundation/di/ContainerExtensions.h"
 #include "foundation/di/ContainerUtils.h"
 #include "foundation/utils/Reflection.h"
-#include "platform/data/SettingsAssets.h"
 #include "platform/core/Console.h"
+#include "platform/data/SettingsAssets.h"
 #include "platform/di/ComponentRegistration.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/RectTransform.h"
@@ -42,14 +42,14 @@ void Run(const InstallerFn& slot, const char* name, platform::ContainerBuilder& 
 /// A settings asset read from the resources; a missing file is found at the first resolve.
 template <class T>
 void RegisterSetting(platform::ContainerBuilder& builder, const char* resourcePath) {
-  foundation::ContainerExtensions::RegisterResource<T>(
-      builder, resourcePath, platform::Lifetime::Singleton, [](const std::string& path) -> std::shared_ptr<T> {
-        try {
-          return platform::LoadSettingsAsset<T>(path);
-        } catch (const platform::ResourceNotFoundError&) {
-          return nullptr;
-        }
-      });
+  foundation::ContainerExtensions::RegisterResource<T>(builder, resourcePath, platform::Lifetime::Singleton,
+                                                       [](const std::string& path) -> std::shared_ptr<T> {
+                                                         try {
+                                                           return platform::LoadSettingsAsset<T>(path);
+                                                         } catch (const platform::ResourceNotFoundError&) {
+                                                           return nullptr;
+                                                         }
+                                                       });
 }
 
 constexpr const char* kRemoteConfigSettingPath = "GameConfigs/RemoteConfigSetting";

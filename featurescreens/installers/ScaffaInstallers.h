@@ -29,14 +29,14 @@ using InstallerFn = std::function<void(platform::ContainerBuilder&)>;
 
 struct ScaffaInstallerSlots {
   // Root installer.
-  InstallerFn RegisterAnimationHelper;            ///< `ScaffaAnimationHelper`, own type
-  InstallerFn RegisterCollectionItemViewHelper;   ///< `ScaffaCollectionItemViewHelper`, own type
-  InstallerFn RegisterCheatView;                  ///< `OrlaviCheatInstaller.RegisterCheatView`
+  InstallerFn RegisterAnimationHelper;           ///< `ScaffaAnimationHelper`, own type
+  InstallerFn RegisterCollectionItemViewHelper;  ///< `ScaffaCollectionItemViewHelper`, own type
+  InstallerFn RegisterCheatView;                 ///< `OrlaviCheatInstaller.RegisterCheatView`
   // Services installer.
-  InstallerFn RegisterSoundServices;              ///< `ScaffaSoundServices`, own type
-  InstallerFn RegisterVibrationService;           ///< `ScaffaVibrationService`, interfaces
-  InstallerFn RegisterVFXSpawnService;            ///< `ScaffaVFXSpawnService`, own type
-  InstallerFn RegisterButtonExperienceHelper;     ///< `ScaffaButtonExperienceHelper`, interfaces
+  InstallerFn RegisterSoundServices;           ///< `ScaffaSoundServices`, own type
+  InstallerFn RegisterVibrationService;        ///< `ScaffaVibrationService`, interfaces
+  InstallerFn RegisterVFXSpawnService;         ///< `ScaffaVFXSpawnService`, own type
+  InstallerFn RegisterButtonExperienceHelper;  ///< `ScaffaButtonExperienceHelper`, interfaces
   // Daily reward installer: the stock view helpers, each replaced by a game subclass when there is one.
   std::vector<platform::TypeId> DailyRewardViewHelperTypes;
   // Notification, store rating, permission and deep-link installers (each with its own signals).

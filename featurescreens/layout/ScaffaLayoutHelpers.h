@@ -2,14 +2,14 @@
 /// Layout helpers that scenes and view templates attach: a camera that keeps a 9:16 portrait layout in
 /// view on narrower screens, and a 3D box collider that follows its UI rectangle.
 
+#include <functional>
+
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
-
-#include <functional>
 
 namespace platform {
 class BoxCollider;

@@ -162,7 +162,9 @@ platform::Task<void> ScaffaLoadingScreenPresenter::LoadBlueprint() {
   return blueprintReaderManager->LoadBlueprint();
 }
 
-platform::Task<void> ScaffaLoadingScreenPresenter::LoadUserData() { return TrackProgress(userDataManager->LoadUserData()); }
+platform::Task<void> ScaffaLoadingScreenPresenter::LoadUserData() {
+  return TrackProgress(userDataManager->LoadUserData());
+}
 
 void ScaffaLoadingScreenPresenter::ShowFirstBannerAd(BannerLoadStrategy strategy) {
   if (adService && strategy == adService->BannerLoadStrategy()) adService->ShowBannerAd(320, 50, false);
@@ -197,8 +199,10 @@ platform::Task<void> ScaffaLoadingScreenPresenter::TablesAndUserData() {
 platform::Task<void> ScaffaLoadingScreenPresenter::BindData() {
   ShowFirstBannerAd(BannerLoadStrategy::Instantiate);
   if (!aoaSubscribed_) {
-    SignalBus->Subscribe<ads::AppOpenFullScreenContentClosedSignal>(this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
-    SignalBus->Subscribe<ads::AppOpenFullScreenContentFailedSignal>(this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
+    SignalBus->Subscribe<ads::AppOpenFullScreenContentClosedSignal>(this,
+                                                                    &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
+    SignalBus->Subscribe<ads::AppOpenFullScreenContentFailedSignal>(this,
+                                                                    &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
     aoaSubscribed_ = true;
   }
   platform::GameObject* container = platform::GameObject::Create("objectPoolContainer");
@@ -273,8 +277,10 @@ void ScaffaLoadingScreenPresenter::Dispose() {
   if (aoaSubscribed_) {
     aoaSubscribed_ = false;
     try {
-      SignalBus->Unsubscribe<ads::AppOpenFullScreenContentClosedSignal>(this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
-      SignalBus->Unsubscribe<ads::AppOpenFullScreenContentFailedSignal>(this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
+      SignalBus->Unsubscribe<ads::AppOpenFullScreenContentClosedSignal>(
+          this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
+      SignalBus->Unsubscribe<ads::AppOpenFullScreenContentFailedSignal>(
+          this, &ScaffaLoadingScreenPresenter::OnAOAClosedHandler);
     } catch (...) {
     }
   }
@@ -284,9 +290,9 @@ void ScaffaLoadingScreenPresenter::Dispose() {
 
 void ScaffaLoadingScreenPresenter::Register(platform::TypeRegistry& r) {
   r.Register<ScaffaLoadingScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, ILoadingAdService, datatables::BlueprintReaderManager,
-                   playerdata::UserDataManager, foundation::IGameAssets, foundation::ObjectPoolManager,
-                   IFeatureAnalytics>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, ILoadingAdService,
+                   datatables::BlueprintReaderManager, playerdata::UserDataManager, foundation::IGameAssets,
+                   foundation::ObjectPoolManager, IFeatureAnalytics>()
       .Attribute(screenflow::ScreenInfoAttribute("ScaffaLoadingScreenView"));
 }
 

@@ -51,7 +51,8 @@ inline void BindViewButtons(screenflow::IUIView* view) {
 template <class Base>
 class ScaffaPresenterMixin : public Base {
  public:
-  ScaffaPresenterMixin(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger)
+  ScaffaPresenterMixin(std::shared_ptr<foundation::SignalBus> signalBus,
+                       std::shared_ptr<foundation::ILogService> logger)
       : Base(std::move(signalBus), std::move(logger)) {
     ScaffaBaseScreenUtils::Init();
   }

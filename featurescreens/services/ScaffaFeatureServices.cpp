@@ -71,10 +71,10 @@ bool AnyReachability() {
 
 // ---- no-internet popup service ----
 
-ScaffaNoInternetService::ScaffaNoInternetService(
-    std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<GameFeaturesSetting> settings,
-    std::shared_ptr<screenflow::IScreenManager> screens,
-    std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessions)
+ScaffaNoInternetService::ScaffaNoInternetService(std::shared_ptr<foundation::SignalBus> bus,
+                                                 std::shared_ptr<GameFeaturesSetting> settings,
+                                                 std::shared_ptr<screenflow::IScreenManager> screens,
+                                                 std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessions)
     : signalBus(std::move(bus)),
       gameFeaturesSetting(std::move(settings)),
       screenManager(std::move(screens)),
@@ -160,7 +160,8 @@ bool ScaffaRateUsService::IsScreenCanShowRateUs(const screenflow::IScreenPresent
   if (!config.isCustomScreenTrigger) return true;
   if (!presenter) return false;
   const std::string name = PresenterClassName(*presenter);
-  return std::find(config.screenTriggerIds.begin(), config.screenTriggerIds.end(), name) != config.screenTriggerIds.end();
+  return std::find(config.screenTriggerIds.begin(), config.screenTriggerIds.end(), name) !=
+         config.screenTriggerIds.end();
 }
 
 void ScaffaRateUsService::OnScreenShow(const screenflow::ScreenShowSignal& signal) {
@@ -187,10 +188,9 @@ platform::Task<void> ScaffaRateUsService::Show(std::shared_ptr<bool> alive) {
 
 // ---- button feedback ----
 
-ScaffaButtonExperienceHelper::ScaffaButtonExperienceHelper(std::shared_ptr<foundation::SignalBus> bus,
-                                                           std::shared_ptr<featureservices::IVibrationService> vibration,
-                                                           std::shared_ptr<foundation::IAudioService> audio,
-                                                           std::shared_ptr<GameFeaturesSetting> settings)
+ScaffaButtonExperienceHelper::ScaffaButtonExperienceHelper(
+    std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<featureservices::IVibrationService> vibration,
+    std::shared_ptr<foundation::IAudioService> audio, std::shared_ptr<GameFeaturesSetting> settings)
     : signalBus(std::move(bus)),
       vibrationService(std::move(vibration)),
       audioService(std::move(audio)),

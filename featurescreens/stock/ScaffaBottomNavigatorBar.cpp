@@ -110,7 +110,8 @@ void ScaffaBottomNavigatorBarView::Awake() {
 void ScaffaBottomNavigatorBarView::Init() {
   if (!subscribed_ && signalBus) {
     signalBus->Subscribe<screenflow::ScreenShowSignal>(this, &ScaffaBottomNavigatorBarView::OnScreenShowSignalHandler);
-    signalBus->Subscribe<screenflow::ScreenCloseSignal>(this, &ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler);
+    signalBus->Subscribe<screenflow::ScreenCloseSignal>(this,
+                                                        &ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler);
     subscribed_ = true;
   }
   RegisterScreens();
@@ -119,8 +120,10 @@ void ScaffaBottomNavigatorBarView::Init() {
 void ScaffaBottomNavigatorBarView::OnDestroy() {
   // A destroyed bar must not hear the screen signals any more.
   if (subscribed_ && signalBus) {
-    signalBus->Unsubscribe<screenflow::ScreenShowSignal>(this, &ScaffaBottomNavigatorBarView::OnScreenShowSignalHandler);
-    signalBus->Unsubscribe<screenflow::ScreenCloseSignal>(this, &ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler);
+    signalBus->Unsubscribe<screenflow::ScreenShowSignal>(this,
+                                                         &ScaffaBottomNavigatorBarView::OnScreenShowSignalHandler);
+    signalBus->Unsubscribe<screenflow::ScreenCloseSignal>(this,
+                                                          &ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler);
   }
   subscribed_ = false;
   if (slide_) slide_->Kill();
@@ -128,7 +131,8 @@ void ScaffaBottomNavigatorBarView::OnDestroy() {
 
 void ScaffaBottomNavigatorBarView::OnTabPressed(int index) {
   OnClickBottomBarButton(index);
-  if (vibrationService && gameFeaturesSetting) vibrationService->PlayPresetType(gameFeaturesSetting->vibrationPresetType);
+  if (vibrationService && gameFeaturesSetting)
+    vibrationService->PlayPresetType(gameFeaturesSetting->vibrationPresetType);
   if (audioService && gameFeaturesSetting && !gameFeaturesSetting->clickButtonSound.empty())
     audioService->PlaySound(gameFeaturesSetting->clickButtonSound, false, 1, 1, false);
 }
@@ -168,18 +172,21 @@ void ScaffaBottomNavigatorBarView::OnScreenShowSignalHandler(const screenflow::S
   if (found != screens.end()) OnClickBottomBarButton(CurrentActiveIndex);
 }
 
-void ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler(const screenflow::ScreenCloseSignal&) { OnChangeFocusScreen(); }
+void ScaffaBottomNavigatorBarView::OnScreenCloseSignalHandler(const screenflow::ScreenCloseSignal&) {
+  OnChangeFocusScreen();
+}
 
 void ScaffaBottomNavigatorBarView::Slide(float height, platform::Ease ease) {
   auto* rect = GetComponent<platform::RectTransform>();
   if (!rect) return;
   if (slide_) slide_->Kill();
   platform::Ref<platform::RectTransform> target(rect);
-  slide_ = platform::Tweens::To<platform::Vector2>([target] { return target ? target->sizeDelta() : platform::Vector2{}; },
-                                                  [target](const platform::Vector2& v) {
-                                                    if (target) target->setSizeDelta(v);
-                                                  },
-                                                  platform::Vector2{0, height}, kSlideDuration);
+  slide_ =
+      platform::Tweens::To<platform::Vector2>([target] { return target ? target->sizeDelta() : platform::Vector2{}; },
+                                              [target](const platform::Vector2& v) {
+                                                if (target) target->setSizeDelta(v);
+                                              },
+                                              platform::Vector2{0, height}, kSlideDuration);
   slide_->SetEase(ease).SetUpdate(true).SetTarget(rect, [target] { return static_cast<bool>(target); });
 }
 

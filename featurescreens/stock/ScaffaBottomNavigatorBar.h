@@ -11,9 +11,9 @@
 ///     bool IsShouldShowBar() override { ... }
 ///   };
 
-#include <unordered_map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/signals/SignalBus.h"
@@ -82,7 +82,9 @@ class ScaffaBottomNavigatorBarView : public platform::Behaviour {
   bool IsShowingBar = true;
   bool IsFirstTimeOpenDefaultTab = true;
 
-  virtual const std::unordered_map<platform::TypeId, int, platform::TypeIdHash>& AllcurrentScreen() const { return allcurrentScreen; }
+  virtual const std::unordered_map<platform::TypeId, int, platform::TypeIdHash>& AllcurrentScreen() const {
+    return allcurrentScreen;
+  }
   virtual void Init();
   virtual void RegisterScreens() = 0;
   virtual void OnChangeBarState(bool isActive);

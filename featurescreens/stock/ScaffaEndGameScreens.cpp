@@ -75,12 +75,11 @@ void ScaffaGameplayScreenPresenter::Dispose() {
 
 // ---- lose screen -----------------------------------------------------------------------------------
 
-ScaffaLoseScreenPresenter::ScaffaLoseScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                                     std::shared_ptr<foundation::ILogService> logger,
-                                                     std::shared_ptr<ads::ScaffaAdServiceWrapper> ads,
-                                                     std::shared_ptr<featureservices::ScaffaSoundServices> sounds,
-                                                     std::shared_ptr<screenflow::IScreenManager> manager,
-                                                     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
+ScaffaLoseScreenPresenter::ScaffaLoseScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> ads, std::shared_ptr<featureservices::ScaffaSoundServices> sounds,
+    std::shared_ptr<screenflow::IScreenManager> manager,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       adService(std::move(ads)),
       soundServices(std::move(sounds)),
@@ -168,7 +167,8 @@ platform::Task<void> ScaffaWinScreenPresenter::BindData(std::shared_ptr<ScaffaWi
     tweenSpin->SetEase(platform::Ease::Linear).SetLoops(-1, platform::LoopType::Yoyo);
   }
   if (v->useStarRate) {
-    platform::Task<void> stars = Required(v->starRateView, "ScaffaWinScreenView", "starRateView").SetStarRate(model->StarRate);
+    platform::Task<void> stars =
+        Required(v->starRateView, "ScaffaWinScreenView", "starRateView").SetStarRate(model->StarRate);
     co_await stars;
   }
 }
@@ -177,11 +177,14 @@ platform::Task<void> ScaffaWinScreenPresenter::ItemUnlockProgress(float lastValu
   auto self = shared_from_this();
   auto model = Model;
   auto* v = View();
-  platform::Ref<platform::Text> text = v->useItemUnlockProgressText ? v->txtItemUnlockProgress : platform::Ref<platform::Text>();
-  platform::Ref<platform::Image> fill = v->useItemUnlockProgressImage ? v->imgItemUnlockProgress : platform::Ref<platform::Image>();
+  platform::Ref<platform::Text> text =
+      v->useItemUnlockProgressText ? v->txtItemUnlockProgress : platform::Ref<platform::Text>();
+  platform::Ref<platform::Image> fill =
+      v->useItemUnlockProgressImage ? v->imgItemUnlockProgress : platform::Ref<platform::Image>();
   platform::Ref<platform::Slider> slider =
       v->useItemUnlockProgressSlider ? v->sliderItemUnlockProgress : platform::Ref<platform::Slider>();
-  const bool anyIndicator = v->useItemUnlockProgressText || v->useItemUnlockProgressImage || v->useItemUnlockProgressSlider;
+  const bool anyIndicator =
+      v->useItemUnlockProgressText || v->useItemUnlockProgressImage || v->useItemUnlockProgressSlider;
 
   if (v->useItemUnlockProgressText)
     Required(v->txtItemUnlockProgress, "ScaffaWinScreenView", "txtItemUnlockProgress").text = FormatProgress(lastValue);
@@ -199,7 +202,8 @@ platform::Task<void> ScaffaWinScreenPresenter::ItemUnlockProgress(float lastValu
     if (auto* screen = View(); screen && screen->imgItemUnlockProgressBackground)
       screen->imgItemUnlockProgressBackground->sprite = sprite;
   }
-  if (v->useItemUnlockProgressSlider) Required(v->sliderItemUnlockProgress, "ScaffaWinScreenView", "sliderItemUnlockProgress");
+  if (v->useItemUnlockProgressSlider)
+    Required(v->sliderItemUnlockProgress, "ScaffaWinScreenView", "sliderItemUnlockProgress");
 
   std::weak_ptr<screenflow::IScreenPresenter> weak = self;
   const bool unlocks = newValue >= 1;
@@ -227,11 +231,15 @@ void ScaffaWinScreenPresenter::OnItemUnlock() {
 }
 
 void ScaffaWinScreenPresenter::OnClickHome() { screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget(); }
-void ScaffaWinScreenPresenter::OnClickReplay() { screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget(); }
+void ScaffaWinScreenPresenter::OnClickReplay() {
+  screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget();
+}
 void ScaffaWinScreenPresenter::OnClickNext() { screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget(); }
 
 void ScaffaWinScreenPresenter::OnClickAds() {
-  if (adService) adService->ShowRewardedAd(AdPlacement(), [] {}, nullptr);
+  if (adService)
+    adService->ShowRewardedAd(
+        AdPlacement(), [] {}, nullptr);
 }
 
 void ScaffaWinScreenPresenter::Dispose() {

@@ -46,7 +46,8 @@ void ScaffaLeaderboardItemPresenter::BindData(const ScaffaLeaderboardItemModel& 
     v->RankUpObject->SetActive(model.IsYou);
     v->RankUpObject->transform()->setLocalScale({0, 0, 0});
   }
-  if (v->BackGround && GameAssets) ShowSpriteAt(*GameAssets, *v->BackGround, model.IsYou ? v->YourSpriteBg : v->OtherSpriteBg);
+  if (v->BackGround && GameAssets)
+    ShowSpriteAt(*GameAssets, *v->BackGround, model.IsYou ? v->YourSpriteBg : v->OtherSpriteBg);
   // The player's rows in the list stay invisible: the floating copy stands for them.
   platform::Transform* cell = v->transform()->parent() ? v->transform()->parent() : v->transform();
   if (auto* group = cell->gameObject()->GetComponent<platform::CanvasGroup>()) group->alpha = model.IsYou ? 0.f : 1.f;
@@ -61,7 +62,8 @@ ScaffaLeaderBoardPopupPresenter::NameGenerator& ScaffaLeaderBoardPopupPresenter:
 
 ScaffaLeaderBoardPopupPresenter::ScaffaLeaderBoardPopupPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<playerdata::ScaffaLevelDataController> levels, std::shared_ptr<featureservices::ScaffaSoundServices> sounds)
+    std::shared_ptr<playerdata::ScaffaLevelDataController> levels,
+    std::shared_ptr<featureservices::ScaffaSoundServices> sounds)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
       levelDataController(std::move(levels)),
       soundServices(std::move(sounds)) {}
@@ -212,7 +214,8 @@ void RegisterLeaderboardTypes(platform::TypeRegistry& r) {
   r.Register<ScaffaLeaderBoardPopupPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, playerdata::ScaffaLevelDataController,
                    featureservices::ScaffaSoundServices>()
-      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaLeaderboardPopupView", false, true, false));
+      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
+          PopupInfoAttribute("ScaffaLeaderboardPopupView", false, true, false));
 }
 
 void RegisterLeaderboardComponents(platform::ComponentRegistry& registry) {

@@ -36,8 +36,10 @@ ScaffaBlendButtonSettingPopupPresenter::ScaffaBlendButtonSettingPopupPresenter(
 void ScaffaBlendButtonSettingPopupPresenter::OnViewReady() {
   BasePopupPresenter::OnViewReady();
   auto* v = View();
-  auto wire = [this](const platform::Ref<ScaffaBlendButton>& blend, void (playerdata::ScaffaSettingDataController::*toggle)()) {
-    if (blend && blend->Button()) blend->Button()->onClick().Add([this, toggle] { (settingDataController.get()->*toggle)(); });
+  auto wire = [this](const platform::Ref<ScaffaBlendButton>& blend,
+                     void (playerdata::ScaffaSettingDataController::*toggle)()) {
+    if (blend && blend->Button())
+      blend->Button()->onClick().Add([this, toggle] { (settingDataController.get()->*toggle)(); });
   };
   wire(v->BtnMusic, &playerdata::ScaffaSettingDataController::SetMusicOnOff);
   wire(v->BtnSound, &playerdata::ScaffaSettingDataController::SetSoundOnOff);
@@ -59,14 +61,15 @@ platform::Task<void> ScaffaBlendButtonSettingPopupPresenter::BindData() {
 
 // ---- setting popup ---------------------------------------------------------------------------------
 
-ScaffaSettingPopupPresenter::ScaffaSettingPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                                         std::shared_ptr<foundation::ILogService> logger,
-                                                         std::shared_ptr<playerdata::ScaffaSettingDataController> settings)
+ScaffaSettingPopupPresenter::ScaffaSettingPopupPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<playerdata::ScaffaSettingDataController> settings)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)), settingDataController(std::move(settings)) {}
 
 void ScaffaSettingPopupPresenter::OnViewReady() {
   auto* v = View();
-  auto wire = [this](const platform::Ref<ScaffaOnOffButton>& toggle, void (playerdata::ScaffaSettingDataController::*flip)()) {
+  auto wire = [this](const platform::Ref<ScaffaOnOffButton>& toggle,
+                     void (playerdata::ScaffaSettingDataController::*flip)()) {
     if (toggle && toggle->Button())
       toggle->Button()->onClick().Add([this, flip] {
         (settingDataController.get()->*flip)();
@@ -178,13 +181,16 @@ platform::Task<void> ScaffaItemUnlockPopupPresenter::BindData(std::shared_ptr<Sc
       record = row;
       break;
     }
-  if (!record) throw std::invalid_argument("ScaffaItemUnlockPopupPresenter: no item '" + model->ItemId + "' in the item table");
+  if (!record)
+    throw std::invalid_argument("ScaffaItemUnlockPopupPresenter: no item '" + model->ItemId + "' in the item table");
   auto handle = gameAssets->LoadAssetAsync<platform::Sprite>(record->ImageAddress, true, "");
   co_await handle;
   if (auto* view = View(); view && view->imgItem) view->imgItem->sprite = handle.Result();
 }
 
-void ScaffaItemUnlockPopupPresenter::OnClickHome() { screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget(); }
+void ScaffaItemUnlockPopupPresenter::OnClickHome() {
+  screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget();
+}
 
 void ScaffaItemUnlockPopupPresenter::OnClickGet() {
   // The ad is asked for and shown under the popup's own placement, so it is the one the button waited for.
@@ -207,10 +213,10 @@ void ScaffaItemUnlockPopupPresenter::Dispose() {
 
 // ---- rate-game popup -------------------------------------------------------------------------------
 
-ScaffaRateGamePopupPresenter::ScaffaRateGamePopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                                           std::shared_ptr<foundation::ILogService> logger,
-                                                           std::shared_ptr<screenflow::IScreenManager> manager,
-                                                           std::shared_ptr<featureservices::ScaffaStoreRatingHandler> rating)
+ScaffaRateGamePopupPresenter::ScaffaRateGamePopupPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<screenflow::IScreenManager> manager,
+    std::shared_ptr<featureservices::ScaffaStoreRatingHandler> rating)
     : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
       screenManager(std::move(manager)),
       storeRating(std::move(rating)) {}
@@ -285,7 +291,9 @@ platform::Task<void> ScaffaSuggestPopupPresenter::BindData(std::shared_ptr<Scaff
 }
 
 void ScaffaSuggestPopupPresenter::OnClaimButtonClicked() {
-  if (adService) adService->ShowRewardedAd("Suggest", [this] { OnClaimSuccess(); }, nullptr);
+  if (adService)
+    adService->ShowRewardedAd(
+        "Suggest", [this] { OnClaimSuccess(); }, nullptr);
 }
 
 // ---- registration ----------------------------------------------------------------------------------
@@ -301,7 +309,8 @@ void RegisterStockPopupTypes(platform::TypeRegistry& r) {
           PopupInfoAttribute("ScaffaBlendButtonSettingPopupView", true, false, false));
   r.Register<ScaffaSettingPopupPresenter>()
       .Constructor<SignalBus, ILogService, playerdata::ScaffaSettingDataController>()
-      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaSettingPopupView", true, true, false));
+      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
+          PopupInfoAttribute("ScaffaSettingPopupView", true, true, false));
   r.Register<ScaffaConnectErrorPresenter>()
       .Constructor<SignalBus, ILogService, screenflow::IScreenManager, analytics::IInternetService>()
       .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
@@ -314,10 +323,12 @@ void RegisterStockPopupTypes(platform::TypeRegistry& r) {
           PopupInfoAttribute("ScaffaItemUnlockPopupView", true, true, false));
   r.Register<ScaffaRateGamePopupPresenter>()
       .Constructor<SignalBus, ILogService, screenflow::IScreenManager, featureservices::ScaffaStoreRatingHandler>()
-      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaRateGamePopupView", true, true, false));
+      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
+          PopupInfoAttribute("ScaffaRateGamePopupView", true, true, false));
   r.Register<ScaffaSuggestPopupPresenter>()
       .Constructor<SignalBus, ILogService, foundation::IGameAssets, ads::ScaffaAdServiceWrapper>()
-      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(PopupInfoAttribute("ScaffaSuggestPopupView", true, true, false));
+      .Attribute<PopupInfoAttribute, ScreenInfoAttribute>(
+          PopupInfoAttribute("ScaffaSuggestPopupView", true, true, false));
 }
 
 void RegisterStockPopupComponents(platform::ComponentRegistry& registry) {

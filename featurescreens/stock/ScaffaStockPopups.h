@@ -53,7 +53,8 @@ class ScaffaBlendButtonSettingPopupView : public screenflow::BaseView {
 };
 
 /// A plain popup: its buttons play no click sound and send no analytics.
-class ScaffaBlendButtonSettingPopupPresenter : public screenflow::BasePopupPresenter<ScaffaBlendButtonSettingPopupView> {
+class ScaffaBlendButtonSettingPopupPresenter
+    : public screenflow::BasePopupPresenter<ScaffaBlendButtonSettingPopupView> {
  public:
   ScaffaBlendButtonSettingPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                          std::shared_ptr<foundation::ILogService> logger,

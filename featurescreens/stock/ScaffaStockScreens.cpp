@@ -65,7 +65,8 @@ bool ShowSpriteAt(foundation::IGameAssets& assets, platform::Image& image, const
 
 ScaffaHomeTapToPlayScreenPresenter::ScaffaHomeTapToPlayScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<screenflow::IScreenManager> manager, std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
+    std::shared_ptr<screenflow::IScreenManager> manager,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
     std::shared_ptr<featureservices::ScaffaSoundServices> sounds)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       screenManager(std::move(manager)),
@@ -98,7 +99,8 @@ void ScaffaHomeTapToPlayScreenPresenter::OnClickShopButton() {
   auto& types = platform::TypeRegistry::Instance();
   auto found = types.FindByName("ScaffaNewCollectionScreenPresenter");
   if (found.empty()) {
-    platform::Console::LogError("ScaffaHomeTapToPlayScreenPresenter: the ScaffaNewCollectionScreenPresenter screen is not registered");
+    platform::Console::LogError(
+        "ScaffaHomeTapToPlayScreenPresenter: the ScaffaNewCollectionScreenPresenter screen is not registered");
     return;
   }
   const platform::TypeId id = found.front()->id;
@@ -111,7 +113,8 @@ void ScaffaHomeTapToPlayScreenPresenter::OnClickShopButton() {
     if (!p) co_return;
     platform::Task<void> opening = p->OpenViewAsync();
     co_await opening;
-  }(std::move(getting)).Forget();
+  }(std::move(getting))
+                                                                .Forget();
 }
 
 // ---- level cells -----------------------------------------------------------------------------------
@@ -119,9 +122,12 @@ void ScaffaHomeTapToPlayScreenPresenter::OnClickShopButton() {
 const std::string& ScaffaLevelItemView::StatusSprite(playerdata::LevelData::Status status) const {
   using Status = playerdata::LevelData::Status;
   switch (status) {
-    case Status::Locked: return LockedSprite;
-    case Status::Passed: return PassedSprite;
-    case Status::Skipped: return SkippedSprite;
+    case Status::Locked:
+      return LockedSprite;
+    case Status::Passed:
+      return PassedSprite;
+    case Status::Skipped:
+      return SkippedSprite;
   }
   throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'levelStatus')");
 }
@@ -148,7 +154,8 @@ void ScaffaLevelItemWithStarView::InitView(const LevelDataPtr& data, playerdata:
   for (std::size_t i = 0; i < StarList.size(); ++i)
     if (StarList[i]) StarList[i]->SetActive(static_cast<int>(i) < data->StarCount);
   if (LevelText)
-    LevelText->alignment = data->StarCount != 0 ? platform::TextAnchor::UpperCenter : platform::TextAnchor::MiddleCenter;
+    LevelText->alignment =
+        data->StarCount != 0 ? platform::TextAnchor::UpperCenter : platform::TextAnchor::MiddleCenter;
 }
 
 ScaffaLevelItemPresenter::ScaffaLevelItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
@@ -177,7 +184,8 @@ void ScaffaLevelItemPresenter::OnClick() {
 
 ScaffaLevelSelectScreenPresenter::ScaffaLevelSelectScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<screenflow::IScreenManager> manager, std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
+    std::shared_ptr<screenflow::IScreenManager> manager,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levels)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       screenManager(std::move(manager)),
@@ -195,7 +203,8 @@ void ScaffaLevelSelectScreenPresenter::OnClickHome() {
 
 platform::Task<void> ScaffaLevelSelectScreenPresenter::BindData() {
   auto* v = View();
-  if (!v->LevelGridAdapter) throw std::logic_error("ScaffaLevelSelectScreenView: 'LevelGridAdapter' is not set in the view template");
+  if (!v->LevelGridAdapter)
+    throw std::logic_error("ScaffaLevelSelectScreenView: 'LevelGridAdapter' is not set in the view template");
   std::vector<LevelDataPtr> models = levelDataController->GetAllLevels();
   const int current = levelDataController->GetCurrentLevelData()->Level;
   platform::Ref<ScaffaLevelGridAdapter> grid = v->LevelGridAdapter;

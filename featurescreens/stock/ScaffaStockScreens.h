@@ -8,9 +8,9 @@
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "playerdata/data/ScaffaLocalData.h"
 #include "screenflow/lists/ListAdapters.h"
-#include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 #include "screenflow/screens/ScreenManager.h"
 

@@ -5,8 +5,8 @@
 #include "foundation/di/DIExtensions.h"
 #include "foundation/signals/SignalBus.h"
 #include "platform/core/Console.h"
-#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
@@ -38,9 +38,9 @@ void ScaffaCurrencyView::Awake() {
 }
 
 void ScaffaCurrencyView::Inject(std::shared_ptr<foundation::SignalBus> bus,
-                                   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory) {
-  if (signalBus) signalBus->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(
-      this, &ScaffaCurrencyView::OnUpdateCurrency);
+                                std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory) {
+  if (signalBus)
+    signalBus->Unsubscribe<playerdata::OnFinishCurrencyAnimationSignal>(this, &ScaffaCurrencyView::OnUpdateCurrency);
   signalBus = std::move(bus);
   inventoryDataController = std::move(inventory);
   Initialize();
@@ -66,7 +66,8 @@ void ScaffaCurrencyView::UpdateData(int value) {
   if (!currencyValueText) {
     if (missingTextLogged_) return;
     missingTextLogged_ = true;
-    platform::Console::LogError("ScaffaCurrencyView.UpdateData: no currencyValueText on '" + gameObject()->name() + "'");
+    platform::Console::LogError("ScaffaCurrencyView.UpdateData: no currencyValueText on '" + gameObject()->name() +
+                                "'");
     return;
   }
   currencyValueText->text = std::to_string(value);
@@ -99,7 +100,7 @@ void ScaffaCurrencyView::OnUpdateCurrency(const playerdata::OnFinishCurrencyAnim
   const int finalValue = signal.FinalValue;
   const int startValue = finalValue - signal.Amount;
   auto count = platform::Tweens::Virtual(static_cast<float>(startValue), static_cast<float>(finalValue), animDuration,
-                                 [this](float v) { UpdateData(static_cast<int>(std::lround(v))); });
+                                         [this](float v) { UpdateData(static_cast<int>(std::lround(v))); });
   count->SetUpdate(true).SetTarget(this, [ref = platform::Ref<ScaffaCurrencyView>(this)] { return bool(ref); });
   count->OnComplete([this, finalValue] {
     UpdateData(finalValue);

@@ -126,10 +126,11 @@ void ScaffaLuckyBarView::BindData(float minCoin, float maxCoin, float coinUpdate
   minCoin_ = minCoin;
   maxCoin_ = maxCoin;
   interval_ = coinUpdateInterval;
-  sliderTweener = platform::Tweens::Virtual(sliderRange.x, sliderRange.y, duration, [this](float v) { ShowPointer(v); });
-  sliderTweener->SetEase(ease).SetLoops(-1, platform::LoopType::Yoyo).SetTarget(this, [ref = platform::Ref<ScaffaLuckyBarView>(this)] {
-    return bool(ref);
-  });
+  sliderTweener =
+      platform::Tweens::Virtual(sliderRange.x, sliderRange.y, duration, [this](float v) { ShowPointer(v); });
+  sliderTweener->SetEase(ease)
+      .SetLoops(-1, platform::LoopType::Yoyo)
+      .SetTarget(this, [ref = platform::Ref<ScaffaLuckyBarView>(this)] { return bool(ref); });
 }
 
 void ScaffaLuckyBarView::Pause() {

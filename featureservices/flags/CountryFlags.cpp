@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/utils/Text.h"
 #include "platform/core/Console.h"
 #include "platform/engine/GameObject.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace featureservices {
 

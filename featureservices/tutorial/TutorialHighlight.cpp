@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "screenflow/screens/TemplateSprites.h"
 #include "foundation/di/DIExtensions.h"
 #include "foundation/utils/Reflection.h"
 #include "platform/async/Awaiters.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/RecyclingScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/RootUICanvas.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace featureservices::tutorial {
 

@@ -86,10 +86,10 @@ void GameAssets::ReleaseAsset(const std::string& key) {
 }
 
 platform::Task<platform::Ref<platform::GameObject>> GameAssets::InstantiateAsync(const std::string& key,
-                                                                                platform::Vector3 position,
-                                                                                platform::Quaternion rotation,
-                                                                                platform::Transform* parent,
-                                                                                bool trackHandle) {
+                                                                                 platform::Vector3 position,
+                                                                                 platform::Quaternion rotation,
+                                                                                 platform::Transform* parent,
+                                                                                 bool trackHandle) {
   auto handle = loader_->InstantiateAsync(key, position, rotation, parent, trackHandle)
                     .Convert<platform::Ref<platform::GameObject>>();
   auto result = co_await handle;

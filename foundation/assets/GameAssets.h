@@ -21,13 +21,14 @@ class GameAssets : public IGameAssets {
                                                   platform::LoadSceneMode loadMode = platform::LoadSceneMode::Single,
                                                   bool activeOnLoad = true) override;
   platform::AsyncOperationHandle<> LoadAssetAsync(const std::string& key, const platform::AssetRequest& request,
-                                                  bool isAutoUnload = true, const std::string& targetScene = "") override;
+                                                  bool isAutoUnload = true,
+                                                  const std::string& targetScene = "") override;
   void ReleaseAsset(const std::string& key) override;
   platform::Task<platform::Ref<platform::GameObject>> InstantiateAsync(const std::string& key,
-                                                                      platform::Vector3 position,
-                                                                      platform::Quaternion rotation,
-                                                                      platform::Transform* parent = nullptr,
-                                                                      bool trackHandle = true) override;
+                                                                       platform::Vector3 position,
+                                                                       platform::Quaternion rotation,
+                                                                       platform::Transform* parent = nullptr,
+                                                                       bool trackHandle = true) override;
   using IGameAssets::LoadAssetAsync;
 
   bool IsLoading(const std::string& key) const { return loadingAssets.contains(key); }

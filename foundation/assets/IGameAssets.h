@@ -24,19 +24,20 @@ class IGameAssets {
   virtual ~IGameAssets() = default;
 
   /// Result type platform::SceneInstance.
-  virtual platform::AsyncOperationHandle<> LoadSceneAsync(const std::string& key,
-                                                          platform::LoadSceneMode loadMode = platform::LoadSceneMode::Single,
-                                                          bool activeOnLoad = true) = 0;
+  virtual platform::AsyncOperationHandle<> LoadSceneAsync(
+      const std::string& key, platform::LoadSceneMode loadMode = platform::LoadSceneMode::Single,
+      bool activeOnLoad = true) = 0;
   /// The untyped load behind LoadAssetAsync<T>.
   virtual platform::AsyncOperationHandle<> LoadAssetAsync(const std::string& key, const platform::AssetRequest& request,
-                                                          bool isAutoUnload = true, const std::string& targetScene = "") = 0;
+                                                          bool isAutoUnload = true,
+                                                          const std::string& targetScene = "") = 0;
   virtual void ReleaseAsset(const std::string& key) = 0;
   /// A new instance of the template at `key`; nothing is cached.
   virtual platform::Task<platform::Ref<platform::GameObject>> InstantiateAsync(const std::string& key,
-                                                                              platform::Vector3 position,
-                                                                              platform::Quaternion rotation,
-                                                                              platform::Transform* parent = nullptr,
-                                                                              bool trackHandle = true) = 0;
+                                                                               platform::Vector3 position,
+                                                                               platform::Quaternion rotation,
+                                                                               platform::Transform* parent = nullptr,
+                                                                               bool trackHandle = true) = 0;
 
   template <class T>
   platform::AsyncOperationHandle<T> LoadAssetAsync(const std::string& key, bool isAutoUnload = true,

@@ -38,7 +38,8 @@ AudioService::AudioService(std::shared_ptr<SignalBus> signalBus_, std::shared_pt
 AudioService::~AudioService() {
   Dispose();
   // The bus may outlive us; it must not call into a destroyed service.
-  if (subscribed_ && signalBus) (void)signalBus->TryUnsubscribe<UserDataLoadedSignal>(this, &AudioService::OnUserDataLoaded);
+  if (subscribed_ && signalBus)
+    (void)signalBus->TryUnsubscribe<UserDataLoadedSignal>(this, &AudioService::OnUserDataLoaded);
   *alive_ = false;
   if (audioServiceSlot() == this) audioServiceSlot() = nullptr;
 }
@@ -75,15 +76,14 @@ void AudioService::PlaySound(const std::string& name, bool isLoop, float volumeS
   PlaySoundAsync(name, isLoop, volumeScale, fadeSeconds).Forget();
 }
 
-platform::Task<void> AudioService::PlaySoundAsync(std::string name, bool isLoop, float volumeScale,
-                                                  float fadeSeconds) {
+platform::Task<void> AudioService::PlaySoundAsync(std::string name, bool isLoop, float volumeScale, float fadeSeconds) {
   // The service may be gone when a wait ends: keep what the task needs, and check `alive` before touching `this`.
   std::weak_ptr<bool> alive = alive_;
   auto assets = gameAssets;
   auto pools = objectPoolManager;
   auto clip = co_await assets->LoadAssetAsync<platform::AudioClip>(name, true, "");
-  auto obj = co_await pools->Spawn(AudioSourceKey, nullptr, platform::Vector3::zero(),
-                                   platform::Quaternion::identity());
+  auto obj =
+      co_await pools->Spawn(AudioSourceKey, nullptr, platform::Vector3::zero(), platform::Quaternion::identity());
   AudioSource* source = obj ? obj->GetComponent<AudioSource>() : nullptr;
   if (!source) {
     if (obj) pools->Recycle(obj);
@@ -118,7 +118,8 @@ void AudioService::StopAllSound() {
   SoundManager::Instance().StopAllSounds();
   for (auto& [name, source] : loopingSoundNameToSources)
     if (auto* s = source.get())
-      if (objectPoolManager && objectPoolManager->IsSpawned(s->gameObject())) objectPoolManager->Recycle(s->gameObject());
+      if (objectPoolManager && objectPoolManager->IsSpawned(s->gameObject()))
+        objectPoolManager->Recycle(s->gameObject());
   loopingSoundNameToSources.clear();
 }
 
@@ -132,9 +133,13 @@ void AudioService::ResumeEverything() {
   SoundManager::Instance().ResumeAll();
 }
 
-void AudioService::SetSoundValue(float value) { SoundManager::Instance().SetGlobalSoundVolume(std::clamp(value, 0.f, 1.f)); }
+void AudioService::SetSoundValue(float value) {
+  SoundManager::Instance().SetGlobalSoundVolume(std::clamp(value, 0.f, 1.f));
+}
 
-void AudioService::SetMusicValue(float value) { SoundManager::Instance().SetGlobalMusicVolume(std::clamp(value, 0.f, 1.f)); }
+void AudioService::SetMusicValue(float value) {
+  SoundManager::Instance().SetGlobalMusicVolume(std::clamp(value, 0.f, 1.f));
+}
 
 AudioSource* AudioService::LoopingSource(const std::string& name) const {
   auto it = loopingSoundNameToSources.find(name);

@@ -35,7 +35,8 @@ class ContainerExtensions {
 
   /// Makes a new instance of the template at `path` under the parent (the root when null); null when no
   /// template is there.
-  using TemplateResourceInstantiator = std::function<platform::GameObject*(const std::string& path, platform::Transform* parent)>;
+  using TemplateResourceInstantiator =
+      std::function<platform::GameObject*(const std::string& path, platform::Transform* parent)>;
 
   /// Component `T` taken from a new instance of the template at `path`, placed under `parent` when set.
   /// When nothing is found the first resolve throws `path` + " not found".
@@ -77,7 +78,8 @@ class ContainerExtensions {
     return resolver.Instantiate(type, parameters);
   }
   template <class T>
-  static std::shared_ptr<T> Instantiate(platform::Container& resolver, const platform::InjectParameterList& parameters) {
+  static std::shared_ptr<T> Instantiate(platform::Container& resolver,
+                                        const platform::InjectParameterList& parameters) {
     return std::static_pointer_cast<T>(Instantiate(resolver, platform::TypeId::Of<T>(), parameters));
   }
 };

@@ -11,8 +11,8 @@ class ContainerUtils {
   /// Registers under the key `T` the first concrete type assignable to `T` other than `T` itself in
   /// discovery order, else `T` (when concrete). Throws `InvalidOperationException` when there is none.
   template <class T>
-  static platform::RegistrationBuilder RegisterFromDerivedType(platform::ContainerBuilder& builder,
-                                                               platform::Lifetime lifetime = platform::Lifetime::Singleton) {
+  static platform::RegistrationBuilder RegisterFromDerivedType(
+      platform::ContainerBuilder& builder, platform::Lifetime lifetime = platform::Lifetime::Singleton) {
     return RegisterFromDerivedType(builder, platform::TypeId::Of<T>(), lifetime);
   }
   static platform::RegistrationBuilder RegisterFromDerivedType(platform::ContainerBuilder& builder,

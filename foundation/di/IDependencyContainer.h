@@ -44,8 +44,9 @@ class IDependencyContainer {
   template <class T>
   void Inject(T& object) {
     platform::ObjectRef ref = Registry().Describe(object);
-    if (!ref.type) throw platform::ContainerError(std::string("Container: cannot inject ") + typeid(object).name() +
-                                                  ", its type is not registered");
+    if (!ref.type)
+      throw platform::ContainerError(std::string("Container: cannot inject ") + typeid(object).name() +
+                                     ", its type is not registered");
     Inject(ref.address, ref.type->id);
   }
 };

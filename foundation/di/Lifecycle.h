@@ -42,7 +42,7 @@ class ILateDisposable {
 
 /// The type registry binds these on every class it registers that derives from them (found by
 /// argument-dependent lookup; see platform/di/AutoInterfaces.h).
-platform::InterfaceList<IInitializable, ITickable, ILateTickable, IFixedTickable, ILateDisposable>
-AutoBoundInterfaces(const volatile void*);
+platform::InterfaceList<IInitializable, ITickable, ILateTickable, IFixedTickable, ILateDisposable> AutoBoundInterfaces(
+    const volatile void*);
 
 }  // namespace foundation

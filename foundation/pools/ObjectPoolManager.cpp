@@ -30,7 +30,8 @@ std::string PathOf(const Ref<GameObject>& ref) {
 }  // namespace
 
 ObjectPoolManager::ObjectPoolManager(std::shared_ptr<IGameAssets> gameAssets_)
-    : gameAssets(std::move(gameAssets_)), link_(std::make_shared<detail::PoolManagerLink>(detail::PoolManagerLink{this})) {
+    : gameAssets(std::move(gameAssets_)),
+      link_(std::make_shared<detail::PoolManagerLink>(detail::PoolManagerLink{this})) {
   poolManagerSlot() = this;
 }
 
@@ -214,7 +215,9 @@ GameObject* Spawn(const PoolTemplate& tpl, platform::Vector3 position) {
 GameObject* Spawn(const PoolTemplate& tpl, Transform* parent) {
   return Manager().Spawn(tpl, parent, {}, platform::Quaternion::identity());
 }
-GameObject* Spawn(const PoolTemplate& tpl) { return Manager().Spawn(tpl, nullptr, {}, platform::Quaternion::identity()); }
+GameObject* Spawn(const PoolTemplate& tpl) {
+  return Manager().Spawn(tpl, nullptr, {}, platform::Quaternion::identity());
+}
 void Recycle(GameObject* obj) { Manager().Recycle(obj); }
 void RecycleAll(const PoolTemplate& tpl) { Manager().RecycleAll(tpl); }
 void CleaUpAll(const PoolTemplate& tpl) { Manager().CleanUpAll(tpl); }

@@ -44,8 +44,8 @@ class ObjectPoolManager {
                                                             platform::Quaternion rotation = {});
   /// The matching component of a copy of the component's object.
   template <class T>
-    requires std::is_base_of_v<platform::Component, T>
-  T* Spawn(const T* component, platform::Transform* parent = nullptr) {
+  requires std::is_base_of_v<platform::Component, T> T* Spawn(const T* component,
+                                                              platform::Transform* parent = nullptr) {
     if (!component) return nullptr;
     auto* obj = Spawn(PoolTemplate(component->gameObject()), parent, {}, {});
     return obj ? obj->template GetComponent<T>() : nullptr;
@@ -61,15 +61,13 @@ class ObjectPoolManager {
   void Recycle(platform::GameObject* obj, platform::Transform* parent = nullptr);
   void Recycle(const platform::Ref<platform::GameObject>& obj, platform::Transform* parent = nullptr);
   template <class T>
-    requires std::is_base_of_v<platform::Component, T>
-  void Recycle(T* component) {
-    Recycle(component ? component->gameObject() : nullptr);
-  }
+  requires std::is_base_of_v<platform::Component, T>
+  void Recycle(T* component) { Recycle(component ? component->gameObject() : nullptr); }
 
   /// Recycles every live copy spawned from the template; copies destroyed elsewhere are forgotten.
   void RecycleAll(const PoolTemplate& tpl);
   template <class T>
-    requires std::is_base_of_v<platform::Component, T>
+  requires std::is_base_of_v<platform::Component, T>
   void RecycleAll(const T* component) {
     if (component) RecycleAll(PoolTemplate(component->gameObject()));
   }
@@ -118,7 +116,7 @@ platform::GameObject* Spawn(const PoolTemplate& tpl, platform::Transform* parent
 platform::GameObject* Spawn(const PoolTemplate& tpl);
 void Recycle(platform::GameObject* obj);
 template <class T>
-  requires std::is_base_of_v<platform::Component, T>
+requires std::is_base_of_v<platform::Component, T>
 void Recycle(T* component) {
   if (auto* m = ObjectPoolManager::Instance()) m->Recycle(component);
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 
 namespace foundation {
 

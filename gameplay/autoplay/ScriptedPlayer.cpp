@@ -39,8 +39,8 @@ Vector3 GripPoint(Brush& brush) {
   if (!collider || !collider->enabled()) return brush.transform()->position();
   const platform::Bounds b = collider->bounds();
   const Vector3 e = b.extents;
-  const Vector2 offsets[] = {{0, 0}, {0, 0.6f}, {0, -0.6f}, {0.5f, 0}, {-0.5f, 0}, {0.4f, 0.4f}, {-0.4f, 0.4f},
-                             {0.4f, -0.4f}, {-0.4f, -0.4f}};
+  const Vector2 offsets[] = {{0, 0},       {0, 0.6f},     {0, -0.6f},    {0.5f, 0},     {-0.5f, 0},
+                             {0.4f, 0.4f}, {-0.4f, 0.4f}, {0.4f, -0.4f}, {-0.4f, -0.4f}};
   auto* events = platform::EventSystem::current();
   for (const Vector2& o : offsets) {
     const Vector2 at{b.center.x + o.x * e.x, b.center.y + o.y * e.y};
@@ -123,8 +123,8 @@ void ScriptedPlayer::Update() {
   ++report_.frames;
   const auto& state = machine_.CurrentState();
   // Past its level limit the player still colours a gallery it is put into, to the gallery's end.
-  const bool inGallery = dynamic_cast<GameGalleryModeState*>(state.get()) ||
-                         dynamic_cast<GameGalleryCompletedState*>(state.get());
+  const bool inGallery =
+      dynamic_cast<GameGalleryModeState*>(state.get()) || dynamic_cast<GameGalleryCompletedState*>(state.get());
   if (galleryDone_ || (Finished() && !inGallery)) return;
   if (state.get() != lastState_) {
     // A new state: any press of the old one is over.
@@ -223,7 +223,8 @@ void ScriptedPlayer::Paint() {
     if (phase_ == Phase::Holding) Release();
     int index = part->CorrectIndex;
     if (options_.wrongColorFirst && !pickedWrong_) {
-      index = (part->CorrectIndex + 1 + static_cast<int>(random_() % 2)) % std::max<int>(1, static_cast<int>(part->Colors.size()));
+      index = (part->CorrectIndex + 1 + static_cast<int>(random_() % 2)) %
+              std::max<int>(1, static_cast<int>(part->Colors.size()));
       pickedWrong_ = true;
       ++report_.wrongColors;
       Note("wrong colour " + std::to_string(index) + " on part " + std::to_string(painting->CurrentPartIdx() + 1));

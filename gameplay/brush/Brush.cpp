@@ -112,7 +112,8 @@ void Brush::SetBrushColor(platform::Color colour) {
   if (baseRenderer) baseRenderer->setColor(colour);
 }
 
-void Brush::SetBrushData(std::shared_ptr<platform::Sprite> coloredSprite, std::shared_ptr<platform::Sprite> baseSprite) {
+void Brush::SetBrushData(std::shared_ptr<platform::Sprite> coloredSprite,
+                         std::shared_ptr<platform::Sprite> baseSprite) {
   if (coloredRenderer) coloredRenderer->setSprite(std::move(coloredSprite));
   if (baseRenderer) baseRenderer->setSprite(std::move(baseSprite));
 }
@@ -127,7 +128,8 @@ platform::Task<void> Brush::OnChangeBrushSignal(ChangeBrushSignal signal) {
   try {
     if (!ItemBlueprint || !GameAssets) throw std::runtime_error("the item table or the asset library is missing");
     const auto& record = ItemBlueprint->GetDataById(signal.BrushID);
-    auto coloredHandle = GameAssets->LoadAssetAsync<platform::Sprite>(Strings::ToColoredBrushAddress(record.ImageAddress));
+    auto coloredHandle =
+        GameAssets->LoadAssetAsync<platform::Sprite>(Strings::ToColoredBrushAddress(record.ImageAddress));
     std::shared_ptr<platform::Sprite> colored = co_await coloredHandle;
     if (!self) co_return;
     auto baseHandle = GameAssets->LoadAssetAsync<platform::Sprite>(Strings::ToBaseBrushAddress(record.ImageAddress));
@@ -206,7 +208,8 @@ void Brush::Update() {
   if (!targetCamera) return;
   Vector3 rest = targetCamera->ViewportToWorldPoint({idlePositionOnViewport.x, idlePositionOnViewport.y, 0});
   Vector3 offset;
-  if (baseRenderer && coloredRenderer) offset = baseRenderer->bounds().center - coloredRenderer->transform()->position();
+  if (baseRenderer && coloredRenderer)
+    offset = baseRenderer->bounds().center - coloredRenderer->transform()->position();
   Vector3 target{rest.x - offset.x, rest.y - offset.y, 0};
   transform()->setPosition(Vector3::Lerp(transform()->position(), target, platform::Mathf::Clamp01(5 * dt)));
 }

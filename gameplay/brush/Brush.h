@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics/Camera.h"
-#include "platform/graphics/Collider2D.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/screens/IGameplayScreens.h"
 #include "platform/async/Cancellation.h"
@@ -15,6 +13,8 @@
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Collider2D.h"
 #include "platform/graphics/Renderers.h"
 #include "platform/ui/EventSystem.h"
 

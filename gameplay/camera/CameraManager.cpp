@@ -70,7 +70,8 @@ void CameraManager::Update() {
   Vector3 p = cam->position();
   Vector3 next = Vector3::Lerp(p, target.position, t);
   cam->setPosition({next.x, next.y, p.z});
-  GameplayCamera->orthographicSize = platform::Mathf::Lerp(GameplayCamera->orthographicSize, target.orthographicSize, t);
+  GameplayCamera->orthographicSize =
+      platform::Mathf::Lerp(GameplayCamera->orthographicSize, target.orthographicSize, t);
 }
 
 }  // namespace gameplay

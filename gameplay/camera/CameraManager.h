@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/graphics/Camera.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderers.h"
 
 namespace gameplay {

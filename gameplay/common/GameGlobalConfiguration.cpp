@@ -1,7 +1,7 @@
 #include "gameplay/common/GameGlobalConfiguration.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace gameplay {
@@ -62,7 +62,8 @@ std::shared_ptr<GameGlobalConfiguration> GameGlobalConfiguration::FromJson(const
     if (j.contains("LevelCompleteCoins")) {
       const json& coins = j.at("LevelCompleteCoins");
       if (!coins.is_number_integer() || coins.get<std::int64_t>() < 0 || coins.get<std::int64_t>() > 1000000)
-        throw std::invalid_argument("GameGlobalConfiguration: LevelCompleteCoins must be a whole number from 0 to 1000000");
+        throw std::invalid_argument(
+            "GameGlobalConfiguration: LevelCompleteCoins must be a whole number from 0 to 1000000");
       config->LevelCompleteCoins = coins.get<int>();
     }
   } catch (const json::exception& e) {

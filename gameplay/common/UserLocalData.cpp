@@ -48,8 +48,7 @@ void from_json(const nlohmann::json& j, UserLocalData& data) {
 }
 
 void RegisterUserLocalData(platform::TypeRegistry& registry) {
-  platform::JsonType(
-      registry.Register<UserLocalData>().Interface<foundation::ILocalData>())
+  platform::JsonType(registry.Register<UserLocalData>().Interface<foundation::ILocalData>())
       .Member("IdToStatus", &UserLocalData::IdToStatus)
       .Member("GalleryProgress", &UserLocalData::GalleryProgress)
       .Member("IndexSortingLayer", &UserLocalData::IndexSortingLayer)

@@ -18,7 +18,9 @@ namespace gameplay {
 
 using platform::Vector3;
 
-void Highlighter::AddRequiredComponents(platform::GameObject& obj) { obj.GetOrAddComponent<platform::SpriteRenderer>(); }
+void Highlighter::AddRequiredComponents(platform::GameObject& obj) {
+  obj.GetOrAddComponent<platform::SpriteRenderer>();
+}
 
 platform::SpriteRenderer* Highlighter::SpriteRenderer() { return EngineUtils::GOS(this, spriteRenderer_); }
 
@@ -83,7 +85,8 @@ void MarkManager::SpawnMark(platform::Vector2 position, bool isStartMark) {
   DespawnMark();
   const auto& tpl = isStartMark ? startMarkTemplate : endMarkTemplate;
   if (!tpl) return;
-  auto* obj = foundation::ObjectPoolExtensions::Spawn(foundation::PoolTemplate{tpl}, Vector3{position.x, position.y, 0});
+  auto* obj =
+      foundation::ObjectPoolExtensions::Spawn(foundation::PoolTemplate{tpl}, Vector3{position.x, position.y, 0});
   auto* animation = obj ? obj->GetComponent<platform::Animation>() : nullptr;
   if (!animation) return;
   lastSpawnedMark = platform::Ref<platform::Animation>(animation);
@@ -112,8 +115,10 @@ const std::vector<std::string> VFXManager::EncourageVFXs{"vfx_amazing_R", "vfx_a
 VFXManager::VFXManager(std::shared_ptr<foundation::IGameAssets> gameAssets) : GameAssets(std::move(gameAssets)) {}
 
 Vector3 VFXManager::EncouragePosition(Vector3 position) {
-  if (position.x < -1) position.x += 1;
-  else if (position.x > 1) position.x -= 1;
+  if (position.x < -1)
+    position.x += 1;
+  else if (position.x > 1)
+    position.x -= 1;
   return position;
 }
 
@@ -123,14 +128,14 @@ platform::Task<void> VFXManager::PlayEncourageVFX(Vector3 position, std::optiona
   co_await PlayVFX(std::move(key), EncouragePosition(position), rotation, scale);
 }
 
-platform::Task<void> VFXManager::PlayVFX(std::string key, Vector3 position, std::optional<platform::Quaternion> rotation,
-                                         std::optional<Vector3> scale) {
+platform::Task<void> VFXManager::PlayVFX(std::string key, Vector3 position,
+                                         std::optional<platform::Quaternion> rotation, std::optional<Vector3> scale) {
   const platform::Quaternion q = rotation.value_or(platform::Quaternion::identity());
   const Vector3 s = scale.value_or(Vector3::one());
   auto handle = GameAssets->LoadAssetAsync<platform::ObjectTemplate>(key);
   std::shared_ptr<platform::ObjectTemplate> tpl = co_await handle;
-  auto* obj = foundation::ObjectPoolExtensions::Spawn(foundation::PoolTemplate{platform::ObjectTemplatePtr(tpl)},
-                                                      position, q);
+  auto* obj =
+      foundation::ObjectPoolExtensions::Spawn(foundation::PoolTemplate{platform::ObjectTemplatePtr(tpl)}, position, q);
   if (!obj) throw std::runtime_error("VFXManager: the pool gave no object for \"" + key + "\"");
   platform::Ref<platform::GameObject> live(obj);
   auto* emitter = obj->GetComponent<platform::ParticleSystem>();

@@ -10,8 +10,8 @@
 #include "platform/async/Task.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 #include "platform/graphics/Renderers.h"
 #include "platform/sequencer/Animation.h"
 

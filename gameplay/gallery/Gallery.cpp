@@ -113,34 +113,32 @@ void RegisterGalleryComponents(platform::ComponentRegistry& registry) {
   registry.Register<GalleryPart>()
       .Field("Color", &GalleryPart::Color)
       .Field("RequiredPoints", &GalleryPart::RequiredPoints)
-      .Field("PaintingPointRadius",
-             [](GalleryPart& p, const nlohmann::json& v, const platform::FieldContext&) {
-               if (!v.is_number()) return false;
-               p.PaintingPointRadius = std::max(0.f, v.get<float>());
-               return true;
-             },
-             [](const GalleryPart& s, GalleryPart& d) { d.PaintingPointRadius = s.PaintingPointRadius; });
+      .Field(
+          "PaintingPointRadius",
+          [](GalleryPart& p, const nlohmann::json& v, const platform::FieldContext&) {
+            if (!v.is_number()) return false;
+            p.PaintingPointRadius = std::max(0.f, v.get<float>());
+            return true;
+          },
+          [](const GalleryPart& s, GalleryPart& d) { d.PaintingPointRadius = s.PaintingPointRadius; });
   registry.Register<Gallery>().Field("PaintingRegionsContainer", &Gallery::PaintingRegionsContainer);
-  registry.Register<GalleryImageView>()
-      .Field("PaintingRegionsContainer", &GalleryImageView::PaintingRegionsContainer);
+  registry.Register<GalleryImageView>().Field("PaintingRegionsContainer", &GalleryImageView::PaintingRegionsContainer);
 }
 
 void RegisterGalleryTypes(platform::TypeRegistry& r) {
   using datatables::BlueprintReaderAttribute;
   using datatables::BlueprintScope;
-  datatables::BlueprintType(r.Register<GalleryRecord>()
-                                .Attribute(datatables::CsvHeaderKeyAttribute{"Id"}))
+  datatables::BlueprintType(r.Register<GalleryRecord>().Attribute(datatables::CsvHeaderKeyAttribute{"Id"}))
       .Member("Id", &GalleryRecord::Id)
       .Member("Image", &GalleryRecord::Image)
       .Member("UnlockAtLevel", &GalleryRecord::UnlockAtLevel);
-  r.Register<GalleryBlueprint>()
-      .Interface<datatables::IGenericBlueprintReader>()
-      .Attribute(BlueprintReaderAttribute{"Gallery", true, BlueprintScope::Both});
-  datatables::BlueprintType(r.Register<FennickTemplateRemoteConfigBlueprint>()
-                                .Interface<datatables::IGenericBlueprintReader>()
-                                .Attribute(BlueprintReaderAttribute{"FennickTemplateRemoteConfig", false,
-                                                                    BlueprintScope::Both})
-                                .Attribute(datatables::CsvHeaderKeyAttribute{"Key"}));
+  r.Register<GalleryBlueprint>().Interface<datatables::IGenericBlueprintReader>().Attribute(
+      BlueprintReaderAttribute{"Gallery", true, BlueprintScope::Both});
+  datatables::BlueprintType(
+      r.Register<FennickTemplateRemoteConfigBlueprint>()
+          .Interface<datatables::IGenericBlueprintReader>()
+          .Attribute(BlueprintReaderAttribute{"FennickTemplateRemoteConfig", false, BlueprintScope::Both})
+          .Attribute(datatables::CsvHeaderKeyAttribute{"Key"}));
 }
 
 }  // namespace gameplay

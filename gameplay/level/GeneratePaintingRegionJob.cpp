@@ -199,8 +199,8 @@ GeneratePaintingRegionJob::ParallelRunner GeneratePaintingRegionJob::DefaultRunn
 }
 
 RegionSpans GeneratePaintingRegionJob::ComputeSpans(const std::vector<Vector2>& points,
-                                                   const std::vector<std::vector<Vector2>>& holes,
-                                                   const ParallelRunner& runner) {
+                                                    const std::vector<std::vector<Vector2>>& holes,
+                                                    const ParallelRunner& runner) {
   const PixelBounds bounds = BoundsOf(points);
   RegionSpans spans;
   spans.width = std::max(0, bounds.width);
@@ -305,9 +305,8 @@ PaintingRegionRaster GeneratePaintingRegionJob::Generate(const std::vector<Vecto
   return FromSpans(points, ComputeSpans(points, holes, runner), runner, upload);
 }
 
-PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vector2>& points,
-                                                          const RegionSpans& spans, const ParallelRunner& runner,
-                                                          bool upload) {
+PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vector2>& points, const RegionSpans& spans,
+                                                          const ParallelRunner& runner, bool upload) {
   const PixelBounds bounds = BoundsOf(points);
   const int width = std::max(0, bounds.width), height = std::max(0, bounds.height);
   if (width > 0 && height > 0 && (spans.width != width || spans.height != height || !spans.Valid()))
@@ -315,8 +314,8 @@ PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vect
                                 " x " + std::to_string(height) + " outline");
   PaintingRegionRaster result;
   // Every pixel is written below.
-  result.texture = platform::Texture2D::CreateUncleared(bounds.width, bounds.height, platform::TextureFormat::RGBA32,
-                                                        true);
+  result.texture =
+      platform::Texture2D::CreateUncleared(bounds.width, bounds.height, platform::TextureFormat::RGBA32, true);
   if (width <= 0 || height <= 0) {
     if (upload) result.texture->Apply(true);
     return result;
@@ -346,7 +345,8 @@ PaintingRegionRaster GeneratePaintingRegionJob::FromSpans(const std::vector<Vect
                     static_cast<std::size_t>(to - from) * sizeof(Color32));
       };
       int x = 0;
-      const int from = spans.rowStart[static_cast<std::size_t>(y)], to = spans.rowStart[static_cast<std::size_t>(y) + 1];
+      const int from = spans.rowStart[static_cast<std::size_t>(y)],
+                to = spans.rowStart[static_cast<std::size_t>(y) + 1];
       for (int k = from; k < to; ++k) {
         const int b = spans.runs[static_cast<std::size_t>(2 * k)], e = spans.runs[static_cast<std::size_t>(2 * k + 1)];
         if (b > x) {

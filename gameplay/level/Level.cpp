@@ -136,7 +136,9 @@ Vector3 LevelPart::GetCurrentDrawingPoint() {
 
 Vector3 LevelPart::GetFirstPoint() { return CorrectLine ? CorrectLine->GetPointAtPercent(0.f) : Vector3{}; }
 Vector3 LevelPart::GetLastPoint() { return CorrectLine ? CorrectLine->GetPointAtPercent(1.f) : Vector3{}; }
-float LevelPart::RemainingDistance() { return CorrectLine ? CorrectLine->LimitedLength() * (1 - CorrectPercent()) : 0.f; }
+float LevelPart::RemainingDistance() {
+  return CorrectLine ? CorrectLine->LimitedLength() * (1 - CorrectPercent()) : 0.f;
+}
 
 namespace {
 
@@ -307,8 +309,8 @@ void LevelPart::Paint(Vector2 point, platform::Color colour) {
 
 float LevelPart::FillRate() const {
   if (!HasLiveRegion() || PaintingRegion->LocalRequiredPoints.empty()) return 0.f;
-  return 1.f - static_cast<float>(RequiredPoints.size()) /
-                   static_cast<float>(PaintingRegion->LocalRequiredPoints.size());
+  return 1.f -
+         static_cast<float>(RequiredPoints.size()) / static_cast<float>(PaintingRegion->LocalRequiredPoints.size());
 }
 
 platform::Task<void> LevelPart::CompletePainting() {
@@ -332,8 +334,7 @@ platform::Task<void> LevelPart::CompletePainting() {
 
 void Level::Awake() {
   LevelParts.clear();
-  for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true))
-    LevelParts.emplace_back(part);
+  for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true)) LevelParts.emplace_back(part);
   // The regions are first needed when the painting phase starts, after every part is traced: the
   // workers make them meanwhile.
   for (auto& part : LevelParts) part->PrepareRegionInBackground();

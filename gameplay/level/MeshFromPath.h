@@ -2,8 +2,8 @@
 /// A stroke along a path up to a share of its length, with optional rounded caps.
 
 #include <memory>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"

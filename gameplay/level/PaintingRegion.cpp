@@ -88,8 +88,8 @@ PaintingPoint* PaintingRegion::GetOrCreatePaintingPoint(bool active) {
   return point;
 }
 
-PaintingRegion::PixelGeometry PaintingRegion::PixelGeometryOf(const platform::VertexPath& path,
-                                                               const std::vector<const platform::VertexPath*>& excludes) {
+PaintingRegion::PixelGeometry PaintingRegion::PixelGeometryOf(
+    const platform::VertexPath& path, const std::vector<const platform::VertexPath*>& excludes) {
   PixelGeometry out;
   auto& points = out.outline;
   points.reserve(static_cast<std::size_t>(path.NumPoints()));
@@ -136,7 +136,8 @@ PaintingRegion::Prepared PaintingRegion::Prepare(const PixelGeometry& geometry, 
       }
     }
   }
-  if (!out.fromBake) out.raster = GeneratePaintingRegionJob::Generate(geometry.outline, geometry.holes, {}, /*upload*/ false);
+  if (!out.fromBake)
+    out.raster = GeneratePaintingRegionJob::Generate(geometry.outline, geometry.holes, {}, /*upload*/ false);
   out.pixelOutline = geometry.outline;
   return out;
 }
@@ -168,10 +169,9 @@ void PaintingRegion::Init(int idx, Prepared prepared) {
   if (!prepared.bakeProblem.empty()) {
     // The picture still paints right; it only loads slower until it is built again.
     const platform::Transform* parent = transform()->parent();
-    platform::Console::LogWarning("PaintingRegion of part '" +
-                                  (parent ? parent->gameObject()->name() : gameObject()->name()) +
-                                  "': its stored raster is not used (" + prepared.bakeProblem +
-                                  "); rasterised at load instead");
+    platform::Console::LogWarning(
+        "PaintingRegion of part '" + (parent ? parent->gameObject()->name() : gameObject()->name()) +
+        "': its stored raster is not used (" + prepared.bakeProblem + "); rasterised at load instead");
   }
 
   GetOrCreatePaintingPoint(false);
@@ -189,11 +189,16 @@ void PaintingRegion::WarnIfUnpaintable(const std::vector<Vector2>& pixelOutline,
     twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
   }
   std::string problem;
-  if (pixelOutline.empty()) problem = "its outline is empty";
-  else if (pixelOutline.size() == 1) problem = "its outline is a single point";
-  else if (pixelOutline.size() == 2 || std::abs(twiceArea) < 1e-6) problem = "its outline is flat (no area)";
-  else if (size.x * kPixelsPerUnit < 1.f || size.y * kPixelsPerUnit < 1.f) problem = "its outline is smaller than a pixel";
-  else if (LocalRequiredPoints.empty()) problem = "its region has no required points";
+  if (pixelOutline.empty())
+    problem = "its outline is empty";
+  else if (pixelOutline.size() == 1)
+    problem = "its outline is a single point";
+  else if (pixelOutline.size() == 2 || std::abs(twiceArea) < 1e-6)
+    problem = "its outline is flat (no area)";
+  else if (size.x * kPixelsPerUnit < 1.f || size.y * kPixelsPerUnit < 1.f)
+    problem = "its outline is smaller than a pixel";
+  else if (LocalRequiredPoints.empty())
+    problem = "its region has no required points";
   if (problem.empty()) return;
   warned_ = true;
   const platform::Transform* parent = transform()->parent();

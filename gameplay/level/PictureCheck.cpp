@@ -51,7 +51,8 @@ void CheckRefs(const json& value, const std::set<std::string>& paths, const std:
   }
 }
 
-void Walk(const json& node, const std::string& path, const std::function<void(const json&, const std::string&)>& visit) {
+void Walk(const json& node, const std::string& path,
+          const std::function<void(const json&, const std::string&)>& visit) {
   visit(node, path);
   if (!node.contains("children")) return;
   for (const json& child : node.at("children"))

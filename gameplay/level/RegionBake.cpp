@@ -158,7 +158,8 @@ std::optional<RegionSpans> RegionBake::Decode(std::string_view text, std::uint64
     if (why) *why = reason;
     return std::nullopt;
   };
-  if (text.substr(0, kPrefix.size()) != kPrefix || text.size() < kPrefix.size() + 17 || text[kPrefix.size() + 16] != ':')
+  if (text.substr(0, kPrefix.size()) != kPrefix || text.size() < kPrefix.size() + 17 ||
+      text[kPrefix.size() + 16] != ':')
     return fail("not a stored region of this version");
   std::uint64_t stored = 0;
   const char* keyBegin = text.data() + kPrefix.size();

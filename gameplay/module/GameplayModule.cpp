@@ -1,5 +1,7 @@
 #include "gameplay/module/GameplayModule.h"
 
+#include "analytics/module/AnalyticsModule.h"
+#include "featurescreens/module/FeatureScreensModule.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
 #include "gameplay/common/UserLocalData.h"
@@ -11,8 +13,6 @@
 #include "gameplay/screens/ScreenHandler.h"
 #include "gameplay/states/GameStates.h"
 #include "platform/all/ComponentModule.h"
-#include "analytics/module/AnalyticsModule.h"
-#include "featurescreens/module/FeatureScreensModule.h"
 #include "platform/engine/FieldTraits.h"
 
 namespace gameplay {
@@ -49,7 +49,9 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
 
 }  // namespace
 
-void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) { registry.RegisterModule("gameplay", RegisterTypes); }
+void RegisterGameplayModuleTypes(platform::TypeRegistry& registry) {
+  registry.RegisterModule("gameplay", RegisterTypes);
+}
 
 void RegisterGameplayModuleComponents(platform::ComponentRegistry& registry) {
   platform::RegisterComponentModule<GameplayModule>(registry, "module:gameplay", RegisterComponents);

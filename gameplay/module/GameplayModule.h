@@ -13,7 +13,8 @@ using GameplaySignals = foundation::SignalList<ChangeBrushSignal, TapToStartSign
                                                EnterVoidStateSignal, GalleryStartedSignal, UndoSignal>;
 
 /// The gameplay layer's one start-up call: the layers below (`featurescreens::UseFeatureScreens()`, which
-/// brings the player data, and the analytics layer), then the gameplay's types and component types in the global registries. Idempotent.
+/// brings the player data, and the analytics layer), then the gameplay's types and component types in the global
+/// registries. Idempotent.
 void UseGameplay();
 
 /// Registers every gameplay type, module "gameplay". Call after the layers below. Runs once.

@@ -183,8 +183,8 @@ void GameLevelCompletedState::Enter() {
     levels->SelectLevel(levels->CurrentLevel() - 1);
     if (manager) manager->StartCurrentLevelAsync().Forget();
   };
-  model->Progress = next == previous ? 1.f
-                                     : static_cast<float>(current - previous) / static_cast<float>(next - previous);
+  model->Progress =
+      next == previous ? 1.f : static_cast<float>(current - previous) / static_cast<float>(next - previous);
   FlowScreens->QueueLevelCompleteScreen(std::move(model));
 }
 

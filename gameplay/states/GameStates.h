@@ -75,8 +75,9 @@ class GameStateBase : public IGameState, public std::enable_shared_from_this<Gam
 class GameStateMachine : public playerdata::StateMachine, public foundation::IInitializable {
  public:
   GameStateMachine(std::vector<std::shared_ptr<IGameState>> listState,
-                   std::shared_ptr<foundation::ILogService> logService, std::shared_ptr<foundation::SignalBus> signalBus,
-                   gameplay::GameManager* gameManager, std::shared_ptr<gameplay::UserLocalData> userLocalData);
+                   std::shared_ptr<foundation::ILogService> logService,
+                   std::shared_ptr<foundation::SignalBus> signalBus, gameplay::GameManager* gameManager,
+                   std::shared_ptr<gameplay::UserLocalData> userLocalData);
   ~GameStateMachine() override;
   GameStateMachine(const GameStateMachine&) = delete;
   GameStateMachine& operator=(const GameStateMachine&) = delete;
@@ -111,7 +112,8 @@ class GameWaitingStateState : public GameStateBase {
  public:
   GameWaitingStateState(std::shared_ptr<foundation::SignalBus> signalBus,
                         std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
-                        std::shared_ptr<IGameFlowScreens> flowScreens, std::shared_ptr<analytics::IInternetService> internetService,
+                        std::shared_ptr<IGameFlowScreens> flowScreens,
+                        std::shared_ptr<analytics::IInternetService> internetService,
                         std::shared_ptr<IGameplayScreens> screens);
   void Enter() override;
   void Exit() override;

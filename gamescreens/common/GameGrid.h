@@ -63,8 +63,7 @@ std::vector<std::shared_ptr<TModel>> WithAdCells(const std::vector<std::shared_p
   std::vector<std::shared_ptr<TModel>> out;
   const std::size_t n = items.size();
   out.reserve(n + n / 3);
-  for (std::size_t i = 0; i < n + n / 3; ++i)
-    out.push_back((i + 1) % 4 == 0 ? makeAd() : items[i - i / 4]);
+  for (std::size_t i = 0; i < n + n / 3; ++i) out.push_back((i + 1) % 4 == 0 ? makeAd() : items[i - i / 4]);
   return out;
 }
 
@@ -103,7 +102,8 @@ class GameGridScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter
   using Base = featurescreens::ScaffaBaseScreenPresenter<TView>;
 
  public:
-  GameGridScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  GameGridScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                          std::shared_ptr<foundation::ILogService> logger,
                           std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_)
       : Base(std::move(signalBus), std::move(logger)), adServiceWrapper(std::move(adServiceWrapper_)) {}
 

@@ -7,9 +7,9 @@
 
 #include "platform/core/Math.h"
 #include "platform/engine/Ref.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/sequencer/Playable.h"
 #include "platform/sequencer/SequenceAsset.h"
+#include "platform/ui/RectTransform.h"
 
 namespace gamescreens {
 
@@ -20,7 +20,8 @@ class UIOffsetBehaviour : public platform::PlayableBehaviour {
   float scale = 1;
 
   void OnBehaviourPause(platform::Playable& playable, const platform::FrameData& info) override;
-  void ProcessFrame(platform::Playable& playable, const platform::FrameData& info, platform::Object* playerData) override;
+  void ProcessFrame(platform::Playable& playable, const platform::FrameData& info,
+                    platform::Object* playerData) override;
   float* AnimatedFloat(std::string_view field) override;
 
  private:

@@ -2,8 +2,8 @@
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
-#include "foundation/assets/IGameAssets.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "foundation/assets/IGameAssets.h"
 #include "foundation/audio/AudioService.h"
 #include "gameplay/common/GameGlobalConfiguration.h"
 #include "gameplay/common/GameSignals.h"
@@ -36,7 +36,8 @@ void LevelCompleteScreenView::Register(platform::ComponentRegistry& registry) {
 
 LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<foundation::IAudioService> audioService_, std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<foundation::IAudioService> audioService_,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_)
@@ -80,7 +81,9 @@ void LevelCompleteScreenPresenter::GrantLevelCoins() {
   if (lastCoinReward_ <= 0) return;
   if (v && v->txtCoinReward) v->txtCoinReward->text = "+" + std::to_string(lastCoinReward_);
   platform::Ref<platform::RectTransform> from = v ? v->imgCoinReward : platform::Ref<platform::RectTransform>();
-  inventoryDataController->AddCurrency(lastCoinReward_, playerdata::ScaffaInventoryDataController::DefaultSoftCurrencyID, from).Forget();
+  inventoryDataController
+      ->AddCurrency(lastCoinReward_, playerdata::ScaffaInventoryDataController::DefaultSoftCurrencyID, from)
+      .Forget();
 }
 
 platform::Task<void> LevelCompleteScreenPresenter::RequestCompletedInterstitial() {
@@ -89,7 +92,8 @@ platform::Task<void> LevelCompleteScreenPresenter::RequestCompletedInterstitial(
   auto wait = platform::Delay(2.0f, platform::DelayType::Unscaled);
   co_await wait;
   if (!weak.lock()) co_return;
-  ads->ShowInterstitialAd("lv_completed", [](bool) {}, false);
+  ads->ShowInterstitialAd(
+      "lv_completed", [](bool) {}, false);
 }
 
 platform::Task<void> LevelCompleteScreenPresenter::BindData(std::shared_ptr<LevelCompleteScreenModel> model) {
@@ -144,8 +148,8 @@ void LevelCompleteScreenPresenter::OnClickReplayLevel() {
 
 void LevelCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<LevelCompleteScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService, ads::ScaffaAdServiceWrapper,
-                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController,
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService,
+                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController,
                    playerdata::ScaffaInventoryDataController>()
       .Attribute(screenflow::ScreenInfoAttribute("LevelCompleteScreenView"));
 }
@@ -162,7 +166,8 @@ void ProgressScreenView::Register(platform::ComponentRegistry& registry) {
 
 ProgressScreenPresenter::ProgressScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<foundation::IGameAssets> gameAssets_, std::shared_ptr<playerdata::ScaffaItemBlueprint> itemBlueprint_,
+    std::shared_ptr<foundation::IGameAssets> gameAssets_,
+    std::shared_ptr<playerdata::ScaffaItemBlueprint> itemBlueprint_,
     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
@@ -187,11 +192,13 @@ platform::Task<void> ProgressScreenPresenter::BindData(std::shared_ptr<ProgressS
   auto self = shared_from_this();
   adServiceWrapper->ShowBannerAd(320, 50, true);
   const auto& record = itemBlueprint->GetDataById(model->BrushID);
-  auto coloredLoading = gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToColoredBrushAddress(record.ImageAddress));
+  auto coloredLoading =
+      gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToColoredBrushAddress(record.ImageAddress));
   std::shared_ptr<platform::Sprite> colored = co_await coloredLoading;
   ProgressScreenView* v = View();
   if (v && v->progressImage) v->progressImage->sprite = colored;
-  auto baseLoading = gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToBaseBrushAddress(record.ImageAddress));
+  auto baseLoading =
+      gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToBaseBrushAddress(record.ImageAddress));
   std::shared_ptr<platform::Sprite> base = co_await baseLoading;
   v = View();
   if (v && v->baseImage) v->baseImage->sprite = base;
@@ -236,9 +243,10 @@ void ProgressScreenPresenter::OnClickClose() {
 
 void ProgressScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<ProgressScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets, playerdata::ScaffaItemBlueprint,
-                   ads::ScaffaAdServiceWrapper, playerdata::ScaffaInventoryDataController,
-                   analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IGameAssets,
+                   playerdata::ScaffaItemBlueprint, ads::ScaffaAdServiceWrapper,
+                   playerdata::ScaffaInventoryDataController, analytics::ScaffaAnalyticHandler,
+                   playerdata::ScaffaLevelDataController>()
       .Attribute(screenflow::ScreenInfoAttribute("ProgressScreenView"));
 }
 

@@ -57,9 +57,8 @@ void GalleryScreenPresenter::OnBtnBackClicked() {
       false);
 }
 
-platform::Task<bool> GalleryScreenPresenter::ShowAskForCompleteGalleryAsync(int galleryId,
-                                                                           platform::CancellationToken cancellationToken,
-                                                                           int index) {
+platform::Task<bool> GalleryScreenPresenter::ShowAskForCompleteGalleryAsync(
+    int galleryId, platform::CancellationToken cancellationToken, int index) {
   auto self = shared_from_this();
   Logger->Log(platform::Format("Check gallery/special complete: {0}", index + 1));
   analytics::ParamMap p;
@@ -102,7 +101,8 @@ void GalleryCompleteScreenView::Register(platform::ComponentRegistry& registry) 
 
 GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
-    std::shared_ptr<foundation::IAudioService> audioService_, std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<foundation::IAudioService> audioService_,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
     : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
       audioService(std::move(audioService_)),
@@ -120,7 +120,8 @@ platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<Ga
   p.Add("gallery_id", screenModel ? screenModel->GalleryId : 0);
   TrackCustom(*analyticHandler, "gallery_complete", std::move(p));
   auto audio = audioService;
-  adServiceWrapper->ShowInterstitialAd("gallery_passed", [audio](bool) { audio->PlaySound("lvl_won"); }, false);
+  adServiceWrapper->ShowInterstitialAd(
+      "gallery_passed", [audio](bool) { audio->PlaySound("lvl_won"); }, false);
   co_return;
 }
 
@@ -140,8 +141,8 @@ void GalleryCompleteScreenPresenter::OnClickNextLevel() {
 
 void GalleryCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<GalleryCompleteScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService, ads::ScaffaAdServiceWrapper,
-                   analytics::ScaffaAnalyticHandler>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService,
+                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler>()
       .Attribute(screenflow::ScreenInfoAttribute("GalleryCompleteScreenView"));
 }
 

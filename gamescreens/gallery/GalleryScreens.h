@@ -31,7 +31,8 @@ class GalleryScreenView : public screenflow::BaseView {
 
 class GalleryScreenPresenter : public featurescreens::ScaffaBaseScreenPresenter<GalleryScreenView> {
  public:
-  GalleryScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  GalleryScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                         std::shared_ptr<foundation::ILogService> logger,
                          std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                          std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper);
 

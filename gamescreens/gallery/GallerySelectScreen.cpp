@@ -126,9 +126,9 @@ void GalleryItemPresenter::OnBtnClicked(const std::shared_ptr<GalleryItemModel>&
 }
 
 void GalleryItemPresenter::Register(platform::TypeRegistry& registry) {
-  registry.Register<GalleryItemPresenter>().Constructor<foundation::IGameAssets, gameplay::UserLocalData,
-                                                        playerdata::ScaffaLevelDataController, gameplay::GameManager,
-                                                        ads::INativeAdsService, ads::ScaffaAdServiceWrapper>();
+  registry.Register<GalleryItemPresenter>()
+      .Constructor<foundation::IGameAssets, gameplay::UserLocalData, playerdata::ScaffaLevelDataController,
+                   gameplay::GameManager, ads::INativeAdsService, ads::ScaffaAdServiceWrapper>();
 }
 
 void GalleryAdapter::Register(platform::ComponentRegistry& registry) {
@@ -141,11 +141,10 @@ void GallerySelectScreenView::Register(platform::ComponentRegistry& registry) {
       .Field("btnBack", &GallerySelectScreenView::btnBack);
 }
 
-GallerySelectScreenPresenter::GallerySelectScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                                           std::shared_ptr<foundation::ILogService> logger,
-                                                           std::shared_ptr<gameplay::GalleryBlueprint> galleryBlueprint_,
-                                                           std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
-                                                           std::shared_ptr<gameplay::GameManager> gameManager_)
+GallerySelectScreenPresenter::GallerySelectScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<gameplay::GalleryBlueprint> galleryBlueprint_,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_, std::shared_ptr<gameplay::GameManager> gameManager_)
     : GameGridScreenPresenter(std::move(signalBus), std::move(logger), std::move(adServiceWrapper_)),
       galleryBlueprint(std::move(galleryBlueprint_)),
       gameManager(std::move(gameManager_)) {}
@@ -197,8 +196,8 @@ void GallerySelectScreenPresenter::OnBtnBackClicked() {
 
 void GallerySelectScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<GallerySelectScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, gameplay::GalleryBlueprint, ads::ScaffaAdServiceWrapper,
-                   gameplay::GameManager>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, gameplay::GalleryBlueprint,
+                   ads::ScaffaAdServiceWrapper, gameplay::GameManager>()
       .Attribute(screenflow::ScreenInfoAttribute("GallerySelectScreenView"));
 }
 

@@ -14,8 +14,8 @@ GameplayScreens::GameplayScreens(std::shared_ptr<screenflow::IScreenManager> scr
     : screenManager(std::move(screenManager_)) {}
 
 platform::Task<platform::Color> GameplayScreens::OpenColorPickerAsync(std::vector<platform::Color> colors,
-                                                                     int correctIndex,
-                                                                     platform::CancellationToken token) {
+                                                                      int correctIndex,
+                                                                      platform::CancellationToken token) {
   platform::Task<std::shared_ptr<HomeScreenPresenter>> getting = screenManager->GetScreen<HomeScreenPresenter>();
   std::shared_ptr<HomeScreenPresenter> home = co_await getting;
   if (!home) throw std::runtime_error("the home screen is not in this scene");
@@ -32,7 +32,7 @@ platform::Task<bool> GameplayScreens::ShowAskForCompletePaintingAsync(platform::
 }
 
 platform::Task<bool> GameplayScreens::ShowAskForCompleteGalleryAsync(int galleryId, platform::CancellationToken token,
-                                                                    int index) {
+                                                                     int index) {
   platform::Task<std::shared_ptr<GalleryScreenPresenter>> getting = screenManager->GetScreen<GalleryScreenPresenter>();
   std::shared_ptr<GalleryScreenPresenter> gallery = co_await getting;
   if (!gallery) co_return false;
@@ -48,7 +48,8 @@ platform::Task<platform::Ref<platform::GameObject>> GameplayScreens::CompleteBut
 }
 
 bool GameplayScreens::IsPaintingScreen(const screenflow::IScreenPresenter& presenter) const {
-  return dynamic_cast<const HomeScreenPresenter*>(&presenter) || dynamic_cast<const GalleryScreenPresenter*>(&presenter);
+  return dynamic_cast<const HomeScreenPresenter*>(&presenter) ||
+         dynamic_cast<const GalleryScreenPresenter*>(&presenter);
 }
 
 bool GameplayScreens::IsLevelCompleteScreen(const screenflow::IScreenPresenter& presenter) const {
@@ -56,14 +57,17 @@ bool GameplayScreens::IsLevelCompleteScreen(const screenflow::IScreenPresenter& 
 }
 
 platform::Task<void> GameplayScreens::OpenNoInternetPopup() {
-  platform::Task<std::shared_ptr<NoInternetPopupPresenter>> opening = screenManager->OpenScreen<NoInternetPopupPresenter>();
+  platform::Task<std::shared_ptr<NoInternetPopupPresenter>> opening =
+      screenManager->OpenScreen<NoInternetPopupPresenter>();
   co_await opening;
 }
 
 void GameplayScreens::OpenSpecialLevelPopup() { screenManager->OpenScreen<SpecialLevelPopupPresenter>().Forget(); }
 
 void GameplayScreens::Register(platform::TypeRegistry& registry) {
-  registry.Register<GameplayScreens>().Interface<gameplay::IGameplayScreens>().Constructor<screenflow::IScreenManager>();
+  registry.Register<GameplayScreens>()
+      .Interface<gameplay::IGameplayScreens>()
+      .Constructor<screenflow::IScreenManager>();
 }
 
 }  // namespace gamescreens

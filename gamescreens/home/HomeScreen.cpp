@@ -97,10 +97,12 @@ void HomeScreenPresenter::OnViewReady() {
     subscribed_ = true;
     auto self = std::static_pointer_cast<HomeScreenPresenter>(shared_from_this());
     SignalBus->Subscribe<playerdata::LevelStartedSignal>(self, &HomeScreenPresenter::OnLevelStarted);
-    SignalBus->Subscribe<gameplay::ChangeStatusColorPickerSignal>(self, &HomeScreenPresenter::OnChangeStatusColorPicker);
+    SignalBus->Subscribe<gameplay::ChangeStatusColorPickerSignal>(self,
+                                                                  &HomeScreenPresenter::OnChangeStatusColorPicker);
     // The scene's view is ready a frame after the scope is built, when the first level has already
     // announced its start: show that level now, or its title row stays empty until the next one.
-    if (levelDataController && levelDataController->CurrentLevel() > 0) SetLevel(levelDataController->CurrentLevel()).Forget();
+    if (levelDataController && levelDataController->CurrentLevel() > 0)
+      SetLevel(levelDataController->CurrentLevel()).Forget();
   }
   SetShown(v->btnCreative.get(), false);
 }
@@ -119,14 +121,14 @@ void HomeScreenPresenter::OnClickBtnTapToStart() {
 
 void HomeScreenPresenter::OnClickBtnSetting() {
   auto sm = screenManager;
-  adServiceWrapper->ShowInterstitialAd("btn_setting", [sm](bool) { sm->OpenScreen<SettingsPopupPresenter>().Forget(); },
-                                       false);
+  adServiceWrapper->ShowInterstitialAd(
+      "btn_setting", [sm](bool) { sm->OpenScreen<SettingsPopupPresenter>().Forget(); }, false);
 }
 
 void HomeScreenPresenter::OnClickBtnShop() {
   auto sm = screenManager;
-  adServiceWrapper->ShowInterstitialAd("btn_enter_shop", [sm](bool) { sm->OpenScreen<ShopScreenPresenter>().Forget(); },
-                                       false);
+  adServiceWrapper->ShowInterstitialAd(
+      "btn_enter_shop", [sm](bool) { sm->OpenScreen<ShopScreenPresenter>().Forget(); }, false);
 }
 
 void HomeScreenPresenter::OnClickBtnGallery() {
@@ -138,16 +140,19 @@ void HomeScreenPresenter::OnClickBtnGallery() {
 void HomeScreenPresenter::OnClickBtnReplay() {
   TrackCustom(*analyticHandler, "undo", LevelParams(CurrentLevel()));
   auto bus = SignalBus;
-  adServiceWrapper->ShowInterstitialAd("btn_undo", [bus](bool) { bus->Fire(gameplay::UndoSignal{}); }, false);
+  adServiceWrapper->ShowInterstitialAd(
+      "btn_undo", [bus](bool) { bus->Fire(gameplay::UndoSignal{}); }, false);
 }
 
 void HomeScreenPresenter::OnClickBtnCreative() {
   auto sm = screenManager;
-  adServiceWrapper->ShowInterstitialAd("btn_creative", [sm](bool) { sm->OpenScreen<CreativeScreenPresenter>().Forget(); },
-                                       false);
+  adServiceWrapper->ShowInterstitialAd(
+      "btn_creative", [sm](bool) { sm->OpenScreen<CreativeScreenPresenter>().Forget(); }, false);
 }
 
-void HomeScreenPresenter::OnLevelStarted(const playerdata::LevelStartedSignal& signal) { SetLevel(signal.Level).Forget(); }
+void HomeScreenPresenter::OnLevelStarted(const playerdata::LevelStartedSignal& signal) {
+  SetLevel(signal.Level).Forget();
+}
 
 void HomeScreenPresenter::OnChangeStatusColorPicker(const gameplay::ChangeStatusColorPickerSignal& signal) {
   colorPicked = signal.Picked;
@@ -165,7 +170,8 @@ platform::Task<void> HomeScreenPresenter::SetLevel(int level) {
     if (count == 0) throw std::runtime_error("the level table is empty");
     const int key = gameplay::GameManager::RecordKeyFor(level, count);
     const auto& record = levelBlueprint->GetDataById(key);
-    auto iconLoading = gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToIconLevelAddress(record.TemplateName));
+    auto iconLoading =
+        gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToIconLevelAddress(record.TemplateName));
     std::shared_ptr<platform::Sprite> icon = co_await iconLoading;
     auto emojiLoading =
         gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToEmojiLevelAddress(record.TemplateName));
@@ -186,9 +192,8 @@ platform::Task<void> HomeScreenPresenter::SetLevel(int level) {
   }
 }
 
-platform::Task<platform::Color> HomeScreenPresenter::OpenColorPickerAsync(std::vector<platform::Color> colors,
-                                                                         int correctIndex,
-                                                                         platform::CancellationToken cancellationToken) {
+platform::Task<platform::Color> HomeScreenPresenter::OpenColorPickerAsync(
+    std::vector<platform::Color> colors, int correctIndex, platform::CancellationToken cancellationToken) {
   auto self = shared_from_this();
   colorPicked = false;
   auto selected = std::make_shared<std::optional<platform::Color>>();
@@ -224,7 +229,8 @@ void HomeScreenPresenter::OnSelectColor(int index, platform::Color color,
   if (vibrationService) vibrationService->PlayPresetType(VibrationPresetType::Success);
   colorPicked = true;
   auto buttons = BtnColors();
-  const bool correct = index >= 0 && static_cast<std::size_t>(index) < buttons.size() && buttons[static_cast<std::size_t>(index)] &&
+  const bool correct = index >= 0 && static_cast<std::size_t>(index) < buttons.size() &&
+                       buttons[static_cast<std::size_t>(index)] &&
                        buttons[static_cast<std::size_t>(index)]->IsHandHintActive();
   CloseColorPicker();
   const int level = CurrentLevel();
@@ -247,7 +253,8 @@ void HomeScreenPresenter::CloseColorPicker() {
   }
 }
 
-platform::Task<bool> HomeScreenPresenter::ShowAskForCompletePaintingAsync(platform::CancellationToken cancellationToken) {
+platform::Task<bool> HomeScreenPresenter::ShowAskForCompletePaintingAsync(
+    platform::CancellationToken cancellationToken) {
   auto self = shared_from_this();
   auto result = std::make_shared<bool>(false);
   HomeScreenView* v = View();
@@ -280,9 +287,9 @@ platform::Task<bool> HomeScreenPresenter::ShowAskForCompletePaintingAsync(platfo
 
 void HomeScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<HomeScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, screenflow::IScreenManager, foundation::IAudioService,
-                   IVibrationService, foundation::IGameAssets, playerdata::ScaffaLevelBlueprint,
-                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler,
+      .Constructor<foundation::SignalBus, foundation::ILogService, screenflow::IScreenManager,
+                   foundation::IAudioService, IVibrationService, foundation::IGameAssets,
+                   playerdata::ScaffaLevelBlueprint, ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler,
                    playerdata::ScaffaLevelDataController, gameplay::GameManager>()
       .Attribute(screenflow::ScreenInfoAttribute("HomeScreenView"));
 }

@@ -36,9 +36,7 @@ void LoadingSceneScope::Configure(platform::ContainerBuilder& builder) {
   screenflow::ExtensionMethod::InitScreenManually<LoadingScreenPresenter>(builder, false);
 }
 
-void LoadingSceneScope::Register(platform::ComponentRegistry& registry) {
-  registry.Register<LoadingSceneScope>();
-}
+void LoadingSceneScope::Register(platform::ComponentRegistry& registry) { registry.Register<LoadingSceneScope>(); }
 
 namespace {
 struct LoadingScreenModule {};

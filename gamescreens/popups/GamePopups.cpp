@@ -1,7 +1,7 @@
-#include "analytics/connectivity/InternetService.h"
 #include "gamescreens/popups/GamePopups.h"
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "analytics/connectivity/InternetService.h"
 #include "gameplay/manager/GameManager.h"
 #include "gameplay/screens/IGameplayScreens.h"
 #include "gamescreens/common/GameScreenKit.h"
@@ -33,7 +33,8 @@ void UIBaseView::BlocksRayCasts(bool isBlock) {
 }
 
 void BasePopupView::AwakeViewEvent() {
-  if (!contentCanvasGroup) contentCanvasGroup = platform::Ref<platform::CanvasGroup>(GetComponent<platform::CanvasGroup>());
+  if (!contentCanvasGroup)
+    contentCanvasGroup = platform::Ref<platform::CanvasGroup>(GetComponent<platform::CanvasGroup>());
 }
 
 platform::Task<void> BasePopupView::Fade(float from, float to) {
@@ -154,7 +155,8 @@ void SpecialLevelPopupView::Register(platform::ComponentRegistry& registry) {
 SpecialLevelPopupPresenter::SpecialLevelPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                                        std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
                                                        std::shared_ptr<foundation::ILogService> logger)
-    : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)), adServiceWrapper(std::move(adServiceWrapper_)) {}
+    : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
+      adServiceWrapper(std::move(adServiceWrapper_)) {}
 
 void SpecialLevelPopupPresenter::OnViewReady() {
   ScaffaBasePopupPresenter::OnViewReady();
@@ -309,8 +311,9 @@ platform::Task<void> NoInternetPopupPresenter::Reconnect() {
     const double now = platform::Time::realtimeAsDouble();
     if (now - attempt->timeSinceLastConnectCheck >= 1.0) {
       ++checksStarted_;
-      platform::RunOnThreadPool([attempt, service] { attempt->isConnected = service && service->IsInternetAvailable(); })
-          .Forget();
+      platform::RunOnThreadPool([attempt, service] {
+        attempt->isConnected = service && service->IsInternetAvailable();
+      }).Forget();
       attempt->timeSinceLastConnectCheck = now;
     }
     return attempt->isConnected.load() || now - attempt->time > CheckTimeout;

@@ -64,7 +64,8 @@ class SettingsPopupView : public screenflow::BaseView {
 
 class SettingsPopupPresenter : public featurescreens::ScaffaBasePopupPresenter<SettingsPopupView> {
  public:
-  SettingsPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  SettingsPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                         std::shared_ptr<foundation::ILogService> logger,
                          std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                          std::shared_ptr<playerdata::ScaffaSettingDataController> settingDataController);
   platform::Task<void> BindData() override;
@@ -125,7 +126,8 @@ class CreativeScreenPresenter : public screenflow::BasePopupPresenter<CreativePo
  public:
   static constexpr int MinLevel = 1;
   static constexpr int MaxLevel = 27;
-  CreativeScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  CreativeScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                          std::shared_ptr<foundation::ILogService> logger,
                           std::shared_ptr<screenflow::IScreenManager> screenManager,
                           std::shared_ptr<gameplay::GameManager> gameManager);
   platform::Task<void> BindData() override { co_return; }
@@ -164,7 +166,8 @@ class NoInternetPopupPresenter : public featurescreens::ScaffaBasePopupPresenter
   static constexpr const char* ReconnectButtonMessage = "Reconnect";
   static constexpr const char* ReconnectingButtonMessage = "Reconnecting";
 
-  NoInternetPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  NoInternetPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                           std::shared_ptr<foundation::ILogService> logger,
                            std::shared_ptr<analytics::IInternetService> internetService);
 
   platform::Task<void> BindData() override;

@@ -23,7 +23,9 @@ namespace {
 Unlock UnlockOf(const ShopItemModel& m) {
   return m.ItemData && m.ItemData->ShopBlueprintRecord ? m.ItemData->ShopBlueprintRecord->UnlockType : Unlock::None;
 }
-bool IsOwned(const ShopItemModel& m) { return m.ItemData && m.ItemData->CurrentStatus == ScaffaItemData::Status::Owned; }
+bool IsOwned(const ShopItemModel& m) {
+  return m.ItemData && m.ItemData->CurrentStatus == ScaffaItemData::Status::Owned;
+}
 const std::string& CategoryOf(const ShopItemModel& m) {
   static const std::string none;
   return m.ItemData && m.ItemData->ItemBlueprintRecord ? m.ItemData->ItemBlueprintRecord->Category : none;
@@ -101,9 +103,7 @@ platform::Color ShopItemPresenter::ResolveFrameColor(const ShopItemModel& data) 
   return IsChosen(data) ? Rgb255(20, 255, 0) : Rgb255(218, 218, 218);
 }
 
-bool ShopItemPresenter::CanPlayAds() const {
-  return model_ && !IsOwned(*model_) && UnlockOf(*model_) == Unlock::Ads;
-}
+bool ShopItemPresenter::CanPlayAds() const { return model_ && !IsOwned(*model_) && UnlockOf(*model_) == Unlock::Ads; }
 
 void ShopItemPresenter::OnClick(const std::shared_ptr<ShopItemModel>& data) {
   if (!data || !data->ItemData) return;
@@ -145,13 +145,14 @@ void ShopItemPresenter::UpdateBrush(const std::shared_ptr<ShopItemModel>& data) 
   data->ItemData->CurrentStatus = ScaffaItemData::Status::Owned;
   const std::string category = CategoryOf(*data);
   data->InventoryDataController->UpdateCurrentSelectedItem(category, data->ItemData->Id());
-  if (category == gameplay::Strings::BrushCategoryID) signalBus->Fire(gameplay::ChangeBrushSignal{data->ItemData->Id()});
+  if (category == gameplay::Strings::BrushCategoryID)
+    signalBus->Fire(gameplay::ChangeBrushSignal{data->ItemData->Id()});
 }
 
 void ShopItemPresenter::Register(platform::TypeRegistry& registry) {
-  registry.Register<ShopItemPresenter>().Constructor<foundation::IGameAssets, foundation::SignalBus,
-                                                     ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler,
-                                                     ads::INativeAdsService>();
+  registry.Register<ShopItemPresenter>()
+      .Constructor<foundation::IGameAssets, foundation::SignalBus, ads::ScaffaAdServiceWrapper,
+                   analytics::ScaffaAnalyticHandler, ads::INativeAdsService>();
 }
 
 void ShopAdapter::Register(platform::ComponentRegistry& registry) {
@@ -165,14 +166,14 @@ void ShopScreenView::Register(platform::ComponentRegistry& registry) {
       .Field("currencyView", &ShopScreenView::currencyView);
 }
 
-ShopScreenPresenter::ShopScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                         std::shared_ptr<foundation::ILogService> logger,
-                                         std::shared_ptr<foundation::IDependencyContainer> container_,
-                                         std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_,
-                                         std::shared_ptr<foundation::IGameAssets> gameAssets_,
-                                         std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
-                                         std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
-                                         std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
+ShopScreenPresenter::ShopScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<foundation::IDependencyContainer> container_,
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_,
+    std::shared_ptr<foundation::IGameAssets> gameAssets_,
+    std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
+    std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
     : GameGridScreenPresenter(std::move(signalBus), std::move(logger), std::move(adServiceWrapper_)),
       container(std::move(container_)),
       inventoryDataController(std::move(inventoryDataController_)),

@@ -68,7 +68,8 @@ class ShopItemView : public screenflow::TViewMono {
 
 class ShopItemPresenter : public GameGridCellPresenter<ShopItemView, ShopItemModel> {
  public:
-  ShopItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets, std::shared_ptr<foundation::SignalBus> signalBus,
+  ShopItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
+                    std::shared_ptr<foundation::SignalBus> signalBus,
                     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                     std::shared_ptr<ads::INativeAdsService> nativeAdsService);

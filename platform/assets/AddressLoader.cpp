@@ -31,9 +31,7 @@ void InstallResolver() {
   });
 }
 
-std::string NotInCatalogue(const std::string& key) {
-  return "No asset at address '" + key + "' in the catalogue.";
-}
+std::string NotInCatalogue(const std::string& key) { return "No asset at address '" + key + "' in the catalogue."; }
 
 }  // namespace
 
@@ -52,7 +50,8 @@ AddressLoader::~AddressLoader() {
 }
 
 void AddressLoader::Hook() {
-  hookId_ = FrameHooks::Instance().Add(FramePoint::EarlyUpdate, [this] { Update(); }, -100);
+  hookId_ = FrameHooks::Instance().Add(
+      FramePoint::EarlyUpdate, [this] { Update(); }, -100);
 }
 
 AddressLoader& AddressLoader::Instance() { return *Shared(); }
@@ -96,7 +95,7 @@ AsyncOperationHandle<> AddressLoader::LoadAssetAsync(const std::string& key, con
 }
 
 AsyncOperationHandle<> AddressLoader::LoadSceneAsync(const std::string& key, LoadSceneMode mode, bool activateOnLoad,
-                                                    int priority) {
+                                                     int priority) {
   auto op = Start(key, typeid(SceneInstance));
   const CatalogueEntry* entry = catalogue_.Find(key);
   if (!entry) {
@@ -124,7 +123,7 @@ AsyncOperationHandle<> AddressLoader::LoadSceneAsync(const std::string& key, Loa
 }
 
 AsyncOperationHandle<> AddressLoader::InstantiateAsync(const std::string& key, Vector3 position, Quaternion rotation,
-                                                      Transform* parent, bool /*trackHandle*/) {
+                                                       Transform* parent, bool /*trackHandle*/) {
   auto op = Start(key, typeid(Ref<GameObject>));
   const CatalogueEntry* entry = catalogue_.Find(key);
   if (!entry) {

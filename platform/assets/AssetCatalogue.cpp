@@ -115,7 +115,8 @@ int AssetCatalogue::AddCatalogueText(const std::string& json, const std::filesys
       if (e.contains("pixelsPerUnit")) entry.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
       if (e.contains("length")) entry.length = e["length"].get<float>();
     } catch (const nlohmann::json::exception&) {
-      CatalogueError(listedIn, "entry '" + entry.address + "' has a malformed rect, pivot, border, pixelsPerUnit or length");
+      CatalogueError(listedIn,
+                     "entry '" + entry.address + "' has a malformed rect, pivot, border, pixelsPerUnit or length");
       continue;
     }
     if (entry.border.x < 0 || entry.border.y < 0 || entry.border.z < 0 || entry.border.w < 0) {

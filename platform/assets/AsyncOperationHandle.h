@@ -129,9 +129,7 @@ class AsyncOperationHandle<void> {
   template <class T>
   AsyncOperationHandle<T> Convert() const;
 
-  friend bool operator==(const AsyncOperationHandle& a, const AsyncOperationHandle& b) {
-    return a.state_ == b.state_;
-  }
+  friend bool operator==(const AsyncOperationHandle& a, const AsyncOperationHandle& b) { return a.state_ == b.state_; }
   const std::shared_ptr<detail::AsyncOperationState>& state() const { return state_; }
 
   /// Awaiting resumes on completion and gives the untyped result; a failure is raised as AssetLoadError.
@@ -142,7 +140,9 @@ class AsyncOperationHandle<void> {
   struct Awaiter {
     std::shared_ptr<detail::AsyncOperationState> state;
     bool await_ready() const { return !state || state->isDone; }
-    void await_suspend(std::coroutine_handle<> h) const { state->completed.push_back([h] { h.resume(); }); }
+    void await_suspend(std::coroutine_handle<> h) const {
+      state->completed.push_back([h] { h.resume(); });
+    }
     std::shared_ptr<R> await_resume() const {
       if (!state) throw AssetLoadError("The asset operation handle is not valid.");
       if (state->status != AsyncOperationStatus::Succeeded) throw AssetLoadError(state->error);

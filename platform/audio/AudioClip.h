@@ -18,11 +18,15 @@ class AudioClip {
   static std::shared_ptr<AudioClip> CreateSilent(std::string name, float lengthSeconds, int frequency = 8000);
 
   /// Length in seconds.
-  float length() const { return frequency_ > 0 ? static_cast<float>(samplesPerChannel()) / static_cast<float>(frequency_) : 0.f; }
+  float length() const {
+    return frequency_ > 0 ? static_cast<float>(samplesPerChannel()) / static_cast<float>(frequency_) : 0.f;
+  }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   /// Frames (one sample per channel each).
-  std::int64_t samplesPerChannel() const { return channels_ > 0 ? static_cast<std::int64_t>(data_.size()) / channels_ : 0; }
+  std::int64_t samplesPerChannel() const {
+    return channels_ > 0 ? static_cast<std::int64_t>(data_.size()) / channels_ : 0;
+  }
   std::span<const float> data() const { return data_; }
 
   std::string name;

@@ -1,4 +1,3 @@
-#include "platform/core/ResetTable.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/ResetTable.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 

@@ -1,8 +1,8 @@
-#include "platform/core/ResetTable.h"
 #include "platform/audio/SoundManager.h"
 
 #include <algorithm>
 
+#include "platform/core/ResetTable.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 

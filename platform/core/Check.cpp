@@ -20,9 +20,7 @@ std::atomic<AssertHandler> handler{&DefaultAssertHandler};
 
 }  // namespace
 
-AssertHandler SetAssertHandler(AssertHandler next) {
-  return handler.exchange(next ? next : &DefaultAssertHandler);
-}
+AssertHandler SetAssertHandler(AssertHandler next) { return handler.exchange(next ? next : &DefaultAssertHandler); }
 
 void AssertFailed(const char* expression, std::string message, const char* file, int line) {
   handler.load()(AssertFailure{expression, std::move(message), file, line});

@@ -20,10 +20,14 @@ ConsoleState& state() {
 
 const char* prefix(ConsoleLevel level) {
   switch (level) {
-    case ConsoleLevel::Log: return "";
-    case ConsoleLevel::Warning: return "Warning: ";
-    case ConsoleLevel::Error: return "Error: ";
-    case ConsoleLevel::Exception: return "Exception: ";
+    case ConsoleLevel::Log:
+      return "";
+    case ConsoleLevel::Warning:
+      return "Warning: ";
+    case ConsoleLevel::Error:
+      return "Error: ";
+    case ConsoleLevel::Exception:
+      return "Exception: ";
   }
   return "";
 }

@@ -13,16 +13,16 @@ namespace platform {
 
 /// In the order one frame runs them.
 enum class FramePoint : std::uint8_t {
-  Initialization,  ///< start of the frame, after time advanced
-  EarlyUpdate,     ///< after input was delivered
-  FixedUpdate,     ///< once per fixed step, after components' FixedUpdate
-  PreUpdate,       ///< before components' Update
-  Update,          ///< after components' Update: per-frame entry points, then task continuations
-  PreLateUpdate,   ///< before components' LateUpdate
-  PostLateUpdate,  ///< after components' LateUpdate: late entry points, then task continuations
+  Initialization,      ///< start of the frame, after time advanced
+  EarlyUpdate,         ///< after input was delivered
+  FixedUpdate,         ///< once per fixed step, after components' FixedUpdate
+  PreUpdate,           ///< before components' Update
+  Update,              ///< after components' Update: per-frame entry points, then task continuations
+  PreLateUpdate,       ///< before components' LateUpdate
+  PostLateUpdate,      ///< after components' LateUpdate: late entry points, then task continuations
   LastPostLateUpdate,  ///< after every PostLateUpdate hook: the very end of the frame's late updates
-  Render,          ///< render hook
-  EndOfFrame,      ///< after rendering, before deferred destroys
+  Render,              ///< render hook
+  EndOfFrame,          ///< after rendering, before deferred destroys
   Count
 };
 

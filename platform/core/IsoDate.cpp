@@ -11,8 +11,8 @@ std::optional<IsoDateFields> ParseIsoDate(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + digits, out);
     return ec == std::errc() && end == text.data() + at + digits;
   };
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-      text[13] != ':' || text[16] != ':')
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':' ||
+      text[16] != ':')
     return std::nullopt;
   IsoDateFields f;
   if (!number(0, 4, f.year) || !number(5, 2, f.month) || !number(8, 2, f.day) || !number(11, 2, f.hour) ||

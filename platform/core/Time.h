@@ -21,7 +21,9 @@ class Time {
   static float timeScale() { return state().timeScale; }
   /// Negative scales are refused (clamped at 0), as the engine does.
   static void setTimeScale(float s) { state().timeScale = s < 0 ? 0 : s; }
-  static void setFixedDeltaTime(float s) { if (s > 0) state().fixedDeltaTime = s; }
+  static void setFixedDeltaTime(float s) {
+    if (s > 0) state().fixedDeltaTime = s;
+  }
 
   struct State {
     float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;

@@ -9,7 +9,8 @@ namespace platform {
 /// A type's name split the way the registries store it.
 struct QualifiedTypeName {
   std::string name;       ///< the simple name, template arguments included ("Widget", "Box<int>")
-  std::string nameSpace;  ///< enclosing namespaces and classes joined by "." ("foundation", "a.b.Outer"); anonymous ones left out
+  std::string nameSpace;  ///< enclosing namespaces and classes joined by "." ("foundation", "a.b.Outer"); anonymous
+                          ///< ones left out
 };
 
 /// The demangled name of `info`, split into namespace and simple name.

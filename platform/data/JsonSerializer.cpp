@@ -1,8 +1,8 @@
 #include "platform/data/JsonSerializer.h"
 
-#include "platform/core/IsoDate.h"
-
 #include <cstdio>
+
+#include "platform/core/IsoDate.h"
 
 namespace platform {
 

@@ -154,8 +154,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& path)
         std::error_code sideError;
         if (std::filesystem::exists(side, sideError)) std::filesystem::rename(side, sideAside, sideError);
       }
-      Console::LogError("Preference store " + path.string() + " is damaged (" + error + "); kept as " +
-                        aside.string() + ", starting a fresh store");
+      Console::LogError("Preference store " + path.string() + " is damaged (" + error + "); kept as " + aside.string() +
+                        ", starting a fresh store");
       db_->handle = OpenStore(path, error, damaged);
     } else {
       error += "; cannot move it aside: " + ec.message();

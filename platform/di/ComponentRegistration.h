@@ -53,7 +53,8 @@ RegistrationBuilder RegisterComponentOnNewGameObject(ContainerBuilder& builder, 
       [objectName, parent](Container& scope) -> std::shared_ptr<void> {
         GameObject* go = parent ? GameObject::Create(objectName, parent.get()) : GameObject::Create(objectName);
         T* component = go->AddComponent<T>();
-        if (!component) throw ContainerError("Container: " + scope.NameOf(TypeId::Of<T>()) + " could not be added to " + objectName);
+        if (!component)
+          throw ContainerError("Container: " + scope.NameOf(TypeId::Of<T>()) + " could not be added to " + objectName);
         detail::InjectComponent(scope, *component);
         return detail::ShareComponent(component);
       },
@@ -93,7 +94,8 @@ RegistrationBuilder RegisterComponentInNewTemplate(ContainerBuilder& builder, Te
 template <class T>
 RegistrationBuilder RegisterComponent(ContainerBuilder& builder, T* component) {
   static_assert(std::is_base_of_v<Component, T>);
-  if (!component) throw ContainerError("Container: RegisterComponent of a null " + builder.Registry().NameOf(TypeId::Of<T>()));
+  if (!component)
+    throw ContainerError("Container: RegisterComponent of a null " + builder.Registry().NameOf(TypeId::Of<T>()));
   Ref<T> ref(component);
   builder.RegisterBuildCallback([ref](Container& scope) {
     if (T* c = ref.get()) detail::InjectComponent(scope, *c);

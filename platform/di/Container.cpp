@@ -48,8 +48,8 @@ RegistrationBuilder ContainerBuilder::Register(TypeId implementation, Lifetime l
   return RegistrationBuilder(r);
 }
 
-RegistrationBuilder ContainerBuilder::RegisterFactory(TypeId implementation, detail::MakeFn factory,
-                                                      Lifetime lifetime, void (*dispose)(void*)) {
+RegistrationBuilder ContainerBuilder::RegisterFactory(TypeId implementation, detail::MakeFn factory, Lifetime lifetime,
+                                                      void (*dispose)(void*)) {
   auto& r = Add(implementation, lifetime);
   r.make = std::move(factory);
   r.dispose = dispose;
@@ -120,14 +120,14 @@ void Container::Build(ContainerBuilder& builder) {
     detail::Registration& r = *owned;
     if (!r.make && !r.instance) {
       const TypeInfo* info = registry_->Find(r.implementation);
-      if (!info)
-        throw ContainerError("Container: " + NameOf(r.implementation) + " is not in the type registry");
+      if (!info) throw ContainerError("Container: " + NameOf(r.implementation) + " is not in the type registry");
       if (info->isAbstract)
         throw ContainerError("Container: " + info->name + " is abstract and cannot be registered as an implementation");
       if (!info->constructor) throw ContainerError("Container: " + info->name + " has no injectable constructor");
     }
     std::vector<detail::RegistrationKey> keys = r.keys;
-    if (r.asSelf || (keys.empty() && !r.asImplementedInterfaces)) keys.insert(keys.begin(), {r.implementation, nullptr});
+    if (r.asSelf || (keys.empty() && !r.asImplementedInterfaces))
+      keys.insert(keys.begin(), {r.implementation, nullptr});
     if (r.asImplementedInterfaces) {
       std::vector<TypeId> interfaces;
       CollectInterfaces(*registry_, r.implementation, interfaces);
@@ -227,8 +227,7 @@ std::shared_ptr<void> Container::TryResolve(TypeId key) {
 std::shared_ptr<void> Container::Resolve(TypeId key) {
   auto object = TryResolve(key);
   if (!object)
-    throw ContainerError("Container: no registration for " + NameOf(key) + " in scope " + name_ +
-                         " or its parents");
+    throw ContainerError("Container: no registration for " + NameOf(key) + " in scope " + name_ + " or its parents");
   return object;
 }
 
@@ -355,7 +354,8 @@ void Container::Inject(void* instance, TypeId type, const InjectParameterList& p
   if (!instance) return;
   std::lock_guard lock(*mutex_);
   auto chain = registry_->BaseChain(type);
-  if (chain.empty()) throw ContainerError("Container: cannot inject " + NameOf(type) + ", it is not in the type registry");
+  if (chain.empty())
+    throw ContainerError("Container: cannot inject " + NameOf(type) + ", it is not in the type registry");
   std::vector<void*> addresses;
   void* address = instance;
   for (std::size_t i = 0; i < chain.size(); ++i) {

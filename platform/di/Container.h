@@ -94,11 +94,11 @@ struct Registration {
   std::vector<RegistrationKey> keys;
   bool asSelf = false;
   bool asImplementedInterfaces = false;
-  MakeFn make;                      ///< null: constructor injection from the registry
-  std::shared_ptr<void> instance;   ///< an existing instance (never disposed by the container)
-  InjectParameterList parameters;   ///< extra constructor/injection arguments
-  void (*dispose)(void*) = nullptr; ///< the implementation's Dispose, when it has one
-  std::size_t order = 0;            ///< registration order within its scope
+  MakeFn make;                       ///< null: constructor injection from the registry
+  std::shared_ptr<void> instance;    ///< an existing instance (never disposed by the container)
+  InjectParameterList parameters;    ///< extra constructor/injection arguments
+  void (*dispose)(void*) = nullptr;  ///< the implementation's Dispose, when it has one
+  std::size_t order = 0;             ///< registration order within its scope
 };
 }  // namespace detail
 
@@ -175,7 +175,9 @@ class ContainerBuilder {
     return RegistrationBuilder(r);
   }
   /// Runs once the scope is built, in registration order, before the start entry points.
-  void RegisterBuildCallback(std::function<void(Container&)> callback) { buildCallbacks_.push_back(std::move(callback)); }
+  void RegisterBuildCallback(std::function<void(Container&)> callback) {
+    buildCallbacks_.push_back(std::move(callback));
+  }
   /// Runs when the scope is disposed, after the dispose entry points, before what the container made is disposed.
   void RegisterDisposeCallback(std::function<void()> callback) { disposeCallbacks_.push_back(std::move(callback)); }
 
@@ -268,8 +270,9 @@ class Container : public std::enable_shared_from_this<Container> {
   template <class T>
   void Inject(T& object, const InjectParameterList& parameters = {}) {
     ObjectRef ref = registry_->Describe(object);
-    if (!ref.type) throw ContainerError("Container: cannot inject " + std::string(typeid(object).name()) +
-                                        ", its type is not registered");
+    if (!ref.type)
+      throw ContainerError("Container: cannot inject " + std::string(typeid(object).name()) +
+                           ", its type is not registered");
     Inject(ref.address, ref.type->id, parameters);
   }
 
@@ -323,7 +326,7 @@ class Container : public std::enable_shared_from_this<Container> {
   std::vector<std::unique_ptr<detail::Registration>> registrations_;
   std::unordered_map<TypeId, std::vector<Entry>, TypeIdHash> byKey_;
   std::unordered_map<const detail::Registration*, std::shared_ptr<void>> singletons_;  // own and scoped
-  std::vector<Made> made_;                                                            // creation order
+  std::vector<Made> made_;                                                             // creation order
   std::vector<std::weak_ptr<Container>> children_;
   std::vector<std::function<void()>> disposeCallbacks_;
   std::vector<std::shared_ptr<IStartEntryPoint>> starts_;

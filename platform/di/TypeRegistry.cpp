@@ -1,8 +1,7 @@
 #include "platform/di/TypeRegistry.h"
 
-#include <memory>
-
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -30,8 +29,9 @@ bool TypeRegistry::RegisterModule(std::string name, const std::function<void(Typ
                                   bool dynamic) {
   {
     std::unique_lock lock(mutex_);
-    if (currentModule_) throw TypeRegistryError("TypeRegistry: module " + name + " registered inside module " +
-                                                modules_[*currentModule_].name);
+    if (currentModule_)
+      throw TypeRegistryError("TypeRegistry: module " + name + " registered inside module " +
+                              modules_[*currentModule_].name);
     for (const auto& m : modules_)
       if (m.name == name) return false;
     modules_.push_back(ModuleInfo{name, dynamic});
@@ -70,8 +70,8 @@ TypeInfo& TypeRegistry::Add(TypeId id, std::string simpleName, std::string nameS
   if (!currentModule_)
     throw TypeRegistryError("TypeRegistry: type " + simpleName + " must be registered inside RegisterModule");
   if (byId_.count(id))
-    throw TypeRegistryError("TypeRegistry: type " + simpleName + " is already registered (as " +
-                            byId_[id]->FullName() + ")");
+    throw TypeRegistryError("TypeRegistry: type " + simpleName + " is already registered (as " + byId_[id]->FullName() +
+                            ")");
   auto info = std::make_unique<TypeInfo>();
   info->id = id;
   info->name = std::move(simpleName);

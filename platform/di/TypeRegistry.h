@@ -82,8 +82,7 @@ class AttributeList {
   void Add(A attribute, bool inherited = true) {
     auto value = std::make_shared<const A>(std::move(attribute));
     entries_.push_back(Entry{TypeId::Of<A>(), value, inherited});
-    (entries_.push_back(Entry{TypeId::Of<AlsoAs>(), std::static_pointer_cast<const AlsoAs>(value), inherited}),
-     ...);
+    (entries_.push_back(Entry{TypeId::Of<AlsoAs>(), std::static_pointer_cast<const AlsoAs>(value), inherited}), ...);
   }
 
   /// The first attribute registered as `A`, or null.
@@ -201,11 +200,11 @@ struct TypeInfo {
   std::string name;  ///< simple name, exactly as the system shows and stores it
   std::string nameSpace;
   TypeKind kind = TypeKind::Class;
-  bool isAbstract = false;  ///< interfaces are always abstract
-  std::size_t module = 0;   ///< index into `TypeRegistry::Modules()`
-  std::size_t order = 0;    ///< position in discovery order
-  TypeId baseType;          ///< the direct base class, empty at a root class
-  std::vector<BaseLink> bases;  ///< the base class first (when any), then interfaces, in registration order
+  bool isAbstract = false;           ///< interfaces are always abstract
+  std::size_t module = 0;            ///< index into `TypeRegistry::Modules()`
+  std::size_t order = 0;             ///< position in discovery order
+  TypeId baseType;                   ///< the direct base class, empty at a root class
+  std::vector<BaseLink> bases;       ///< the base class first (when any), then interfaces, in registration order
   bool isGenericDefinition = false;  ///< stands for an open generic family
   TypeId genericDefinition;          ///< the open family this type closes, when it is a closed generic
   std::vector<TypeId> genericArguments;
@@ -213,8 +212,8 @@ struct TypeInfo {
   std::optional<ConstructorInfo> constructor;  ///< the injectable constructor
   std::vector<InjectMethodInfo> injectMethods;
   std::vector<InjectFieldInfo> injectFields;
-  std::vector<MemberInfo> members;  ///< own members, declaration order
-  std::function<std::shared_ptr<void>()> createDefault;  ///< parameterless construction, when available
+  std::vector<MemberInfo> members;                           ///< own members, declaration order
+  std::function<std::shared_ptr<void>()> createDefault;      ///< parameterless construction, when available
   void (*copyAssign)(const void* from, void* to) = nullptr;  ///< whole-object copy, when copy-assignable
 
   [[nodiscard]] std::string FullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
@@ -252,8 +251,7 @@ class TypeRegistry {
 
   /// Runs `registerTypes` once per module name (later calls with a known name do nothing and return false).
   /// Types registered inside belong to that module, in registration order.
-  bool RegisterModule(std::string name, const std::function<void(TypeRegistry&)>& registerTypes,
-                      bool dynamic = false);
+  bool RegisterModule(std::string name, const std::function<void(TypeRegistry&)>& registerTypes, bool dynamic = false);
   [[nodiscard]] bool HasModule(std::string_view name) const;
   [[nodiscard]] std::vector<ModuleInfo> Modules() const;
   /// Index of a module, or nullopt.
@@ -452,7 +450,8 @@ class TypeBuilder {
   template <class... Deps>
   TypeBuilder& Constructor() {
     static_assert(std::is_constructible_v<T, std::shared_ptr<Deps>...>, "Constructor<Deps...>: no such constructor");
-    return ConstructWith<Deps...>([](std::shared_ptr<Deps>... deps) { return std::make_shared<T>(std::move(deps)...); });
+    return ConstructWith<Deps...>(
+        [](std::shared_ptr<Deps>... deps) { return std::make_shared<T>(std::move(deps)...); });
   }
   /// An injectable factory `std::shared_ptr<T>(std::shared_ptr<Deps>...)` in place of a constructor.
   template <class... Deps, class F>
@@ -599,9 +598,9 @@ class TypeBuilder {
   }
   /// Binds the interfaces the container drives that `T` derives from.
   void BindAutomaticInterfaces() {
-    BindDerived(InterfaceList<IDisposable, IStartEntryPoint, ITickEntryPoint, ILateTickEntryPoint,
-                              IFixedTickEntryPoint, IDisposeEntryPoint>{});
-    if constexpr (requires(T* p) { AutoBoundInterfaces(p); })
+    BindDerived(InterfaceList<IDisposable, IStartEntryPoint, ITickEntryPoint, ILateTickEntryPoint, IFixedTickEntryPoint,
+                              IDisposeEntryPoint>{});
+    if constexpr (requires(T * p) { AutoBoundInterfaces(p); })
       BindDerived(decltype(AutoBoundInterfaces(static_cast<T*>(nullptr))){});
   }
 
@@ -667,4 +666,3 @@ TypeBuilder<T> TypeRegistry::Register(std::string simpleName) {
 }
 
 }  // namespace platform
-

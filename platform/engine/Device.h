@@ -10,13 +10,20 @@ enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeL
 
 inline const char* DeviceOrientationName(DeviceOrientation o) {
   switch (o) {
-    case DeviceOrientation::Portrait: return "Portrait";
-    case DeviceOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
-    case DeviceOrientation::LandscapeLeft: return "LandscapeLeft";
-    case DeviceOrientation::LandscapeRight: return "LandscapeRight";
-    case DeviceOrientation::FaceUp: return "FaceUp";
-    case DeviceOrientation::FaceDown: return "FaceDown";
-    case DeviceOrientation::Unknown: break;
+    case DeviceOrientation::Portrait:
+      return "Portrait";
+    case DeviceOrientation::PortraitUpsideDown:
+      return "PortraitUpsideDown";
+    case DeviceOrientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case DeviceOrientation::LandscapeRight:
+      return "LandscapeRight";
+    case DeviceOrientation::FaceUp:
+      return "FaceUp";
+    case DeviceOrientation::FaceDown:
+      return "FaceDown";
+    case DeviceOrientation::Unknown:
+      break;
   }
   return "Unknown";
 }

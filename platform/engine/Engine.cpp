@@ -1,13 +1,12 @@
 #include "platform/engine/Engine.h"
 
-#include "platform/async/MainThreadScheduler.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Console.h"
 #include "platform/core/ResetTable.h"
 #include "platform/core/TimeStep.h"
@@ -219,12 +218,12 @@ void JoinEngineState() {
     std::size_t objects = 0;
     for (auto& scene : s.scenes) objects += scene->roots.size();
     std::string what;
-    if (s.scenes.size() != 1 || objects != 0) what += std::to_string(s.scenes.size()) + " scenes with " + std::to_string(objects) + " root objects; ";
+    if (s.scenes.size() != 1 || objects != 0)
+      what += std::to_string(s.scenes.size()) + " scenes with " + std::to_string(objects) + " root objects; ";
     if (!s.behaviours.empty() || !s.awaitingAwake.empty()) what += "live behaviours; ";
     if (!s.jobs.empty()) what += std::to_string(s.jobs.size()) + " scene jobs; ";
     if (!s.pendingDestroys.empty()) what += "pending destroys; ";
-    if (s.sceneLoaded.size() + s.pauseChanged.size() + s.quitting.size() != 0)
-      what += "event listeners; ";
+    if (s.sceneLoaded.size() + s.pauseChanged.size() + s.quitting.size() != 0) what += "event listeners; ";
     return what;
   });
   table.Join("main-thread scheduler", nullptr, [] {

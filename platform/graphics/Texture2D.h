@@ -27,8 +27,7 @@ class Texture2D {
   }
 
   /// A texture whose pixels are left unwritten, for a caller that writes every one of them next.
-  static std::shared_ptr<Texture2D> CreateUncleared(int width, int height,
-                                                    TextureFormat format = TextureFormat::RGBA32,
+  static std::shared_ptr<Texture2D> CreateUncleared(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                                     bool mipChain = false) {
     return std::shared_ptr<Texture2D>(new Texture2D(width, height, format, mipChain, Uncleared{}));
   }

@@ -1,8 +1,7 @@
 #include "platform/net/Http.h"
 
-#include <openssl/crypto.h>
-
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <cstdio>
 #include <memory>
@@ -116,7 +115,8 @@ HttpResult PerformOnce(const std::string& url, Transfer& transfer, const HttpOpt
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  if (options.totalTimeout.count() > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  if (options.totalTimeout.count() > 0)
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
   if (options.stallTimeout.count() > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>((options.stallTimeout.count() + 999) / 1000));
@@ -139,8 +139,8 @@ HttpResult PerformOnce(const std::string& url, Transfer& transfer, const HttpOpt
   } else if (transfer.writeFailed) {
     result.error = "HTTP: could not write the reply from '" + url + "' to disk";
   } else if (code != CURLE_OK) {
-    result.error = "HTTP: transfer of '" + url + "' failed: " +
-                   (errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)));
+    result.error = "HTTP: transfer of '" + url +
+                   "' failed: " + (errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)));
   } else if (result.status < 200 || result.status >= 300) {
     result.error = "HTTP: '" + url + "' answered status " + std::to_string(result.status);
   } else {

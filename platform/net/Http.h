@@ -43,8 +43,7 @@ using DownloadProgress = std::function<void(std::int64_t received, std::int64_t 
 [[nodiscard]] bool IsSecureOrLoopbackUrl(std::string_view url);
 
 /// GET `url` and keep the body in memory.
-[[nodiscard]] HttpResult HttpGet(const std::string& url, const HttpOptions& options = {},
-                                 std::stop_token stop = {});
+[[nodiscard]] HttpResult HttpGet(const std::string& url, const HttpOptions& options = {}, std::stop_token stop = {});
 
 /// Downloads `url` into `filePath` (replaced when it exists). On any failure the partly written
 /// file is removed. `progress` runs on the calling thread while the transfer goes on.

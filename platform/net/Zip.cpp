@@ -35,7 +35,8 @@ bool IsSafeZipEntryName(std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     const size_t end = name.find('/', start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view part =
+        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part == "..") return false;
     if (end == std::string_view::npos) break;
     start = end + 1;

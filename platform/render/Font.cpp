@@ -111,7 +111,8 @@ float Font::Advance(std::uint32_t cp, int size) {
   Glyph& g = Entry(cp, size);
   if (!g.hasAdvance) {
     SetSize(size);
-    if (!FT_Load_Char(Face(face_), cp, FT_LOAD_DEFAULT)) g.advance = static_cast<float>(Face(face_)->glyph->advance.x) / 64.f;
+    if (!FT_Load_Char(Face(face_), cp, FT_LOAD_DEFAULT))
+      g.advance = static_cast<float>(Face(face_)->glyph->advance.x) / 64.f;
     g.hasAdvance = true;
   }
   return g.advance;
@@ -163,7 +164,8 @@ bool Font::Place(int w, int h, int& ax, int& ay, int& page) {
     if (pick < 0) {
       for (std::size_t i = 0; i < pages_.size(); ++i) {
         if (pages_[i].lastUsed >= frame_) continue;
-        if (pick < 0 || pages_[i].lastUsed < pages_[static_cast<std::size_t>(pick)].lastUsed) pick = static_cast<int>(i);
+        if (pick < 0 || pages_[i].lastUsed < pages_[static_cast<std::size_t>(pick)].lastUsed)
+          pick = static_cast<int>(i);
       }
       if (pick < 0) {
         if (!atlasFullReported_)
@@ -215,7 +217,8 @@ Font::Glyph Font::Drawable(std::uint32_t cp, int size) {
   if (g.w == 0 || g.h == 0) return g;
   if (g.w + 2 > options_.width || g.h + 2 > options_.pageHeight) {
     if (!tooLargeReported_)
-      Console::LogError("Renderer: a glyph of " + std::to_string(size) + " px is larger than a glyph atlas page; it is not drawn");
+      Console::LogError("Renderer: a glyph of " + std::to_string(size) +
+                        " px is larger than a glyph atlas page; it is not drawn");
     tooLargeReported_ = true;
     g.unplaceable = true;
     Glyph none = g;

@@ -83,15 +83,15 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
 SceneRenderer::SceneRenderer(GlDevice& device) : device_(device) {
   // Layout measures text with the font it is drawn in; the measure keeps its own copy of the font, so it
   // outlives this renderer.
-  TextMetrics::SetMeasurer([font = std::shared_ptr<Font>(), tried = false](std::string_view text, float size,
-                                                                           float wrapWidth) mutable {
-    if (!tried) {
-      tried = true;
-      std::string error;
-      font = Font::Load((AssetsRoot() / "Fonts" / "DejaVuSans.ttf").string(), &error);
-    }
-    return font ? font->Measure(text, size, wrapWidth) : TextMetrics::Estimate(text, size, wrapWidth);
-  });
+  TextMetrics::SetMeasurer(
+      [font = std::shared_ptr<Font>(), tried = false](std::string_view text, float size, float wrapWidth) mutable {
+        if (!tried) {
+          tried = true;
+          std::string error;
+          font = Font::Load((AssetsRoot() / "Fonts" / "DejaVuSans.ttf").string(), &error);
+        }
+        return font ? font->Measure(text, size, wrapWidth) : TextMetrics::Estimate(text, size, wrapWidth);
+      });
 }
 SceneRenderer::~SceneRenderer() = default;
 
@@ -383,7 +383,8 @@ void SceneRenderer::Submit(const std::vector<Item>& items,
           SpriteQuad sq = QuadOf(*sprite, *m->transform());
           Color w = Color::white();
           Vertex q[4] = {V(sq.corner[0], sq.uv.xMin(), sq.uv.yMin(), w), V(sq.corner[1], sq.uv.xMin(), sq.uv.yMax(), w),
-                         V(sq.corner[2], sq.uv.xMax(), sq.uv.yMax(), w), V(sq.corner[3], sq.uv.xMax(), sq.uv.yMin(), w)};
+                         V(sq.corner[2], sq.uv.xMax(), sq.uv.yMax(), w),
+                         V(sq.corner[3], sq.uv.xMax(), sq.uv.yMin(), w)};
           const std::uint32_t qi[6] = {0, 1, 2, 0, 2, 3};
           device_.Draw({tex, 0, 3}, q, 4, qi, 6);
         }
@@ -565,7 +566,8 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
       PushQuad(map.At(b.xMin(), b.yMin()), map.At(b.xMin(), b.yMax()), map.At(b.xMax(), b.yMax()),
                map.At(b.xMax(), b.yMin()), u, color);
     };
-    const bool sliced = img->type == Image::Type::Sliced && img->sprite && img->sprite->texture() && img->sprite->hasBorder();
+    const bool sliced =
+        img->type == Image::Type::Sliced && img->sprite && img->sprite->texture() && img->sprite->hasBorder();
     const bool tiled = img->type == Image::Type::Tiled && img->sprite && img->sprite->texture();
     if (sliced || tiled) {
       SlicedOrTiled(*img, {0, 0, local.width, local.height}, tiled, quad);

@@ -1,10 +1,10 @@
-#include "platform/core/ResetTable.h"
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/FrameLoop.h"
+#include "platform/core/ResetTable.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 
@@ -268,9 +268,9 @@ TweenManager& TweenManager::Instance() {
 
 // The reset clears every frame hook, ours included.
 TweenManager::TweenManager() {
-  ResetTable::Instance().Join("tweens", [this] { Reset(); }, [this] {
-    return tweens_.empty() ? std::string() : std::to_string(tweens_.size()) + " tweens";
-  });
+  ResetTable::Instance().Join(
+      "tweens", [this] { Reset(); },
+      [this] { return tweens_.empty() ? std::string() : std::to_string(tweens_.size()) + " tweens"; });
 }
 
 void TweenManager::EnsureInstalled() {

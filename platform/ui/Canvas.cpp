@@ -33,8 +33,7 @@ void Canvas::FitToScreen() {
     float scale = scaler && scaler->enabled() ? scaler->scaleFactor() : 1.f;
     // The canvas is `size` units wide and high, scaled up to cover the screen.
     Vector2 size{w / scale, h / scale};
-    if (rt->sizeDelta() != size || rt->anchorMin() != Vector2{0.5f, 0.5f} ||
-        rt->anchorMax() != Vector2{0.5f, 0.5f}) {
+    if (rt->sizeDelta() != size || rt->anchorMin() != Vector2{0.5f, 0.5f} || rt->anchorMax() != Vector2{0.5f, 0.5f}) {
       rt->setAnchorMin({0.5f, 0.5f});
       rt->setAnchorMax({0.5f, 0.5f});
       rt->setSizeDelta(size);

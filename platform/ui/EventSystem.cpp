@@ -129,8 +129,7 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
       d.pointerDrag = Ref<GameObject>(HandlerObjectOf<IDragHandler>(hit));
       d.eligibleForClick = true;
       d.pointerEnter = p.hovered;
-      if (press)
-        ExecuteAll<IPointerDownHandler>(press, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
+      if (press) ExecuteAll<IPointerDownHandler>(press, [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
       break;
     }
     case PointerPhase::Move: {
@@ -141,8 +140,7 @@ bool EventSystem::ProcessPointer(const PointerEvent& e) {
         d.dragging = true;
         ExecuteAll<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
       }
-      if (d.dragging)
-        ExecuteAll<IDragHandler>(d.pointerDrag.get(), [&](IDragHandler* h) { h->OnDrag(d); });
+      if (d.dragging) ExecuteAll<IDragHandler>(d.pointerDrag.get(), [&](IDragHandler* h) { h->OnDrag(d); });
       break;
     }
     case PointerPhase::Up:

@@ -91,7 +91,7 @@ class DrivenRectTransformTracker {
 class LayoutElement : public Behaviour, public ILayoutElement {
  public:
   bool ignoreLayout = false;
-  float minPreferredWidth = -1;  // set through the "preferredWidth" field
+  float minPreferredWidth = -1;   // set through the "preferredWidth" field
   float minPreferredHeight = -1;  // set through the "preferredHeight" field
 
   float preferredWidth() const override;

@@ -1,7 +1,7 @@
-#include "platform/core/ResetTable.h"
 #include "platform/ui/PointerInput.h"
 
 #include "platform/core/FrameLoop.h"
+#include "platform/core/ResetTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/graphics/Collider2D.h"
 #include "platform/ui/EventSystem.h"

@@ -105,7 +105,8 @@ float RecyclingScrollView::LineSize(int line) const {
   // A grid line is as long as its longest cell.
   int n = PerLine();
   float s = 0;
-  for (int i = line * n; i < std::min(GetItemsCount(), (line + 1) * n); ++i) s = std::max(s, sizes_[static_cast<std::size_t>(i)]);
+  for (int i = line * n; i < std::min(GetItemsCount(), (line + 1) * n); ++i)
+    s = std::max(s, sizes_[static_cast<std::size_t>(i)]);
   return s;
 }
 
@@ -132,8 +133,7 @@ float RecyclingScrollView::ItemOffset(int itemIndex) const {
 }
 
 void RecyclingScrollView::ResetItems(int count, bool keepVelocity) {
-  if (computingVisibility_)
-    throw ScrollViewError("ResetItems cannot be called during a visibility pass");
+  if (computingVisibility_) throw ScrollViewError("ResetItems cannot be called during a visibility pass");
   count = std::max(0, count);
   sizes_.assign(static_cast<std::size_t>(count), ItemSizeOrDefault());
   if (!keepVelocity) velocity_ = 0;
@@ -211,8 +211,8 @@ bool RecyclingScrollView::SmoothScrollTo(int itemIndex, float duration, float no
   if (itemIndex < 0 || itemIndex >= GetItemsCount()) return false;
   CancelSmooth();
   velocity_ = 0;
-  float target = std::clamp(ItemOffset(itemIndex) - normalizedOffsetFromViewportStart * ViewportLength(), 0.f,
-                            MaxOffset());
+  float target =
+      std::clamp(ItemOffset(itemIndex) - normalizedOffsetFromViewportStart * ViewportLength(), 0.f, MaxOffset());
   if (duration <= 0) {
     SetScrollOffset(target);
     if (onDone) onDone(true);
@@ -333,7 +333,10 @@ void RecyclingScrollView::ComputeVisibility(bool rebindAll) {
     int lo = 0, hi = lines - 1;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (endOf(mid) <= from) lo = mid + 1; else hi = mid;
+      if (endOf(mid) <= from)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     int lastLine = lo - 1;
     for (int l = lo; l < lines && lineStart_[static_cast<std::size_t>(l)] < to; ++l) lastLine = l;
@@ -385,8 +388,8 @@ void RecyclingScrollView::ComputeVisibility(bool rebindAll) {
     }
     if (!h) {
       h = CreateViewsHolder(idx);
-      if (!h || !h->Root()) throw ScrollViewError("CreateViewsHolder returned no holder with a root for item " +
-                                                  std::to_string(idx));
+      if (!h || !h->Root())
+        throw ScrollViewError("CreateViewsHolder returned no holder with a root for item " + std::to_string(idx));
     }
     h->SetItemIndex(idx);
     next.push_back(std::move(h));

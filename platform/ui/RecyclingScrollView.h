@@ -21,8 +21,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
@@ -190,8 +190,8 @@ class RecyclingScrollView : public Behaviour, public IBeginDragHandler, public I
   void ApplyContentPosition();
   float ItemSizeOrDefault() const;
 
-  std::vector<float> sizes_;      // per item, along the scroll axis
-  std::vector<float> lineStart_;  // per line, from the content start; one more entry: the end
+  std::vector<float> sizes_;                               // per item, along the scroll axis
+  std::vector<float> lineStart_;                           // per line, from the content start; one more entry: the end
   std::vector<std::unique_ptr<ItemViewsHolder>> visible_;  // in item order
   std::vector<std::unique_ptr<ItemViewsHolder>> pool_;
   Ref<RectTransform> madePrefab_;

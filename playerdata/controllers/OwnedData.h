@@ -28,10 +28,12 @@ struct OwnedDataFieldAttribute {
 /// Registers `field` (a `std::shared_ptr<Data>` of the controller) as its non-public owned-data member.
 template <class C, class Data>
 void OwnedDataField(platform::TypeBuilder<C>& builder, std::string name, std::shared_ptr<Data> C::*field) {
-  builder.Member(std::move(name), field).NonPublic().MemberAttribute(OwnedDataFieldAttribute{
-      platform::TypeId::Of<Data>(), [](const std::any& value) -> std::shared_ptr<foundation::ILocalData> {
-        return std::any_cast<const std::shared_ptr<Data>&>(value);
-      }});
+  builder.Member(std::move(name), field)
+      .NonPublic()
+      .MemberAttribute(OwnedDataFieldAttribute{platform::TypeId::Of<Data>(),
+                                               [](const std::any& value) -> std::shared_ptr<foundation::ILocalData> {
+                                                 return std::any_cast<const std::shared_ptr<Data>&>(value);
+                                               }});
 }
 
 }  // namespace playerdata

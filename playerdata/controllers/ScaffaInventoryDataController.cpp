@@ -16,8 +16,8 @@ namespace playerdata {
 namespace {
 
 int ClampToInt(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 template <class Table, class Record>
@@ -79,11 +79,10 @@ int ScaffaInventoryDataController::SetCurrencyWithCap(std::int64_t value, const 
   return entry.Value;
 }
 
-platform::Task<bool> ScaffaInventoryDataController::AddCurrency(int addingValue, std::string id,
-                                                                platform::Ref<platform::RectTransform> startAnimationRect,
-                                                                std::string claimSoundKey, int minAnimAmount,
-                                                                int maxAnimAmount, float timeAnimAnim,
-                                                                float flyPunchPositionAnimFactor) {
+platform::Task<bool> ScaffaInventoryDataController::AddCurrency(
+    int addingValue, std::string id, platform::Ref<platform::RectTransform> startAnimationRect,
+    std::string claimSoundKey, int minAnimAmount, int maxAnimAmount, float timeAnimAnim,
+    float flyPunchPositionAnimFactor) {
   const int current = GetCurrencyValue(id);
   // In 64 bits: a large gain on a large amount must cap, not wrap.
   const std::int64_t newValue = static_cast<std::int64_t>(current) + addingValue;
@@ -171,7 +170,8 @@ void ScaffaInventoryDataController::SetOwnedItemData(const std::shared_ptr<Scaff
   AddItemData(itemData);
   if (isSelected) {
     if (!itemData->ItemBlueprintRecord)
-      throw std::logic_error("ScaffaInventoryDataController: item " + itemData->Id() + " has no item row to choose it by");
+      throw std::logic_error("ScaffaInventoryDataController: item " + itemData->Id() +
+                             " has no item row to choose it by");
     UpdateCurrentSelectedItem(itemData->ItemBlueprintRecord->Category, itemData->Id());
   }
 }
@@ -182,7 +182,7 @@ void ScaffaInventoryDataController::AddItemData(const std::shared_ptr<ScaffaItem
 }
 
 std::shared_ptr<ScaffaItemData> ScaffaInventoryDataController::UpdateStatusItemData(const std::string& id,
-                                                                                   ScaffaItemData::Status status) {
+                                                                                    ScaffaItemData::Status status) {
   std::shared_ptr<ScaffaItemData> item;
   if (!TryGetItemData(id, item)) {
     if (!itemBlueprint || !shopBlueprint)
@@ -212,7 +212,8 @@ std::vector<std::shared_ptr<ScaffaItemData>> ScaffaInventoryDataController::GetA
     items.push_back(item);
   }
   if (orderBy)
-    std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return orderBy(a.get(), b.get()) < 0; });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const auto& a, const auto& b) { return orderBy(a.get(), b.get()) < 0; });
   return items;
 }
 
@@ -241,9 +242,9 @@ void ScaffaInventoryDataController::UpdateCurrentSelectedItem(const std::string&
 
 // ---- rewards and reconciliation ------------------------------------------------------------------
 
-platform::Task<void> ScaffaInventoryDataController::AddGenericReward(std::string rewardKey, int rewardValue,
-                                                                    platform::Ref<platform::RectTransform> startPosCurrency,
-                                                                    std::string claimSoundKey) {
+platform::Task<void> ScaffaInventoryDataController::AddGenericReward(
+    std::string rewardKey, int rewardValue, platform::Ref<platform::RectTransform> startPosCurrency,
+    std::string claimSoundKey) {
   if (currencyBlueprint && currencyBlueprint->ContainsKey(rewardKey)) {
     (void)co_await AddCurrency(rewardValue, rewardKey, startPosCurrency, claimSoundKey, 6, 10, 1.0f, 0.3f);
     co_return;
@@ -257,8 +258,8 @@ platform::Task<void> ScaffaInventoryDataController::AddGenericReward(std::string
 }
 
 void ScaffaInventoryDataController::Initialize() {
-  signalBus->Subscribe<datatables::LoadBlueprintDataSucceedSignal>(this,
-                                                                   &ScaffaInventoryDataController::OnLoadBlueprintSuccess);
+  signalBus->Subscribe<datatables::LoadBlueprintDataSucceedSignal>(
+      this, &ScaffaInventoryDataController::OnLoadBlueprintSuccess);
   subscribed_ = true;
   try {
     signalBus->Subscribe<foundation::UserDataLoadedSignal>(this, &ScaffaInventoryDataController::OnUserDataLoaded);
@@ -294,8 +295,8 @@ void ScaffaInventoryDataController::OnLoadBlueprintSuccess() {
       continue;
     }
     ScaffaItemData::Status status = row->IsDefaultItem ? ScaffaItemData::Status::Owned
-                                    : shopRow           ? ScaffaItemData::Status::Unlocked
-                                                        : ScaffaItemData::Status::Locked;
+                                    : shopRow          ? ScaffaItemData::Status::Unlocked
+                                                       : ScaffaItemData::Status::Locked;
     slot = std::make_shared<ScaffaItemData>(id, shopRow, *row, status);
   }
 
@@ -305,10 +306,9 @@ void ScaffaInventoryDataController::OnLoadBlueprintSuccess() {
   for (const auto& [category, defaults] : GetDefaultItemWithCategory()) {
     if (defaults.empty()) continue;
     auto chosen = GetCurrentItemSelected(category);
-    const bool keep =
-        chosen && (itemBlueprint->ContainsKey(*chosen) || !readFully ||
-                   (items.contains(*chosen) && items.at(*chosen) &&
-                    items.at(*chosen)->CurrentStatus == ScaffaItemData::Status::Owned));
+    const bool keep = chosen && (itemBlueprint->ContainsKey(*chosen) || !readFully ||
+                                 (items.contains(*chosen) && items.at(*chosen) &&
+                                  items.at(*chosen)->CurrentStatus == ScaffaItemData::Status::Owned));
     if (!keep) UpdateCurrentSelectedItem(category, defaults.front()->Id());
   }
 }

@@ -77,8 +77,8 @@ class ScaffaInventoryDataController : public IScaffaControllerData, public found
   [[nodiscard]] bool TryGetItemData(const std::string& id, std::shared_ptr<ScaffaItemData>& itemData) const;
   /// The entry with both table rows bound again; made when missing. An id missing from the item or shop
   /// table throws "Blueprint {0} doesn't contain Id {1}" before anything changes.
-  std::shared_ptr<ScaffaItemData> GetItemData(const std::string& id,
-                                              ScaffaItemData::Status defaultStatusWhenCreateNew = ScaffaItemData::Status::Locked);
+  std::shared_ptr<ScaffaItemData> GetItemData(
+      const std::string& id, ScaffaItemData::Status defaultStatusWhenCreateNew = ScaffaItemData::Status::Locked);
   void SetOwnedItemData(const std::shared_ptr<ScaffaItemData>& itemData, bool isSelected = false);
   void AddItemData(const std::shared_ptr<ScaffaItemData>& itemData);
   std::shared_ptr<ScaffaItemData> UpdateStatusItemData(const std::string& id, ScaffaItemData::Status status);

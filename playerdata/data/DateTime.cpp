@@ -1,10 +1,9 @@
 #include "playerdata/data/DateTime.h"
 
-#include "platform/core/IsoDate.h"
-
 #include <charconv>
 #include <cstdio>
 
+#include "platform/core/IsoDate.h"
 #include "platform/data/JsonSerializer.h"
 
 namespace playerdata {
@@ -67,16 +66,14 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
 }
 
 void RegisterDateTimeJson() {
-  platform::JsonCodecs::Register<DateTime>([](const DateTime& value) { return platform::Json(value.ToString()); },
-                                           [](const platform::Json& json, DateTime& value) {
-                                             if (!json.is_string())
-                                               throw platform::JsonReadError("expected a date text");
-                                             auto parsed = DateTime::Parse(json.get<std::string>());
-                                             if (!parsed)
-                                               throw platform::JsonReadError("bad date \"" +
-                                                                             json.get<std::string>() + "\"");
-                                             value = *parsed;
-                                           });
+  platform::JsonCodecs::Register<DateTime>(
+      [](const DateTime& value) { return platform::Json(value.ToString()); },
+      [](const platform::Json& json, DateTime& value) {
+        if (!json.is_string()) throw platform::JsonReadError("expected a date text");
+        auto parsed = DateTime::Parse(json.get<std::string>());
+        if (!parsed) throw platform::JsonReadError("bad date \"" + json.get<std::string>() + "\"");
+        value = *parsed;
+      });
 }
 
 }  // namespace playerdata

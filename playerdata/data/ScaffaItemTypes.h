@@ -34,8 +34,6 @@ constexpr ScaffaUnlockType operator&(ScaffaUnlockType a, ScaffaUnlockType b) {
 /// True when `value` has every flag of `flag` (a set with none of them is false; `None` is always true).
 constexpr bool HasFlag(ScaffaUnlockType value, ScaffaUnlockType flag) { return (value & flag) == flag; }
 /// True when the two sets share at least one flag.
-constexpr bool HasAnyFlag(ScaffaUnlockType a, ScaffaUnlockType b) {
-  return static_cast<std::int32_t>(a & b) != 0;
-}
+constexpr bool HasAnyFlag(ScaffaUnlockType a, ScaffaUnlockType b) { return static_cast<std::int32_t>(a & b) != 0; }
 
 }  // namespace playerdata

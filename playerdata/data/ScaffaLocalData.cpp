@@ -30,7 +30,8 @@ int ScaffaItemData::DefaultComparer::Compare(const ScaffaItemData* x, const Scaf
   if (!y) return 1;
   if (!x) return -1;
   if (x->CurrentStatus != y->CurrentStatus) return x->CurrentStatus < y->CurrentStatus ? -1 : 1;
-  if (x->RemainingAdsProgress != y->RemainingAdsProgress) return x->RemainingAdsProgress < y->RemainingAdsProgress ? -1 : 1;
+  if (x->RemainingAdsProgress != y->RemainingAdsProgress)
+    return x->RemainingAdsProgress < y->RemainingAdsProgress ? -1 : 1;
   int byId = x->id_.compare(y->id_);
   return byId < 0 ? -1 : (byId > 0 ? 1 : 0);
 }
@@ -42,7 +43,8 @@ void ScaffaUserLevelData::SetLevelStatusByLevel(int level, LevelData::Status sta
   found->second->LevelStatus = status;
 }
 
-ScaffaDailyRewardData::ScaffaDailyRewardData(const platform::IClock& clock) : FirstTimeOpenedDate(DateTime::Now(clock)) {}
+ScaffaDailyRewardData::ScaffaDailyRewardData(const platform::IClock& clock)
+    : FirstTimeOpenedDate(DateTime::Now(clock)) {}
 
 std::string_view ScaffaInventoryData::ControllerTypeName() const { return "ScaffaInventoryDataController"; }
 std::string_view ScaffaUserLevelData::ControllerTypeName() const { return "ScaffaLevelDataController"; }

@@ -18,7 +18,6 @@
 
 namespace playerdata {
 
-
 /// A saved class owned by one controller; the user-data manager finds the live instance through it.
 /// The owner is named rather than referenced: some owners live in layers above this one.
 class IScaffaLocalData {

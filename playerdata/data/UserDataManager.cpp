@@ -16,7 +16,8 @@ namespace {
 
 /// Fields, then the writable properties too: saved classes such as the sound volumes keep their
 /// values in properties, which a field copy alone would drop.
-void CopyLoaded(const foundation::ILocalData& from, foundation::ILocalData& to, const platform::TypeRegistry& registry) {
+void CopyLoaded(const foundation::ILocalData& from, foundation::ILocalData& to,
+                const platform::TypeRegistry& registry) {
   foundation::ReflectionExtensions::CopyTo(from, to, registry);
   platform::ObjectRef source = registry.Describe(const_cast<foundation::ILocalData&>(from));
   platform::ObjectRef target = registry.Describe(to);

@@ -37,8 +37,8 @@ void ScaffaLocalDataInstaller::RegisterScaffaLocalData(platform::ContainerBuilde
     if (type->IsClass()) builder.Register(type->id, platform::Lifetime::Singleton);
   for (const platform::TypeInfo* type :
        foundation::ReflectionExtensions::GetDerivedTypes(platform::TypeId::Of<IScaffaControllerData>(), registry))
-    if (type->IsClass()) foundation::ContainerExtensions::AsInterfacesAndSelf(
-        builder.Register(type->id, platform::Lifetime::Singleton));
+    if (type->IsClass())
+      foundation::ContainerExtensions::AsInterfacesAndSelf(builder.Register(type->id, platform::Lifetime::Singleton));
   builder.Register<UserDataManager>(platform::Lifetime::Singleton);
 }
 

@@ -17,7 +17,9 @@ using ScaffaSignals =
 
 }  // namespace
 
-void ScaffaSignalInstaller::DeclareScaffaSignals(platform::ContainerBuilder& builder) { ScaffaSignals::Declare(builder); }
+void ScaffaSignalInstaller::DeclareScaffaSignals(platform::ContainerBuilder& builder) {
+  ScaffaSignals::Declare(builder);
+}
 
 void RegisterScaffaSignalTypes(platform::TypeRegistry& registry) {
   registry.Register<IScaffaControllerData>().AsInterface();

@@ -27,7 +27,6 @@ std::unordered_map<platform::TypeId, std::shared_ptr<IState>, platform::TypeIdHa
   return table;
 }
 
-
 std::string StateMachine::NameOf(const IState& state) const {
   return registry_->NameOf(platform::TypeId(typeid(state)));
 }

@@ -1,8 +1,8 @@
 #include "quests/data/QuestConditions.h"
 
 #include "foundation/utils/Reflection.h"
-#include "screenflow/screens/ScreenAttributes.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
+#include "screenflow/screens/ScreenAttributes.h"
 
 namespace quests {
 
@@ -115,7 +115,9 @@ void RegisterQuestConditionHandlerTypes(platform::TypeRegistry& r) {
   using IHandler = ICondition::IProgress::IHandler;
   r.Register<CollectCurrencyCondition::Progress::Handler>().Interface<IHandler>().Constructor<foundation::SignalBus>();
   r.Register<CompleteQuestCondition::Progress::Handler>().Interface<IHandler>().Constructor<ScaffaQuestManager>();
-  r.Register<CompleteQuestCountCondition::Progress::Handler>().Interface<IHandler>().Constructor<foundation::SignalBus>();
+  r.Register<CompleteQuestCountCondition::Progress::Handler>()
+      .Interface<IHandler>()
+      .Constructor<foundation::SignalBus>();
   r.Register<ReachLevelCondition::Progress::Handler>()
       .Interface<IHandler>()
       .Constructor<playerdata::ScaffaLevelDataController>();
@@ -125,7 +127,9 @@ void RegisterQuestConditionHandlerTypes(platform::TypeRegistry& r) {
   r.Register<NewDayCondition::Progress::Handler>().Interface<IHandler>().Constructor<QuestClock>();
   r.Register<NewWeekCondition::Progress::Handler>().Interface<IHandler>().Constructor<QuestClock>();
   r.Register<NewMonthCondition::Progress::Handler>().Interface<IHandler>().Constructor<QuestClock>();
-  r.Register<WatchAdCountCondition::Progress::Handler>().Interface<IHandler>().Constructor<playerdata::ScaffaAdsController>();
+  r.Register<WatchAdCountCondition::Progress::Handler>()
+      .Interface<IHandler>()
+      .Constructor<playerdata::ScaffaAdsController>();
   r.Register<WinLevelCountCondition::Progress::Handler>().Interface<IHandler>().Constructor<foundation::SignalBus>();
   r.Register<ChangeStateRedirectTarget::Handler>()
       .Interface<IRedirectTarget::IHandler>()

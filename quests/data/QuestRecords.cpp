@@ -57,7 +57,8 @@ void RegisterQuestRecordTypes(platform::TypeRegistry& r) {
   r.Register<ICondition::IProgress::IHandler>().AsInterface();
   r.Register<BaseCondition>().Interface<ICondition>().Abstract();
   r.Register<BaseCondition::BaseProgress>().Interface<ICondition::IProgress>().Abstract();
-  JsonType(r.Register<CountProgress>().Base<BaseCondition::BaseProgress>().Abstract()).Member("Count", &CountProgress::Count);
+  JsonType(r.Register<CountProgress>().Base<BaseCondition::BaseProgress>().Abstract())
+      .Member("Count", &CountProgress::Count);
   JsonType(r.Register<StartTimeProgress>().Base<BaseCondition::BaseProgress>().Abstract())
       .Member("StartTime", &StartTimeProgress::StartTime);
   JsonType(r.Register<StartCountProgress>().Base<BaseCondition::BaseProgress>().Abstract())
@@ -68,7 +69,8 @@ void RegisterQuestRecordTypes(platform::TypeRegistry& r) {
       .Member("CurrencyId", &CollectCurrencyCondition::CurrencyId)
       .Member("Count", &CollectCurrencyCondition::Count);
   r.Register<CollectCurrencyCondition::Progress>().Base<CountProgress>();
-  JsonType(r.Register<CompleteQuestCondition>().Base<BaseCondition>()).Member("QuestId", &CompleteQuestCondition::QuestId);
+  JsonType(r.Register<CompleteQuestCondition>().Base<BaseCondition>())
+      .Member("QuestId", &CompleteQuestCondition::QuestId);
   r.Register<CompleteQuestCondition::Progress>().Base<EmptyProgress>();
   JsonType(r.Register<CompleteQuestCountCondition>().Base<BaseCondition>())
       .Member("Tag", &CompleteQuestCountCondition::Tag)

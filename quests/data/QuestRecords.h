@@ -101,11 +101,13 @@ class BaseCondition : public ICondition {
      public:
       void SetCondition(std::shared_ptr<ICondition> condition) override {
         Condition = std::dynamic_pointer_cast<TCondition>(condition);
-        if (!Condition) throw ConditionCastError("Specified cast is not valid: the condition is not of the handler's class");
+        if (!Condition)
+          throw ConditionCastError("Specified cast is not valid: the condition is not of the handler's class");
       }
       void SetProgress(std::shared_ptr<IProgress> progress) override {
         Progress = std::dynamic_pointer_cast<TProgress>(progress);
-        if (!Progress) throw ConditionCastError("Specified cast is not valid: the progress is not of the handler's class");
+        if (!Progress)
+          throw ConditionCastError("Specified cast is not valid: the progress is not of the handler's class");
       }
       void Initialize() override {}
       void Dispose() override {}

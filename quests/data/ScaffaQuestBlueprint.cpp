@@ -35,10 +35,14 @@ ScaffaQuestBlueprint::JsonConverter::JsonConverter(platform::TypeId family, std:
     if (!typeMap_.emplace(key, type).second)
       throw std::invalid_argument("An item with the same key has already been added. Key: " + key);
   }
-  if (family == platform::TypeId::Of<IReward>()) wrap_ = Wrapper<IReward>();
-  else if (family == platform::TypeId::Of<ICondition>()) wrap_ = Wrapper<ICondition>();
-  else if (family == platform::TypeId::Of<IRedirectTarget>()) wrap_ = Wrapper<IRedirectTarget>();
-  else throw std::invalid_argument("JsonConverter: not a quest family");
+  if (family == platform::TypeId::Of<IReward>())
+    wrap_ = Wrapper<IReward>();
+  else if (family == platform::TypeId::Of<ICondition>())
+    wrap_ = Wrapper<ICondition>();
+  else if (family == platform::TypeId::Of<IRedirectTarget>())
+    wrap_ = Wrapper<IRedirectTarget>();
+  else
+    throw std::invalid_argument("JsonConverter: not a quest family");
 }
 
 std::shared_ptr<void> ScaffaQuestBlueprint::JsonConverter::Read(std::string_view text) const {
@@ -47,8 +51,7 @@ std::shared_ptr<void> ScaffaQuestBlueprint::JsonConverter::Read(std::string_view
     throw datatables::ConversionError("Quest item \"" + std::string(text) + "\" has no \":\" after its class key");
   const std::string key(text.substr(0, colon));
   const auto found = typeMap_.find(key);
-  if (found == typeMap_.end())
-    throw datatables::ConversionError("Quest item class key \"" + key + "\" is unknown");
+  if (found == typeMap_.end()) throw datatables::ConversionError("Quest item class key \"" + key + "\" is unknown");
   platform::Json json = platform::Json::parse(text.substr(colon + 1), nullptr, false);
   if (json.is_discarded() || !json.is_object())
     throw datatables::ConversionError("Quest item \"" + key + "\" does not hold a JSON object");

@@ -8,11 +8,11 @@
 #include "featureservices/flags/CountryFlags.h"
 #include "foundation/pools/ObjectPoolManager.h"
 #include "foundation/utils/Text.h"
+#include "platform/core/Console.h"
+#include "platform/data/JsonSerializer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ObjectTemplate.h"
-#include "platform/core/Console.h"
-#include "platform/data/JsonSerializer.h"
 #include "quests/racing/RandomNameGenerator.h"
 
 namespace quests {
@@ -23,7 +23,9 @@ namespace {
 
 constexpr double kTicksPerSecondD = static_cast<double>(DateTime::kTicksPerSecond);
 
-double SecondsBetween(DateTime from, DateTime to) { return static_cast<double>((to - from).count()) / kTicksPerSecondD; }
+double SecondsBetween(DateTime from, DateTime to) {
+  return static_cast<double>((to - from).count()) / kTicksPerSecondD;
+}
 
 DateTime AddSeconds(DateTime date, double seconds) {
   return DateTime{date.ticks + static_cast<std::int64_t>(seconds * kTicksPerSecondD)};
@@ -89,8 +91,10 @@ std::string ScaffaEventRacingData::WriteDate(DateTime date, std::chrono::seconds
 DateTime ScaffaEventRacingData::ReadDate(const std::string& text) {
   std::string_view wall = text;
   // The wall-clock part is the saved local time; the zone only said where it was written.
-  if (!wall.empty() && wall.back() == 'Z') wall.remove_suffix(1);
-  else if (wall.size() > 6 && (wall[wall.size() - 6] == '+' || wall[wall.size() - 6] == '-') && wall[wall.size() - 3] == ':')
+  if (!wall.empty() && wall.back() == 'Z')
+    wall.remove_suffix(1);
+  else if (wall.size() > 6 && (wall[wall.size() - 6] == '+' || wall[wall.size() - 6] == '-') &&
+           wall[wall.size() - 3] == ':')
     wall.remove_suffix(6);
   auto parsed = DateTime::Parse(wall);
   if (!parsed) throw platform::JsonReadError("bad date \"" + text + "\"");
@@ -101,8 +105,9 @@ DateTime ScaffaEventRacingData::ReadDate(const std::string& text) {
 
 ScaffaEventRacingDataController::ScaffaEventRacingDataController(
     std::shared_ptr<ScaffaEventRacingData> racingData, std::shared_ptr<foundation::IGameAssets> gameAssets,
-    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory, std::shared_ptr<foundation::SignalBus> signalBus,
-    std::shared_ptr<analytics::IRemoteConfig> remoteConfig, std::shared_ptr<featurescreens::GameFeaturesSetting> settings)
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventory,
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<analytics::IRemoteConfig> remoteConfig,
+    std::shared_ptr<featurescreens::GameFeaturesSetting> settings)
     : racingData(std::move(racingData)),
       gameAssets(std::move(gameAssets)),
       inventory(std::move(inventory)),
@@ -159,7 +164,8 @@ std::int64_t ScaffaEventRacingDataController::RemainSecond() {
 
 std::string ScaffaEventRacingDataController::RandomIcon() {
   const auto& icons = Config().IconAddressableSet;
-  if (icons.empty()) throw std::out_of_range("GameEventRacingConfig.IconAddressableSet is empty: no racer icon to pick");
+  if (icons.empty())
+    throw std::out_of_range("GameEventRacingConfig.IconAddressableSet is empty: no racer icon to pick");
   return icons[std::uniform_int_distribution<std::size_t>(0, icons.size() - 1)(random_)];
 }
 
@@ -201,8 +207,8 @@ std::map<int, std::pair<int, int>> ScaffaEventRacingDataController::SimulatePlay
     int added = 0;
     // After the end the share of the way left has no meaning; the race stands where it finished.
     if (remaining > 0 && elapsed > 0) {
-      const float gap = Config().RacingMaxProgressionPercent * static_cast<float>(RacingScoreMax) -
-                        static_cast<float>(racer->Score);
+      const float gap =
+          Config().RacingMaxProgressionPercent * static_cast<float>(RacingScoreMax) - static_cast<float>(racer->Score);
       const double stepValue = elapsed / remaining * static_cast<double>(gap);
       const int step = std::isfinite(stepValue) && std::abs(stepValue) < 1e9 ? static_cast<int>(stepValue) : 0;
       const double share = std::uniform_real_distribution<double>(0.3, 1.1)(random_);
@@ -224,8 +230,10 @@ IRacingFlagLibrary& ScaffaEventRacingDataController::Flags() {
     auto tpl = gameAssets ? gameAssets->ForceLoadAsset<platform::ObjectTemplate>(CountryFlagsTemplate) : nullptr;
     platform::GameObject* made = nullptr;
     if (tpl) {
-      if (auto* pool = foundation::ObjectPoolManager::Instance()) made = pool->Spawn(foundation::PoolTemplate(tpl));
-      else made = platform::Object::Instantiate(*tpl);
+      if (auto* pool = foundation::ObjectPoolManager::Instance())
+        made = pool->Spawn(foundation::PoolTemplate(tpl));
+      else
+        made = platform::Object::Instantiate(*tpl);
     }
     if (auto* library = made ? made->GetComponent<featureservices::CountryFlags>() : nullptr) {
       library->InitialResources();
@@ -241,7 +249,8 @@ IRacingFlagLibrary& ScaffaEventRacingDataController::Flags() {
   return *flags_;
 }
 
-std::shared_ptr<platform::Sprite> ScaffaEventRacingDataController::GetCountryFlagSprite(const std::string& countryCode) {
+std::shared_ptr<platform::Sprite> ScaffaEventRacingDataController::GetCountryFlagSprite(
+    const std::string& countryCode) {
   return Flags().GetFlag(countryCode);
 }
 

@@ -39,8 +39,9 @@ void ScaffaQuestController::AddHandlers(const ConditionList& conditions, const P
     const platform::TypeId handlerType = item->HandlerType();
     std::shared_ptr<void> made = container_->Instantiate(handlerType, {});
     auto handler = registry.CastTo<ConditionHandler>(made, handlerType);
-    if (!handler) throw ConditionCastError("Specified cast is not valid: " + registry.NameOf(handlerType) +
-                                           " is not a condition handler");
+    if (!handler)
+      throw ConditionCastError("Specified cast is not valid: " + registry.NameOf(handlerType) +
+                               " is not a condition handler");
     handler->SetCondition(conditions[i]);
     handler->SetProgress(item);
     handler->Initialize();
@@ -100,13 +101,15 @@ std::vector<std::string> ScaffaQuestController::UngrantableRewards() const {
   std::vector<std::string> bad;
   for (const auto& reward : Record->Rewards) {
     if (!reward) continue;
-    const bool known = (currencies && currencies->ContainsKey(reward->Id())) || (items && items->ContainsKey(reward->Id()));
+    const bool known =
+        (currencies && currencies->ContainsKey(reward->Id())) || (items && items->ContainsKey(reward->Id()));
     if (!known) bad.push_back(reward->Id());
   }
   return bad;
 }
 
-platform::Task<void> ScaffaQuestController::CollectReward(platform::Ref<platform::RectTransform> startAnimRectTransform) {
+platform::Task<void> ScaffaQuestController::CollectReward(
+    platform::Ref<platform::RectTransform> startAnimRectTransform) {
   auto self = shared_from_this();
   if (Progress->Status != QuestStatus::NotCollected) co_return;
   // Checked before anything changes: a half-granted quest could not be collected again without paying twice.
@@ -146,7 +149,8 @@ void ScaffaQuestController::Dispose() {
 
 void ScaffaQuestController::Register(platform::TypeRegistry& r) {
   r.Register<ScaffaQuestController>()
-      .Constructor<foundation::IDependencyContainer, foundation::SignalBus, playerdata::ScaffaInventoryDataController>();
+      .Constructor<foundation::IDependencyContainer, foundation::SignalBus,
+                   playerdata::ScaffaInventoryDataController>();
 }
 
 // ---- manager -----------------------------------------------------------------------------------------
@@ -180,8 +184,10 @@ std::shared_ptr<ScaffaQuestController> ScaffaQuestManager::InstantiateHandler(co
   controller->Progress = entry;
   // Placed before its handlers start, so a condition of this quest naming itself finds it.
   auto slot = std::find_if(controllers_.begin(), controllers_.end(), [&](const auto& p) { return p.first == id; });
-  if (slot == controllers_.end()) controllers_.emplace_back(id, controller);
-  else slot->second = controller;
+  if (slot == controllers_.end())
+    controllers_.emplace_back(id, controller);
+  else
+    slot->second = controller;
   controller->Initialize();
   return controller;
 }
@@ -221,14 +227,16 @@ std::vector<std::shared_ptr<ScaffaQuestController>> ScaffaQuestManager::GetAllCo
 }
 
 void ScaffaQuestManager::Register(platform::TypeRegistry& r) {
-  r.Register<ScaffaQuestManager>().Constructor<foundation::IDependencyContainer, ScaffaQuestBlueprint,
-                                               ScaffaQuestProgress, foundation::ILogService>();
+  r.Register<ScaffaQuestManager>()
+      .Constructor<foundation::IDependencyContainer, ScaffaQuestBlueprint, ScaffaQuestProgress,
+                   foundation::ILogService>();
   QuestSignals::Register(r);
 }
 
 void ScaffaQuestInstaller::DeclareQuestSignals(platform::ContainerBuilder& builder) { QuestSignals::Declare(builder); }
 
-void ScaffaQuestInstaller::RegisterQuestManager(platform::ContainerBuilder& builder, std::shared_ptr<QuestClock> clock) {
+void ScaffaQuestInstaller::RegisterQuestManager(platform::ContainerBuilder& builder,
+                                                std::shared_ptr<QuestClock> clock) {
   DeclareQuestSignals(builder);
   builder.RegisterInstance(clock ? std::move(clock) : std::make_shared<QuestClock>());
   builder.Register<ScaffaQuestManager>(platform::Lifetime::Singleton).AsImplementedInterfaces().AsSelf();

@@ -35,9 +35,11 @@ void ScaffaQuestNotificationView::Awake() {
     c->TryResolve(audio);
     c->TryResolve(assets);
     Construct(c->Resolve<foundation::SignalBus>(), c->Resolve<screenflow::IScreenManager>(), assets, audio,
-              c->Resolve<featurescreens::GameFeaturesSetting>(), c->Resolve<playerdata::ScaffaGameSessionDataController>());
+              c->Resolve<featurescreens::GameFeaturesSetting>(),
+              c->Resolve<playerdata::ScaffaGameSessionDataController>());
   } catch (const std::exception& e) {
-    platform::Console::LogError(std::string("ScaffaQuestNotificationView: no quest services in this scene: ") + e.what());
+    platform::Console::LogError(std::string("ScaffaQuestNotificationView: no quest services in this scene: ") +
+                                e.what());
   }
 }
 
@@ -87,7 +89,8 @@ void ScaffaQuestNotificationView::Show(std::shared_ptr<ScaffaQuestController> qu
       try {
         image->sprite = gameAssets_->ForceLoadAsset<platform::Sprite>(reward->Image());
       } catch (const std::exception& e) {
-        platform::Console::LogError("Quest toast: reward sprite \"" + reward->Image() + "\" could not be loaded: " + e.what());
+        platform::Console::LogError("Quest toast: reward sprite \"" + reward->Image() +
+                                    "\" could not be loaded: " + e.what());
       }
     }
     if (auto* t = txtReward.get()) t->text = std::to_string(reward->Value());
@@ -105,7 +108,8 @@ void ScaffaQuestNotificationView::Show(std::shared_ptr<ScaffaQuestController> qu
       SetObjectsActive(normalObjects, false);
       SetObjectsActive(completedObjects, true);
     });
-    if (auto* p = popup.get()) completing->Append(platform::Tweens::PunchScale(p, platform::Vector3{1, 1, 1} * (1.0f / 3.0f), 0.75f, 0, 0));
+    if (auto* p = popup.get())
+      completing->Append(platform::Tweens::PunchScale(p, platform::Vector3{1, 1, 1} * (1.0f / 3.0f), 0.75f, 0, 0));
     completing->SetUpdate(true);
     completing_ = completing;
   }

@@ -33,8 +33,10 @@ class ScaffaQuestNotificationView : public platform::Behaviour {
   std::vector<platform::Ref<platform::GameObject>> completedObjects;
 
   /// The services, taken from the current scene's container at creation when one is loaded.
-  void Construct(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<screenflow::IScreenManager> screenManager,
-                 std::shared_ptr<foundation::IGameAssets> gameAssets, std::shared_ptr<foundation::IAudioService> audioService,
+  void Construct(std::shared_ptr<foundation::SignalBus> signalBus,
+                 std::shared_ptr<screenflow::IScreenManager> screenManager,
+                 std::shared_ptr<foundation::IGameAssets> gameAssets,
+                 std::shared_ptr<foundation::IAudioService> audioService,
                  std::shared_ptr<featurescreens::GameFeaturesSetting> settings,
                  std::shared_ptr<playerdata::ScaffaGameSessionDataController> session);
 

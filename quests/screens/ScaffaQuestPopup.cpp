@@ -65,10 +65,9 @@ void ScaffaQuestPopupTabButton::SetActive(bool selected) {
 
 // ---- rows ---------------------------------------------------------------------------------------------
 
-ScaffaQuestListItemPresenter::ScaffaQuestListItemPresenter(std::shared_ptr<foundation::IGameAssets> gameAssets,
-                                                           std::shared_ptr<foundation::IAudioService> audioService,
-                                                           std::shared_ptr<featurescreens::GameFeaturesSetting> settings,
-                                                           std::shared_ptr<foundation::SignalBus> signalBus)
+ScaffaQuestListItemPresenter::ScaffaQuestListItemPresenter(
+    std::shared_ptr<foundation::IGameAssets> gameAssets, std::shared_ptr<foundation::IAudioService> audioService,
+    std::shared_ptr<featurescreens::GameFeaturesSetting> settings, std::shared_ptr<foundation::SignalBus> signalBus)
     : BaseUIItemPresenter(std::move(gameAssets)),
       audioService(std::move(audioService)),
       settings(std::move(settings)),
@@ -147,7 +146,8 @@ platform::Task<void> ScaffaQuestListItemPresenter::ClaimQuestItem() {
   if (!quest) co_return;
   SetItemStatus(quest->Status() | QuestStatus::Collected);
   platform::Ref<platform::RectTransform> start;
-  if (auto* v = View(); v && v->ImgReward.get()) start = platform::Ref<platform::RectTransform>(v->ImgReward->rectTransform());
+  if (auto* v = View(); v && v->ImgReward.get())
+    start = platform::Ref<platform::RectTransform>(v->ImgReward->rectTransform());
   auto collecting = quest->CollectReward(start);
   try {
     co_await collecting;
@@ -179,7 +179,10 @@ QuestControllers ScaffaQuestListView::Order(const QuestControllers& quests) {
   for (const auto& quest : quests) {
     const QuestStatus status = quest->Status();
     if (!HasFlag(status, QuestStatus::Shown)) continue;
-    (status == QuestStatus::NotCollected ? ready : status == QuestStatus::NotCompleted ? running : rest).push_back(quest);
+    (status == QuestStatus::NotCollected   ? ready
+     : status == QuestStatus::NotCompleted ? running
+                                           : rest)
+        .push_back(quest);
   }
   ready.insert(ready.end(), running.begin(), running.end());
   ready.insert(ready.end(), rest.begin(), rest.end());
@@ -233,10 +236,17 @@ void ScaffaQuestChestItemView::SetStatus() {
     if (auto* t = tick.get()) t->SetActive(ticked);
   };
   switch (Model.Quest->Status()) {
-    case QuestStatus::All: apply(false, false, true); break;
-    case QuestStatus::NotCollected: apply(true, true, false); break;
-    case QuestStatus::NotCompleted: apply(false, false, false); break;
-    default: break;
+    case QuestStatus::All:
+      apply(false, false, true);
+      break;
+    case QuestStatus::NotCollected:
+      apply(true, true, false);
+      break;
+    case QuestStatus::NotCompleted:
+      apply(false, false, false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -251,7 +261,8 @@ void ScaffaQuestChestItemView::OnClick() {
     } catch (const std::exception& e) {
       platform::Console::LogError("Quest " + q->Record->Id + " could not be collected: " + e.what());
     }
-  }(quest, start).Forget();
+  }(quest, start)
+                                                                                                   .Forget();
   SetStatus();
 }
 
@@ -329,7 +340,8 @@ void ScaffaQuestPopupPresenter::OnViewReady() {
     std::string name = tab->Tab;
     tab->AddOnLick([this, name] { SetTag(name); });
   }
-  if (auto* claimAll = view->BtnClaimAll.get()) claimAll->onClick().Add([this] { SignalBus->Fire(ClaimAllQuestSignal{}); });
+  if (auto* claimAll = view->BtnClaimAll.get())
+    claimAll->onClick().Add([this] { SignalBus->Fire(ClaimAllQuestSignal{}); });
   if (auto* close = view->BtnClose.get()) close->onClick().Add([this] { CloseView(); });
 }
 
@@ -375,7 +387,8 @@ void ScaffaQuestPopupPresenter::Dispose() {
 void ScaffaQuestPopupPresenter::Register(platform::TypeRegistry& r) {
   r.Register<ScaffaQuestPopupPresenter>()
       .Interface<screenflow::IScreenPresenter>()
-      .Constructor<foundation::SignalBus, foundation::ILogService, ScaffaQuestManager, foundation::IDependencyContainer>()
+      .Constructor<foundation::SignalBus, foundation::ILogService, ScaffaQuestManager,
+                   foundation::IDependencyContainer>()
       .Attribute<screenflow::PopupInfoAttribute, screenflow::ScreenInfoAttribute>(
           screenflow::PopupInfoAttribute("ScaffaQuestPopupView", true, true, false));
   ScaffaQuestListItemPresenter::Register(r);

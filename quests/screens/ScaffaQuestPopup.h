@@ -14,8 +14,8 @@
 #include "foundation/pools/ObjectPoolManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
@@ -98,7 +98,8 @@ class ScaffaQuestListItemPresenter
 };
 
 class ScaffaQuestListItemAdapter
-    : public screenflow::BasicListAdapter<ScaffaQuestListItemModel, ScaffaQuestListItemView, ScaffaQuestListItemPresenter> {
+    : public screenflow::BasicListAdapter<ScaffaQuestListItemModel, ScaffaQuestListItemView,
+                                          ScaffaQuestListItemPresenter> {
  public:
   static void Register(platform::ComponentRegistry& registry);
 };
@@ -182,7 +183,8 @@ class ScaffaQuestPopupView : public screenflow::BaseView {
 
 class ScaffaQuestPopupPresenter : public featurescreens::ScaffaBasePopupPresenter<ScaffaQuestPopupView> {
  public:
-  ScaffaQuestPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+  ScaffaQuestPopupPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
+                            std::shared_ptr<foundation::ILogService> logger,
                             std::shared_ptr<ScaffaQuestManager> questManager,
                             std::shared_ptr<foundation::IDependencyContainer> container);
 

@@ -43,11 +43,12 @@ void ScaffaRacingRowView::CheckStatus() {
     animation->setEnabled(IsPlayer && controller && controller->RacingEventComplete());
 }
 
-ScaffaRacingEventScreenPresenter::ScaffaRacingEventScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
-                                                                   std::shared_ptr<foundation::ILogService> logger,
-                                                                   std::shared_ptr<ScaffaEventRacingDataController> racing,
-                                                                   std::shared_ptr<screenflow::AutoCooldownTimer> timer)
-    : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)), racing(std::move(racing)), timer(std::move(timer)) {}
+ScaffaRacingEventScreenPresenter::ScaffaRacingEventScreenPresenter(
+    std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
+    std::shared_ptr<ScaffaEventRacingDataController> racing, std::shared_ptr<screenflow::AutoCooldownTimer> timer)
+    : ScaffaBasePopupPresenter(std::move(signalBus), std::move(logger)),
+      racing(std::move(racing)),
+      timer(std::move(timer)) {}
 
 ScaffaRacingEventScreenPresenter::~ScaffaRacingEventScreenPresenter() {
   KillTweens();
@@ -65,7 +66,8 @@ void ScaffaRacingEventScreenPresenter::OnViewReady() {
     platform::Ref<platform::Text> countdown = view->countDownText;
     auto controller = racing;
     auto show = [countdown, controller](std::int64_t) {
-      SetText(countdown, screenflow::FormatNumberHelper::ToShortTimeString(std::chrono::seconds(controller->RemainSecond())));
+      SetText(countdown,
+              screenflow::FormatNumberHelper::ToShortTimeString(std::chrono::seconds(controller->RemainSecond())));
     };
     timer->CountDown(racing->RemainSecond(), show, [] {});
     show(0);
@@ -93,8 +95,9 @@ platform::Task<void> ScaffaRacingEventScreenPresenter::BindData() {
   SetText(view->userCurrentAmountText, std::to_string(newScore) + "/" + std::to_string(racing->RacingScoreMax));
 
   const int you = racing->YourIndex();
-  ScaffaRacingRowView* playerRow =
-      you >= 0 && static_cast<size_t>(you) < view->playerSliders.size() ? view->playerSliders[static_cast<size_t>(you)].get() : nullptr;
+  ScaffaRacingRowView* playerRow = you >= 0 && static_cast<size_t>(you) < view->playerSliders.size()
+                                       ? view->playerSliders[static_cast<size_t>(you)].get()
+                                       : nullptr;
   SetSlider(view->progressSlider, oldProgress);
   if (playerRow) SetSlider(playerRow->progressSlider, std::clamp(oldProgress, 0.0f, cap));
   if (newProgress > oldProgress) {
@@ -107,8 +110,9 @@ platform::Task<void> ScaffaRacingEventScreenPresenter::BindData() {
     });
     bar->SetUpdate(true);
     tweens_.push_back(bar);
-    auto score = platform::Tweens::Virtual(static_cast<float>(oldShow), static_cast<float>(newScore), 1.0f,
-                                           [ownScore](float v) { SetText(ownScore, std::to_string(static_cast<int>(v))); });
+    auto score =
+        platform::Tweens::Virtual(static_cast<float>(oldShow), static_cast<float>(newScore), 1.0f,
+                                  [ownScore](float v) { SetText(ownScore, std::to_string(static_cast<int>(v))); });
     score->SetUpdate(true);
     tweens_.push_back(score);
   }
@@ -123,7 +127,8 @@ platform::Task<void> ScaffaRacingEventScreenPresenter::BindData() {
     if (from < to) {
       platform::Ref<platform::Slider> slider = row->progressSlider;
       platform::Ref<platform::Text> text = row->scoreText;
-      auto bar = platform::Tweens::Virtual(from, to, 1.0f, [slider, cap](float v) { SetSlider(slider, std::clamp(v, 0.0f, cap)); });
+      auto bar = platform::Tweens::Virtual(from, to, 1.0f,
+                                           [slider, cap](float v) { SetSlider(slider, std::clamp(v, 0.0f, cap)); });
       bar->SetUpdate(true);
       tweens_.push_back(bar);
       auto score = platform::Tweens::Virtual(static_cast<float>(scores.first), static_cast<float>(scores.second), 1.0f,

@@ -20,7 +20,8 @@ void MultipleTemplatesParams::InitIfNeeded(const platform::RecyclingScrollView& 
       throw platform::ScrollViewError("MultipleTemplatesParams: item template '" + name +
                                       "' needs a width and a height above 0");
     ItemTemplates[name] = ref;
-    ItemSizes[name] = templateControlsDefaultItemSize ? (adapter.horizontal ? r.width : r.height) : adapter.defaultItemSize;
+    ItemSizes[name] =
+        templateControlsDefaultItemSize ? (adapter.horizontal ? r.width : r.height) : adapter.defaultItemSize;
   }
 }
 

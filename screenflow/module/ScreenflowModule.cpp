@@ -26,20 +26,21 @@ void RegisterScreenflowModuleTypes(platform::TypeRegistry& registry) {
 }
 
 void RegisterScreenflowModuleComponents(platform::ComponentRegistry& registry) {
-  platform::RegisterComponentModule<ScreenflowModule>(registry, "module:screenflow", [](platform::ComponentRegistry& r) {
-    RegisterScreenflowComponents(r);
-    AnimationButton::Register(r);
-    NotificationPopupUIView::Register(r);
-    DetectRotateOrientation::Register(r);
-    RotateUIFollowOrientation::Register(r);
-    CameraStacker::Register(r);
-    BaseMechSFX::Register(r);
-    MechButton::Register(r);
-    MechPointerEvent::Register(r);
-    ScaleScreenRatio::Register(r);
-    TextLayoutElement::Register(r);
-    FollowLayoutElementPreferredSize::Register(r);
-  });
+  platform::RegisterComponentModule<ScreenflowModule>(registry, "module:screenflow",
+                                                      [](platform::ComponentRegistry& r) {
+                                                        RegisterScreenflowComponents(r);
+                                                        AnimationButton::Register(r);
+                                                        NotificationPopupUIView::Register(r);
+                                                        DetectRotateOrientation::Register(r);
+                                                        RotateUIFollowOrientation::Register(r);
+                                                        CameraStacker::Register(r);
+                                                        BaseMechSFX::Register(r);
+                                                        MechButton::Register(r);
+                                                        MechPointerEvent::Register(r);
+                                                        ScaleScreenRatio::Register(r);
+                                                        TextLayoutElement::Register(r);
+                                                        FollowLayoutElementPreferredSize::Register(r);
+                                                      });
 }
 
 void UseScreenflow() {

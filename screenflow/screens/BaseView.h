@@ -6,10 +6,10 @@
 
 #include "platform/async/Task.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Template.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/UIScreenTransition.h"

@@ -1,5 +1,4 @@
 #include "screenflow/screens/ScreenManager.h"
-#include "screenflow/screens/TemplateSprites.h"
 
 #include <algorithm>
 
@@ -9,8 +8,9 @@
 #include "platform/async/Awaiters.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
-#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "screenflow/screens/ScreenAnimation.h"
+#include "screenflow/screens/TemplateSprites.h"
+#include "screenflow/widgets/AutoCooldownTimer.h"
 
 namespace screenflow {
 

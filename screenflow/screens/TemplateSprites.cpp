@@ -48,7 +48,8 @@ std::shared_ptr<foundation::IGameAssets> CurrentAssets() {
 }  // namespace
 
 int ResolveTemplateSprites(platform::GameObject* root, foundation::IGameAssets& assets) {
-  return ResolveWith(root, [&](const std::string& address) { return assets.ForceLoadAsset<platform::Sprite>(address); });
+  return ResolveWith(root,
+                     [&](const std::string& address) { return assets.ForceLoadAsset<platform::Sprite>(address); });
 }
 
 int ResolveTemplateSprites(platform::GameObject* root) {

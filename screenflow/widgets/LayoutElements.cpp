@@ -48,7 +48,7 @@ void LayoutSelfControllerBase::SetDirty() {
         platform::LayoutRebuilder::MarkLayoutForRebuild(s->rectTransform());
     }
   }(platform::Ref<LayoutSelfControllerBase>(this))
-      .Forget();
+                                                          .Forget();
 }
 
 float LayoutSelfControllerBase::Clamp(float v, int axis) const {

@@ -18,11 +18,16 @@ namespace {
 
 const char* ScreenOrientationName(platform::ScreenOrientation o) {
   switch (o) {
-    case platform::ScreenOrientation::Portrait: return "Portrait";
-    case platform::ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
-    case platform::ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
-    case platform::ScreenOrientation::LandscapeRight: return "LandscapeRight";
-    case platform::ScreenOrientation::AutoRotation: return "AutoRotation";
+    case platform::ScreenOrientation::Portrait:
+      return "Portrait";
+    case platform::ScreenOrientation::PortraitUpsideDown:
+      return "PortraitUpsideDown";
+    case platform::ScreenOrientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case platform::ScreenOrientation::LandscapeRight:
+      return "LandscapeRight";
+    case platform::ScreenOrientation::AutoRotation:
+      return "AutoRotation";
   }
   return "Unknown";
 }
@@ -67,10 +72,14 @@ void DetectRotateOrientation::Register(platform::ComponentRegistry& registry) {
 
 float RotateUIFollowOrientation::TargetAngle(platform::DeviceOrientation orientation) {
   switch (orientation) {
-    case platform::DeviceOrientation::PortraitUpsideDown: return 180;
-    case platform::DeviceOrientation::LandscapeLeft: return -90;
-    case platform::DeviceOrientation::LandscapeRight: return 90;
-    default: return 0;
+    case platform::DeviceOrientation::PortraitUpsideDown:
+      return 180;
+    case platform::DeviceOrientation::LandscapeLeft:
+      return -90;
+    case platform::DeviceOrientation::LandscapeRight:
+      return 90;
+    default:
+      return 0;
   }
 }
 
@@ -163,9 +172,8 @@ void CameraStacker::UpdateCameraStack() {
   std::vector<platform::Ref<CameraStacker>> next;
   for (CameraStacker* s : platform::Object::FindObjectsOfType<CameraStacker>())
     if (s != this && s->curCamera) next.push_back(platform::Ref<CameraStacker>(s));
-  std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) {
-    return a->orderInCameraStack < b->orderInCameraStack;
-  });
+  std::stable_sort(next.begin(), next.end(),
+                   [](const auto& a, const auto& b) { return a->orderInCameraStack < b->orderInCameraStack; });
   auto& list = CameraStackers();
   if (next != list) list = std::move(next);
 }

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "gameplay/level/Level.h"
 #include "gameplay/module/GameplayModule.h"

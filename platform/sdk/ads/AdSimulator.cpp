@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <cstdlib>
 #include <type_traits>
 
@@ -42,11 +41,16 @@ AdSimSettings AdSimSettings::FromEnvironment() {
 
 const char* ToString(AdKind kind) {
   switch (kind) {
-    case AdKind::AppOpen: return "AppOpen";
-    case AdKind::Interstitial: return "Interstitial";
-    case AdKind::Rewarded: return "Rewarded";
-    case AdKind::Banner: return "Banner";
-    case AdKind::Native: return "Native";
+    case AdKind::AppOpen:
+      return "AppOpen";
+    case AdKind::Interstitial:
+      return "Interstitial";
+    case AdKind::Rewarded:
+      return "Rewarded";
+    case AdKind::Banner:
+      return "Banner";
+    case AdKind::Native:
+      return "Native";
   }
   return "Unknown";
 }
@@ -64,7 +68,8 @@ AdSimulator::~AdSimulator() {
 
 void AdSimulator::HookFrames() {
   // Before components' Update, so a callback's effects are seen by the same frame's game logic.
-  hookId_ = FrameHooks::Instance().Add(FramePoint::PreUpdate, [this] { Pump(); }, -100);
+  hookId_ = FrameHooks::Instance().Add(
+      FramePoint::PreUpdate, [this] { Pump(); }, -100);
 }
 
 std::shared_ptr<AdSimulator> AdSimulator::Install(AdSimSettings settings) {
@@ -160,11 +165,12 @@ void AdSimulator::ShowFullScreen(FullScreenAd ad, FullScreenCallbacks callbacks)
     outcome = shows_.front();
     shows_.pop_front();
   }
-  Record(ad.network, "show.outcome", {ToString(ad.kind), ad.placement,
-                                       outcome == ShowOutcome::Complete                ? "Complete"
-                                       : outcome == ShowOutcome::CompleteWithoutReward ? "CompleteWithoutReward"
-                                       : outcome == ShowOutcome::FailToShow            ? "FailToShow"
-                                                                                       : "CloseEarly"});
+  Record(ad.network, "show.outcome",
+         {ToString(ad.kind), ad.placement,
+          outcome == ShowOutcome::Complete                ? "Complete"
+          : outcome == ShowOutcome::CompleteWithoutReward ? "CompleteWithoutReward"
+          : outcome == ShowOutcome::FailToShow            ? "FailToShow"
+                                                          : "CloseEarly"});
   if (current_ || outcome == ShowOutcome::FailToShow) {
     std::string message = current_ ? "Another full-screen ad is showing" : "Scripted failure to show";
     After(0, [failed = std::move(callbacks.failed), message] {

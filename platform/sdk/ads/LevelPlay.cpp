@@ -132,8 +132,8 @@ void IronSourceAgent::showInterstitial(const std::string& placementName) {
   };
   cb.closed = [this] { Interstitial.onAdClosedEvent.Invoke(Info("interstitial")); };
   cb.paid = [this, placementName](std::int64_t) {
-    onImpressionDataReadyEvent.Invoke(IronSourceImpressionData{
-        "interstitial", placementName, "ironSource", AdSimulator::Current().Settings().revenuePerImpression});
+    onImpressionDataReadyEvent.Invoke(IronSourceImpressionData{"interstitial", placementName, "ironSource",
+                                                               AdSimulator::Current().Settings().revenuePerImpression});
   };
   sim.ShowFullScreen(std::move(ad), std::move(cb));
 }
@@ -180,8 +180,8 @@ void IronSourceAgent::showRewardedVideo(const std::string& placementName) {
   };
   cb.closed = [this] { RewardedVideo.onAdClosedEvent.Invoke(Info("rewarded_video")); };
   cb.paid = [this, placementName](std::int64_t) {
-    onImpressionDataReadyEvent.Invoke(IronSourceImpressionData{
-        "rewarded_video", placementName, "ironSource", AdSimulator::Current().Settings().revenuePerImpression});
+    onImpressionDataReadyEvent.Invoke(IronSourceImpressionData{"rewarded_video", placementName, "ironSource",
+                                                               AdSimulator::Current().Settings().revenuePerImpression});
   };
   sim.ShowFullScreen(std::move(ad), std::move(cb));
 }

@@ -32,13 +32,20 @@ void LoadFullScreen(const char* call, const std::string& unit, const AdRequest& 
 
 const char* ToString(AdPosition p) {
   switch (p) {
-    case AdPosition::Top: return "Top";
-    case AdPosition::Bottom: return "Bottom";
-    case AdPosition::TopLeft: return "TopLeft";
-    case AdPosition::TopRight: return "TopRight";
-    case AdPosition::BottomLeft: return "BottomLeft";
-    case AdPosition::BottomRight: return "BottomRight";
-    case AdPosition::Center: return "Center";
+    case AdPosition::Top:
+      return "Top";
+    case AdPosition::Bottom:
+      return "Bottom";
+    case AdPosition::TopLeft:
+      return "TopLeft";
+    case AdPosition::TopRight:
+      return "TopRight";
+    case AdPosition::BottomLeft:
+      return "BottomLeft";
+    case AdPosition::BottomRight:
+      return "BottomRight";
+    case AdPosition::Center:
+      return "Center";
   }
   return "Bottom";
 }
@@ -109,9 +116,9 @@ void RewardedAd::Load(const std::string& adUnitId, const AdRequest& request, Com
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : unit_(std::move(adUnitId)), size_(size), position_(position) {
-  AdSimulator::Current().Record(kNet, "BannerView.Create",
-                                {unit_, std::to_string(size_.Width) + "x" + std::to_string(size_.Height),
-                                 ToString(position_)});
+  AdSimulator::Current().Record(
+      kNet, "BannerView.Create",
+      {unit_, std::to_string(size_.Width) + "x" + std::to_string(size_.Height), ToString(position_)});
 }
 
 BannerView::~BannerView() { *alive_ = false; }

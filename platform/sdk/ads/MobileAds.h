@@ -151,7 +151,8 @@ struct NativeTexture {
 
 class NativeAd {
  public:
-  explicit NativeAd(NativeCreative creative, std::string unit) : creative_(std::move(creative)), unit_(std::move(unit)) {}
+  explicit NativeAd(NativeCreative creative, std::string unit)
+      : creative_(std::move(creative)), unit_(std::move(unit)) {}
   Event<AdValue> OnPaidEvent;
   std::string GetHeadlineText() const { return creative_.headline; }
   std::string GetAdvertiserText() const { return creative_.advertiser; }

@@ -15,10 +15,10 @@ std::optional<DeviceFactsValues> gValues;
 
 std::string LanguageName(std::string code) {
   static const std::map<std::string, std::string> names{
-      {"en", "English"}, {"fr", "French"},     {"de", "German"},   {"es", "Spanish"},  {"it", "Italian"},
-      {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"}, {"ko", "Korean"},   {"zh", "Chinese"},
-      {"vi", "Vietnamese"}, {"tr", "Turkish"}, {"nl", "Dutch"},    {"pl", "Polish"},   {"ar", "Arabic"},
-      {"th", "Thai"},     {"id", "Indonesian"}, {"sv", "Swedish"}, {"uk", "Ukrainian"}};
+      {"en", "English"},    {"fr", "French"},     {"de", "German"},   {"es", "Spanish"},  {"it", "Italian"},
+      {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"}, {"ko", "Korean"},   {"zh", "Chinese"},
+      {"vi", "Vietnamese"}, {"tr", "Turkish"},    {"nl", "Dutch"},    {"pl", "Polish"},   {"ar", "Arabic"},
+      {"th", "Thai"},       {"id", "Indonesian"}, {"sv", "Swedish"},  {"uk", "Ukrainian"}};
   code = code.substr(0, code.find_first_of("_.@"));
   auto it = names.find(code);
   return it == names.end() ? std::string("Unknown") : it->second;
@@ -31,8 +31,8 @@ DeviceFactsValues DeviceFacts::FromHost() {
   if (uname(&u) == 0) v.model = std::string(u.machine) + " " + u.sysname;
   const char* lang = std::getenv("LC_ALL");
   if (!lang || !*lang) lang = std::getenv("LANG");
-  v.systemLanguage = (lang && *lang && std::string(lang) != "C" && std::string(lang) != "POSIX") ? LanguageName(lang)
-                                                                                                  : "English";
+  v.systemLanguage =
+      (lang && *lang && std::string(lang) != "C" && std::string(lang) != "POSIX") ? LanguageName(lang) : "English";
   v.installMode = "DeveloperBuild";
   v.productName = "Tintora";
   return v;

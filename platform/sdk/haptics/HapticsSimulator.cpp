@@ -13,16 +13,26 @@ std::unique_ptr<HapticsSimulator>& Slot() {
 
 const char* HapticPatternName(HapticPatterns preset) {
   switch (preset) {
-    case HapticPatterns::None: return "None";
-    case HapticPatterns::Selection: return "Selection";
-    case HapticPatterns::Success: return "Success";
-    case HapticPatterns::Warning: return "Warning";
-    case HapticPatterns::Failure: return "Failure";
-    case HapticPatterns::LightImpact: return "LightImpact";
-    case HapticPatterns::MediumImpact: return "MediumImpact";
-    case HapticPatterns::HeavyImpact: return "HeavyImpact";
-    case HapticPatterns::RigidImpact: return "RigidImpact";
-    case HapticPatterns::SoftImpact: return "SoftImpact";
+    case HapticPatterns::None:
+      return "None";
+    case HapticPatterns::Selection:
+      return "Selection";
+    case HapticPatterns::Success:
+      return "Success";
+    case HapticPatterns::Warning:
+      return "Warning";
+    case HapticPatterns::Failure:
+      return "Failure";
+    case HapticPatterns::LightImpact:
+      return "LightImpact";
+    case HapticPatterns::MediumImpact:
+      return "MediumImpact";
+    case HapticPatterns::HeavyImpact:
+      return "HeavyImpact";
+    case HapticPatterns::RigidImpact:
+      return "RigidImpact";
+    case HapticPatterns::SoftImpact:
+      return "SoftImpact";
   }
   return "Unknown";
 }

@@ -137,7 +137,8 @@ void Journal::WriterLoop() {
         dropped_ += batch.size();
         if (!failedOnce_) {
           failedOnce_ = true;
-          Console::LogError("Journal " + service_ + ": cannot write " + path.string() + "; calls are kept in memory only");
+          Console::LogError("Journal " + service_ + ": cannot write " + path.string() +
+                            "; calls are kept in memory only");
         }
       }
       busy_ = false;

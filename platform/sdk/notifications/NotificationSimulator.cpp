@@ -21,8 +21,10 @@ void NotificationSimulator::RegisterNotificationChannel(NotificationChannel chan
                                                    {"importance", channel.Importance}});
   auto same = [&](const NotificationChannel& c) { return c.Id == channel.Id; };
   auto it = std::find_if(channels_.begin(), channels_.end(), same);
-  if (it != channels_.end()) *it = std::move(channel);
-  else channels_.push_back(std::move(channel));
+  if (it != channels_.end())
+    *it = std::move(channel);
+  else
+    channels_.push_back(std::move(channel));
 }
 
 int NotificationSimulator::SendNotification(ScheduledNotification n) {

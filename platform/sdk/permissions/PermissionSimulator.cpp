@@ -1,8 +1,8 @@
 #include "platform/sdk/permissions/PermissionSimulator.h"
 
+#include "platform/async/Awaiters.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/async/Task.h"
-#include "platform/async/Awaiters.h"
 
 namespace platform::sdk {
 
@@ -14,10 +14,14 @@ std::shared_ptr<PermissionSimulator>& Slot() {
 
 const char* AnswerName(PermissionAnswer a) {
   switch (a) {
-    case PermissionAnswer::AlreadyHeld: return "AlreadyHeld";
-    case PermissionAnswer::Granted: return "Granted";
-    case PermissionAnswer::Denied: return "Denied";
-    case PermissionAnswer::DeniedAndDontAskAgain: return "DeniedAndDontAskAgain";
+    case PermissionAnswer::AlreadyHeld:
+      return "AlreadyHeld";
+    case PermissionAnswer::Granted:
+      return "Granted";
+    case PermissionAnswer::Denied:
+      return "Denied";
+    case PermissionAnswer::DeniedAndDontAskAgain:
+      return "DeniedAndDontAskAgain";
   }
   return "Unknown";
 }

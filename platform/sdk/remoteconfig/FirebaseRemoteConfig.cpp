@@ -13,11 +13,16 @@ namespace platform::sdk {
 
 std::string ToString(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+      return "UnavailableInvalid";
+    case DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }
@@ -57,8 +62,8 @@ FetchOutcome FirebaseRemoteConfigSdk::ResolveFileOutcome(std::map<std::string, s
     json = nlohmann::json::parse(text.str());
   } catch (const nlohmann::json::exception& e) {
     // The parser's reason says where it stopped, and names ill-formed UTF-8 as such.
-    Console::LogError("Remote config file " + file_->string() + " is not JSON (" + Excerpt(ReplaceInvalidUtf8(e.what()), 200) +
-                      "); defaults kept");
+    Console::LogError("Remote config file " + file_->string() + " is not JSON (" +
+                      Excerpt(ReplaceInvalidUtf8(e.what()), 200) + "); defaults kept");
     return FetchOutcome::Faulted;
   }
   if (!json.is_object()) {
@@ -115,8 +120,8 @@ void FirebaseRemoteConfigSdk::FetchAsync(std::chrono::seconds cacheExpiration,
     }
   }
   static const char* kNames[] = {"Completed", "Cancelled", "Faulted", "Throttled", "Pending"};
-  journal_.Record("FetchAsync", {{"cacheExpiration", cacheExpiration.count()},
-                                 {"outcome", kNames[static_cast<int>(outcome)]}});
+  journal_.Record("FetchAsync",
+                  {{"cacheExpiration", cacheExpiration.count()}, {"outcome", kNames[static_cast<int>(outcome)]}});
   MainThreadScheduler::Instance().Post([onMainThread = std::move(onMainThread), state] { onMainThread(state); });
 }
 

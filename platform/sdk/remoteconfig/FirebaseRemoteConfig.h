@@ -17,7 +17,13 @@
 
 namespace platform::sdk {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableOther
+};
 /// How a fetch task ends: completed (its status then says success, failure or pending), cancelled or faulted.
 enum class FetchTaskState { Completed, Cancelled, Faulted };
 enum class FetchStatus { Success, Failure, Pending };

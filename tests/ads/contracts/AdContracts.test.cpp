@@ -13,9 +13,9 @@ TEST(AdSignals, SignalsWithoutAdInfoCarryNull) {
   EXPECT_EQ(failed.AdInfo, nullptr);
   EXPECT_EQ(failed.Placement, "shop");
   EXPECT_EQ(failed.LoadingMilis, 1200);
-  RewardedAdShowFailedSignal showFailed("progress", "timeout",
-                                        std::make_shared<AdInfo>("admob_sdk", "progress", "REWARDED", std::nullopt,
-                                                                 std::nullopt, 0.0, "USD"));
+  RewardedAdShowFailedSignal showFailed(
+      "progress", "timeout",
+      std::make_shared<AdInfo>("admob_sdk", "progress", "REWARDED", std::nullopt, std::nullopt, 0.0, "USD"));
   ASSERT_NE(showFailed.AdInfo, nullptr);
   EXPECT_EQ(showFailed.AdInfo->AdFormat, "REWARDED");
   EXPECT_FALSE(showFailed.AdInfo->AdSource.has_value());

@@ -1,5 +1,3 @@
-#include "ads/permissions/PermissionServices.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "ads/module/AdsModule.h"
+#include "ads/permissions/PermissionServices.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Time.h"
 #include "platform/di/Container.h"
@@ -96,29 +95,32 @@ TEST_P(PermissionTable, AnswersAndAlwaysPairsTheSignals) {
   EXPECT_EQ(signals, (std::vector<std::string>{"start", c.expected ? "complete:true" : "complete:false"}));
   const std::string name = ToString(c.request);
   EXPECT_TRUE(Logged("orlaviLog: CheckPermission Start: " + name));
-  EXPECT_TRUE(Logged("orlavilog: CheckPermission Complete: " + name + " - isGranted: " + (c.expected ? "True" : "False")));
+  EXPECT_TRUE(
+      Logged("orlavilog: CheckPermission Complete: " + name + " - isGranted: " + (c.expected ? "True" : "False")));
   if (*c.line) {
     EXPECT_TRUE(Logged(c.line));
   }
 }
 
-constexpr const char* kSymbolLine = "orlaviLog: You must add ORLAVI_NOTIFICATION symbol to request notification permission!";
+constexpr const char* kSymbolLine =
+    "orlaviLog: You must add ORLAVI_NOTIFICATION symbol to request notification permission!";
 using P = PermissionRequest;
 using A = PermissionAnswer;
 using N = NotificationPostingStatus;
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, PermissionTable,
-    ::testing::Values(Case{"AlreadyHeldAsksNothing", P::Camera, A::AlreadyHeld, 34, N::NotRequested, true, 0, ""},
-                      Case{"Granted", P::Microphone, A::Granted, 34, N::NotRequested, true, 1, ""},
-                      Case{"Denied", P::FineLocation, A::Denied, 34, N::NotRequested, false, 1, ""},
-                      Case{"DeniedForGood", P::ExternalStorageWrite, A::DeniedAndDontAskAgain, 34, N::NotRequested, false, 1, ""},
-                      Case{"NotificationAtSdk28", P::Notification, A::Granted, 28, N::Allowed, false, 0, kSymbolLine},
-                      Case{"NotificationAtSdk34", P::Notification, A::Granted, 34, N::Allowed, false, 0, kSymbolLine},
-                      Case{"OlderSdkPostingAllowed", P::Notification, A::Granted, 27, N::Allowed, true, 0, ""},
-                      Case{"OlderSdkPostingDenied", P::Notification, A::Granted, 27, N::Denied, false, 0, ""},
-                      Case{"OlderSdkBlocked", P::Notification, A::Granted, 27, N::NotificationsBlockedForApp, false, 0, ""},
-                      Case{"OlderSdkNotRequested", P::Notification, A::Granted, 27, N::NotRequested, false, 0, ""}),
+    ::testing::Values(
+        Case{"AlreadyHeldAsksNothing", P::Camera, A::AlreadyHeld, 34, N::NotRequested, true, 0, ""},
+        Case{"Granted", P::Microphone, A::Granted, 34, N::NotRequested, true, 1, ""},
+        Case{"Denied", P::FineLocation, A::Denied, 34, N::NotRequested, false, 1, ""},
+        Case{"DeniedForGood", P::ExternalStorageWrite, A::DeniedAndDontAskAgain, 34, N::NotRequested, false, 1, ""},
+        Case{"NotificationAtSdk28", P::Notification, A::Granted, 28, N::Allowed, false, 0, kSymbolLine},
+        Case{"NotificationAtSdk34", P::Notification, A::Granted, 34, N::Allowed, false, 0, kSymbolLine},
+        Case{"OlderSdkPostingAllowed", P::Notification, A::Granted, 27, N::Allowed, true, 0, ""},
+        Case{"OlderSdkPostingDenied", P::Notification, A::Granted, 27, N::Denied, false, 0, ""},
+        Case{"OlderSdkBlocked", P::Notification, A::Granted, 27, N::NotificationsBlockedForApp, false, 0, ""},
+        Case{"OlderSdkNotRequested", P::Notification, A::Granted, 27, N::NotRequested, false, 0, ""}),
     [](const ::testing::TestParamInfo<Case>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PermissionsTest, AnUnmappedValueFailsWithItsMessageAfterBothSignals) {
@@ -146,7 +148,8 @@ TEST_F(PermissionsTest, TheDialogAnswersOnALaterFrameAndTwoRequestsRunSideBySide
   EXPECT_FALSE(camera.IsCompleted());
   platform::Engine::Step(1.f / 60.f);
   EXPECT_FALSE(camera.IsCompleted());
-  for (int i = 0; i < 10 && !(camera.IsCompleted() && microphone.IsCompleted()); ++i) platform::Engine::Step(1.f / 60.f);
+  for (int i = 0; i < 10 && !(camera.IsCompleted() && microphone.IsCompleted()); ++i)
+    platform::Engine::Step(1.f / 60.f);
   EXPECT_TRUE(camera.Result());
   EXPECT_FALSE(microphone.Result());
   EXPECT_EQ(signals, (std::vector<std::string>{"start", "start", "complete:true", "complete:false"}));

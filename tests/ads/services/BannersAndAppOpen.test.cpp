@@ -2,10 +2,10 @@
 // break-ads helper, and the ad settings read from bad input.
 
 #include "ads/consent/Consent.h"
-#include "platform/sdk/ads/Consent.h"
 #include "platform/assets/AddressLoader.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/core/Console.h"
+#include "platform/sdk/ads/Consent.h"
 #include "platform/ui/Canvas.h"
 #include "tests/ads/support/AdsWorld.h"
 #include "tests/support/FakeScreenPresenter.h"
@@ -53,7 +53,8 @@ TEST_F(BannersTest, CollapsibleBannerWhenSwitchedOnAndMediationWhenForced) {
   AdsWorld::Run(1);
   EXPECT_EQ(w.sim->CountOf("admob", "BannerView.LoadAd"), 1);
   EXPECT_TRUE(w.sim->Banners().at("admob.collapsible").visible);
-  EXPECT_TRUE(w.Logged("orlavilog: ShowCollapsibleBannerAd refreshing: False, expandOnRefresh: False, useNewGuid: True"));
+  EXPECT_TRUE(
+      w.Logged("orlavilog: ShowCollapsibleBannerAd refreshing: False, expandOnRefresh: False, useNewGuid: True"));
   w.wrapper->ShowBannerAd(320, 50, true);
   AdsWorld::Run(1);
   EXPECT_FALSE(w.sim->Banners().contains("admob.collapsible"));  // destroyed for the mediation banner
@@ -86,7 +87,8 @@ TEST_F(BannersTest, CollapsibleRefreshWhenItsIntervalIsSet) {
   EXPECT_EQ(w.sim->CountOf("admob", "BannerView.LoadAd"), 1);
   AdsWorld::Run(10);
   EXPECT_EQ(w.sim->CountOf("admob", "BannerView.LoadAd"), 2);
-  EXPECT_TRUE(w.Logged("orlavilog: ShowCollapsibleBannerAd refreshing: True, expandOnRefresh: False, useNewGuid: False"));
+  EXPECT_TRUE(
+      w.Logged("orlavilog: ShowCollapsibleBannerAd refreshing: True, expandOnRefresh: False, useNewGuid: False"));
   w.wrapper->HideBannerAd();
   AdsWorld::Run(12);
   EXPECT_EQ(w.sim->CountOf("admob", "BannerView.LoadAd"), 2);
@@ -128,7 +130,9 @@ TEST_F(BannersTest, HideDuringTheInitialisationWaitShowsNothing) {
 TEST_F(BannersTest, ScreenStreamShowsTheBannerExceptIgnoredAndLoadingScreens) {
   platform::TypeRegistry::Instance().RegisterModule("ads-tests", [](platform::TypeRegistry& r) {
     r.Register<ScaffaLoadingScreenPresenter>("ScaffaLoadingScreenPresenter").Namespace("screenflow");
-    r.Register<LoadingScreenPresenter>("LoadingScreenPresenter").Namespace("gamescreens").Base<ScaffaLoadingScreenPresenter>();
+    r.Register<LoadingScreenPresenter>("LoadingScreenPresenter")
+        .Namespace("gamescreens")
+        .Base<ScaffaLoadingScreenPresenter>();
   });
   WorldOptions o;
   o.thirdParties->mAdvertisingSettings.mCollapsibleIgnoreRefreshOnScreens = {"ShopScreenPresenter"};
@@ -389,7 +393,8 @@ TEST_F(BannersTest, BadAdSettingsAssetLogsAndKeepsDefaults) {
   EXPECT_EQ(s.CustomInterstitialCappingTime.Count(), 2u);
   auto texts = log.Texts();
   auto has = [&](const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
   };
   EXPECT_TRUE(has("unknown field \"mNoSuchField\""));
   EXPECT_TRUE(has("enableBreakAds: value of the wrong type"));
@@ -457,10 +462,12 @@ TEST_F(BannersTest, RemoteDefaultThatDoesNotParseLogsAndCountsZero) {
   platform::Console::RemoveSink(sink);
   EXPECT_EQ(w.config->InterstitialAdInterval, 0);
   EXPECT_FALSE(w.config->EnableBannerAd);
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not parse int value from remote config key: interstitial_ad_interval"),
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "Can not parse int value from remote config key: interstitial_ad_interval"),
             errors.end());
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "Can not parse bool value from remote config key: enable_banner_ad"),
-            errors.end());
+  EXPECT_NE(
+      std::find(errors.begin(), errors.end(), "Can not parse bool value from remote config key: enable_banner_ad"),
+      errors.end());
   // A remote value that does not parse leaves the provider's default in place.
   w.remote->values["interval_load_ads"] = "soon";
   w.config->FetchRemoteConfig();

@@ -2,9 +2,9 @@
 // its back-off, the preloader's timings, and the simulator's own promises.
 
 #include "platform/sdk/ads/AdCardPresenter.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/ads/support/AdsWorld.h"
 
 namespace ads::testkit {
@@ -30,17 +30,42 @@ TEST_F(NetworksTest, SignalSequencesOfEachNetwork) {
       {"levelplay interstitial fails", "levelplay", false, ShowOutcome::FailToShow, {"failed:p"}, 0, 0},
       {"admob interstitial shown", "admob", false, ShowOutcome::Complete, {"displayed:p", "closed:p"}, 0, 0},
       {"admob interstitial fails", "admob", false, ShowOutcome::FailToShow, {"failed:p"}, 0, 0},
-      {"levelplay rewarded with reward", "levelplay", true, ShowOutcome::Complete,
-       {"r.displayed:p", "r.completed:p", "r.closed:p"}, 1, 0},
-      {"levelplay rewarded without reward", "levelplay", true, ShowOutcome::CompleteWithoutReward,
-       {"r.displayed:p", "r.skipped:p", "r.closed:p"}, 0, 1},
+      {"levelplay rewarded with reward",
+       "levelplay",
+       true,
+       ShowOutcome::Complete,
+       {"r.displayed:p", "r.completed:p", "r.closed:p"},
+       1,
+       0},
+      {"levelplay rewarded without reward",
+       "levelplay",
+       true,
+       ShowOutcome::CompleteWithoutReward,
+       {"r.displayed:p", "r.skipped:p", "r.closed:p"},
+       0,
+       1},
       {"levelplay rewarded fails to show", "levelplay", true, ShowOutcome::FailToShow, {"r.showFailed:p"}, 0, 1},
-      {"admob rewarded with reward", "admob", true, ShowOutcome::Complete,
-       {"r.called:p", "r.displayed:p", "r.eligible:p", "r.completed:p", "r.closed:p"}, 1, 0},
-      {"admob rewarded closed early", "admob", true, ShowOutcome::CloseEarly,
-       {"r.called:p", "r.displayed:p", "r.eligible:p", "r.skipped:p", "r.closed:p"}, 0, 1},
-      {"admob rewarded fails to show", "admob", true, ShowOutcome::FailToShow,
-       {"r.called:p", "r.skipped:p", "r.showFailed:p"}, 0, 1},
+      {"admob rewarded with reward",
+       "admob",
+       true,
+       ShowOutcome::Complete,
+       {"r.called:p", "r.displayed:p", "r.eligible:p", "r.completed:p", "r.closed:p"},
+       1,
+       0},
+      {"admob rewarded closed early",
+       "admob",
+       true,
+       ShowOutcome::CloseEarly,
+       {"r.called:p", "r.displayed:p", "r.eligible:p", "r.skipped:p", "r.closed:p"},
+       0,
+       1},
+      {"admob rewarded fails to show",
+       "admob",
+       true,
+       ShowOutcome::FailToShow,
+       {"r.called:p", "r.skipped:p", "r.showFailed:p"},
+       0,
+       1},
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +82,8 @@ TEST_F(NetworksTest, SignalSequencesOfEachNetwork) {
       int completions = 0, failures = 0;
       if (c.rewarded) {
         ASSERT_TRUE(service->IsRewardedAdReady("p"));
-        service->ShowRewardedAd("p", [&] { ++completions; }, [&] { ++failures; });
+        service->ShowRewardedAd(
+            "p", [&] { ++completions; }, [&] { ++failures; });
       } else {
         ASSERT_TRUE(service->IsInterstitialAdReady("p"));
         service->ShowInterstitialAd("p");
@@ -76,7 +102,8 @@ TEST_F(NetworksTest, RevenueEventsCarryTheNetworksNumbers) {
   o.sim.revenuePerImpression = 1.5;  // 1,500,000 micros on AdMob
   AdsWorld w(o);
   std::vector<analytics::AdsRevenueEventPtr> fired;
-  w.bus->Subscribe<analytics::AdRevenueSignal>([&](const analytics::AdRevenueSignal& s) { fired.push_back(s.AdsRevenueEvent); });
+  w.bus->Subscribe<analytics::AdRevenueSignal>(
+      [&](const analytics::AdRevenueSignal& s) { fired.push_back(s.AdsRevenueEvent); });
   AdsWorld::Run(1);
   std::shared_ptr<IAdServices> admob, levelplay;
   for (auto& s : w.scope->ResolveAll<IAdServices>()) (s->AdPlatform() == "admob_sdk" ? admob : levelplay) = s;
@@ -212,8 +239,8 @@ TEST_F(NetworksTest, SimulatorDeliversFromThePumpOnUnscaledTime) {
   AdsWorld::Run(0.5f);
   EXPECT_TRUE(loaded);
   // Every full-screen show ends with exactly one closed or one failed, whatever the script says.
-  for (ShowOutcome outcome : {ShowOutcome::Complete, ShowOutcome::CompleteWithoutReward, ShowOutcome::FailToShow,
-                              ShowOutcome::CloseEarly}) {
+  for (ShowOutcome outcome :
+       {ShowOutcome::Complete, ShowOutcome::CompleteWithoutReward, ShowOutcome::FailToShow, ShowOutcome::CloseEarly}) {
     auto ad = std::make_shared<platform::sdk::admob::RewardedAd>("u");
     int ends = 0;
     ad->OnAdFullScreenContentClosed.Add([&] { ++ends; });

@@ -31,31 +31,106 @@ TEST_F(WrapperTest, InterstitialRuleTable) {
       {"a capping of 0 lets the placement show at once", {}, 1, 1, "done_paint", false, 1, {{"done_paint", 0}}, true},
       {"a capping of -1 keeps the global interval", {}, 1, 1, "done_paint", false, 1, {{"done_paint", -1}}, false},
       {"first-session delay holds in session 1",
-       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_ad_interval", "30"}}, 1, 1, "done_paint", false, 20, {},
+       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_ad_interval", "30"}},
+       1,
+       1,
+       "done_paint",
+       false,
+       20,
+       {},
        false},
       {"first-session delay is not the later sessions' one",
-       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_ad_interval", "30"}}, 2, 1, "done_paint", false, 20, {},
+       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_ad_interval", "30"}},
+       2,
+       1,
+       "done_paint",
+       false,
+       20,
+       {},
        true},
       {"new-session delay holds from session 2",
-       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_new_session", "30"}}, 2, 1, "done_paint", false, 20, {},
+       {{"interstitial_ad_interval", "0"}, {"delay_first_inters_new_session", "30"}},
+       2,
+       1,
+       "done_paint",
+       false,
+       20,
+       {},
        false},
       {"force skips the interval", {}, 1, 1, "done_paint", true, 1, {}, true},
-      {"force still refuses a disabled placement", {{"interstitial_ad_active_placements", "next_lvl"}}, 1, 1,
-       "done_paint", true, 16, {}, false},
-      {"force still refuses a level below the start", {{"interstitial_ad_start_level", "3"}}, 1, 2, "done_paint", true,
-       16, {}, false},
-      {"a list of two names enables only those", {{"interstitial_ad_active_placements", "done_paint,next_lvl"}}, 1, 1,
-       "btn_undo", false, 16, {}, false},
-      {"a listed name shows", {{"interstitial_ad_active_placements", "done_paint,next_lvl"}}, 1, 1, "next_lvl", false,
-       16, {}, true},
-      {"two commas in a row enable every placement", {{"interstitial_ad_active_placements", "done_paint,,next_lvl"}}, 1,
-       1, "btn_undo", false, 16, {}, true},
-      {"a trailing comma enables every placement", {{"interstitial_ad_active_placements", "done_paint,"}}, 1, 1,
-       "btn_undo", false, 16, {}, true},
-      {"items are not trimmed", {{"interstitial_ad_active_placements", "done_paint, next_lvl"}}, 1, 1, "next_lvl",
-       false, 16, {}, false},
+      {"force still refuses a disabled placement",
+       {{"interstitial_ad_active_placements", "next_lvl"}},
+       1,
+       1,
+       "done_paint",
+       true,
+       16,
+       {},
+       false},
+      {"force still refuses a level below the start",
+       {{"interstitial_ad_start_level", "3"}},
+       1,
+       2,
+       "done_paint",
+       true,
+       16,
+       {},
+       false},
+      {"a list of two names enables only those",
+       {{"interstitial_ad_active_placements", "done_paint,next_lvl"}},
+       1,
+       1,
+       "btn_undo",
+       false,
+       16,
+       {},
+       false},
+      {"a listed name shows",
+       {{"interstitial_ad_active_placements", "done_paint,next_lvl"}},
+       1,
+       1,
+       "next_lvl",
+       false,
+       16,
+       {},
+       true},
+      {"two commas in a row enable every placement",
+       {{"interstitial_ad_active_placements", "done_paint,,next_lvl"}},
+       1,
+       1,
+       "btn_undo",
+       false,
+       16,
+       {},
+       true},
+      {"a trailing comma enables every placement",
+       {{"interstitial_ad_active_placements", "done_paint,"}},
+       1,
+       1,
+       "btn_undo",
+       false,
+       16,
+       {},
+       true},
+      {"items are not trimmed",
+       {{"interstitial_ad_active_placements", "done_paint, next_lvl"}},
+       1,
+       1,
+       "next_lvl",
+       false,
+       16,
+       {},
+       false},
       {"interstitials switched off", {{"enable_interstitial_ad", "false"}}, 1, 1, "done_paint", false, 16, {}, false},
-      {"enable_ads off switches interstitials off", {{"enable_ads", "false"}}, 1, 1, "done_paint", false, 16, {}, false},
+      {"enable_ads off switches interstitials off",
+       {{"enable_ads", "false"}},
+       1,
+       1,
+       "done_paint",
+       false,
+       16,
+       {},
+       false},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,26 +140,30 @@ TEST_F(WrapperTest, InterstitialRuleTable) {
     o.session = c.session;
     o.level = c.level;
     for (const auto& [place, seconds] : c.capping)
-      o.thirdParties->mAdvertisingSettings.CustomInterstitialCappingTime.Set(place, CustomCappingTime{seconds, seconds});
+      o.thirdParties->mAdvertisingSettings.CustomInterstitialCappingTime.Set(place,
+                                                                             CustomCappingTime{seconds, seconds});
     {
-    AdsWorld w(o);
-    AdsWorld::Run(c.play);
-    int calls = 0;
-    bool answer = !c.expected;
-    const bool started = w.wrapper->ShowInterstitialAd(c.place, [&](bool r) {
-      ++calls;
-      answer = r;
-    }, c.force);
-    EXPECT_EQ(started, c.expected);
-    if (!c.expected) {
-      EXPECT_EQ(calls, 1);
-      EXPECT_FALSE(answer);
-    } else {
-      EXPECT_EQ(calls, 0);
-      AdsWorld::Run(2);
-      EXPECT_EQ(calls, 1);
-      EXPECT_TRUE(answer);
-    }
+      AdsWorld w(o);
+      AdsWorld::Run(c.play);
+      int calls = 0;
+      bool answer = !c.expected;
+      const bool started = w.wrapper->ShowInterstitialAd(
+          c.place,
+          [&](bool r) {
+            ++calls;
+            answer = r;
+          },
+          c.force);
+      EXPECT_EQ(started, c.expected);
+      if (!c.expected) {
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(answer);
+      } else {
+        EXPECT_EQ(calls, 0);
+        AdsWorld::Run(2);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(answer);
+      }
     }
     TearDown();
   }
@@ -94,8 +173,9 @@ TEST_F(WrapperTest, RefusalLinesAsWritten) {
   AdsWorld w;
   AdsWorld::Run(1);
   EXPECT_FALSE(w.wrapper->ShowInterstitialAd("done_paint", nullptr, false));
-  EXPECT_TRUE(w.Logged("orlavilog: ShowInterstitialAd1 done_paint force False this.adServicesConfig.EnableInterstitialAd "
-                       "True this.levelDataController.CurrentLevel 1 this.adServicesConfig.InterstitialAdStartLevel 1"));
+  EXPECT_TRUE(
+      w.Logged("orlavilog: ShowInterstitialAd1 done_paint force False this.adServicesConfig.EnableInterstitialAd "
+               "True this.levelDataController.CurrentLevel 1 this.adServicesConfig.InterstitialAdStartLevel 1"));
   EXPECT_TRUE(w.Logged("orlavilog: ShowInterstitialAd2 done_paint force False check1 True check2 False"));
   EXPECT_TRUE(w.Logged("InterstitialAd was not passed interval"));
 }
@@ -124,7 +204,8 @@ TEST_F(WrapperTest, NoInterstitialLoadedAnswersFalseAtOnce) {
   AdsWorld w(o);
   AdsWorld::Run(16);
   int calls = 0;
-  EXPECT_FALSE(w.wrapper->ShowInterstitialAd("done_paint", [&](bool r) { calls += r ? 100 : 1; }, false));
+  EXPECT_FALSE(w.wrapper->ShowInterstitialAd(
+      "done_paint", [&](bool r) { calls += r ? 100 : 1; }, false));
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(w.Logged("InterstitialAd was not loaded"));
 }
@@ -133,9 +214,11 @@ TEST_F(WrapperTest, AReplacedPendingCallbackIsAnsweredFalse) {
   AdsWorld w;
   AdsWorld::Run(16);
   std::vector<std::string> answers;
-  ASSERT_TRUE(w.wrapper->ShowInterstitialAd("done_paint", [&](bool r) { answers.push_back(r ? "first:true" : "first:false"); }, false));
+  ASSERT_TRUE(w.wrapper->ShowInterstitialAd(
+      "done_paint", [&](bool r) { answers.push_back(r ? "first:true" : "first:false"); }, false));
   // The second show is forced past the interval while the first is still pending.
-  EXPECT_TRUE(w.wrapper->ShowInterstitialAd("next_lvl", [&](bool r) { answers.push_back(r ? "second:true" : "second:false"); }, true));
+  EXPECT_TRUE(w.wrapper->ShowInterstitialAd(
+      "next_lvl", [&](bool r) { answers.push_back(r ? "second:true" : "second:false"); }, true));
   AdsWorld::Run(3);
   ASSERT_GE(answers.size(), 2u);
   EXPECT_EQ(answers[0], "first:false");
@@ -148,7 +231,8 @@ TEST_F(WrapperTest, InterstitialThatFailsToShowAnswersFalse) {
   AdsWorld::Run(16);
   w.sim->QueueShow(ShowOutcome::FailToShow);
   bool answer = true;
-  ASSERT_TRUE(w.wrapper->ShowInterstitialAd("done_paint", [&](bool r) { answer = r; }, false));
+  ASSERT_TRUE(w.wrapper->ShowInterstitialAd(
+      "done_paint", [&](bool r) { answer = r; }, false));
   AdsWorld::Run(1);
   EXPECT_FALSE(answer);
   EXPECT_EQ(w.signals, (std::vector<std::string>{"eligible:done_paint", "called:done_paint", "failed:done_paint"}));
@@ -161,10 +245,13 @@ TEST_F(WrapperTest, BreakAdsPopupThatCannotOpenStillAnswersTheCaller) {
   AdsWorld::Run(16);
   int calls = 0;
   bool answer = true;
-  EXPECT_TRUE(w.wrapper->ShowInterstitialAd("done_paint", [&](bool r) {
-    ++calls;
-    answer = r;
-  }, false));
+  EXPECT_TRUE(w.wrapper->ShowInterstitialAd(
+      "done_paint",
+      [&](bool r) {
+        ++calls;
+        answer = r;
+      },
+      false));
   AdsWorld::Run(1);
   EXPECT_EQ(w.screens->asked.size(), 1u);
   EXPECT_EQ(calls, 1);
@@ -179,9 +266,10 @@ TEST_F(WrapperTest, RewardedSwitchedOffOrAdFreeCompletesAtOnceWithoutSignals) {
     std::map<std::string, std::string> remote;
     const char* place;
   };
-  for (const Case& c : std::vector<Case>{{"rewarded off", {{"enable_rewarded_ad", "false"}}, "progress"},
-                                         {"ad-free placement", {{"Rewared_ad_free_placements", "shop,progress"}}, "shop"},
-                                         {"the default list holds the empty name", {}, ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{"rewarded off", {{"enable_rewarded_ad", "false"}}, "progress"},
+                         {"ad-free placement", {{"Rewared_ad_free_placements", "shop,progress"}}, "shop"},
+                         {"the default list holds the empty name", {}, ""}}) {
     SCOPED_TRACE(c.name);
     SetUp();
     WorldOptions o;
@@ -191,7 +279,8 @@ TEST_F(WrapperTest, RewardedSwitchedOffOrAdFreeCompletesAtOnceWithoutSignals) {
       w.RecordAdSignals();
       AdsWorld::Run(2);
       int completed = 0;
-      w.wrapper->ShowRewardedAd(c.place, [&] { ++completed; }, nullptr);
+      w.wrapper->ShowRewardedAd(
+          c.place, [&] { ++completed; }, nullptr);
       EXPECT_EQ(completed, 1);
       EXPECT_TRUE(w.signals.empty());
       EXPECT_EQ(w.adsData->WatchedRewardedAds, 0);
@@ -207,8 +296,9 @@ TEST_F(WrapperTest, RewardedWithoutFillFailsThenShowsTheToast) {
   w.RecordAdSignals();
   AdsWorld::Run(2);
   std::string toastAtFail = "unset";
-  w.wrapper->ShowRewardedAd("progress", [] { FAIL() << "no reward without an ad"; },
-                            [&] { toastAtFail = w.toast->toastObj->activeSelf() ? "shown" : "hidden"; });
+  w.wrapper->ShowRewardedAd(
+      "progress", [] { FAIL() << "no reward without an ad"; },
+      [&] { toastAtFail = w.toast->toastObj->activeSelf() ? "shown" : "hidden"; });
   EXPECT_EQ(toastAtFail, "hidden");
   EXPECT_TRUE(w.toast->toastObj->activeSelf());
   EXPECT_EQ(w.toast->txtToast->text, "There is no Ads!");
@@ -224,7 +314,8 @@ TEST_F(WrapperTest, RewardedWithFillRunsItsSignalsInOrderAndCompletesOnce) {
   AdsWorld::Run(2);
   w.signals.clear();
   int completed = 0;
-  w.wrapper->ShowRewardedAd("progress", [&] { ++completed; }, nullptr);
+  w.wrapper->ShowRewardedAd(
+      "progress", [&] { ++completed; }, nullptr);
   AdsWorld::Run(3);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(w.signals, (std::vector<std::string>{"r.eligible:progress", "r.called:progress", "r.displayed:progress",
@@ -252,7 +343,8 @@ TEST_F(WrapperTest, EndToEndOnTheRootScope) {
   w.RecordAdSignals();
   AdsWorld::Run(15.2f);
   std::vector<bool> answers;
-  EXPECT_TRUE(w.wrapper->ShowInterstitialAd("done_paint", [&](bool r) { answers.push_back(r); }, false));
+  EXPECT_TRUE(w.wrapper->ShowInterstitialAd(
+      "done_paint", [&](bool r) { answers.push_back(r); }, false));
   EXPECT_FALSE(w.eventSystem->enabled());
   AdsWorld::Run(2);
   EXPECT_EQ(w.signals, (std::vector<std::string>{"eligible:done_paint", "called:done_paint", "displayed:done_paint",

@@ -149,19 +149,20 @@ class AdsWorld {
       b.Register<playerdata::ScaffaGameSessionDataController>(
           std::function<std::shared_ptr<playerdata::ScaffaGameSessionDataController>(platform::Container&)>(
               [this](platform::Container& c) {
-                return std::make_shared<playerdata::ScaffaGameSessionDataController>(sessionData,
-                                                                                     c.Resolve<foundation::SignalBus>());
+                return std::make_shared<playerdata::ScaffaGameSessionDataController>(
+                    sessionData, c.Resolve<foundation::SignalBus>());
               }),
           Lifetime::Singleton);
       b.Register<playerdata::ScaffaLevelDataController>(
           std::function<std::shared_ptr<playerdata::ScaffaLevelDataController>(platform::Container&)>(
               [this](platform::Container& c) {
-                return std::make_shared<playerdata::ScaffaLevelDataController>(nullptr, levelData,
-                                                                               c.Resolve<foundation::SignalBus>(), nullptr);
+                return std::make_shared<playerdata::ScaffaLevelDataController>(
+                    nullptr, levelData, c.Resolve<foundation::SignalBus>(), nullptr);
               }),
           Lifetime::Singleton);
       ScaffaAdsInstaller::RegisterAdServiceWrapper(b);
-      if (networks) AdServiceInstaller::RegisterAdService(b);
+      if (networks)
+        AdServiceInstaller::RegisterAdService(b);
       else {
         b.Register<AdServicesConfig>(Lifetime::Singleton).AsImplementedInterfaces().AsSelf();
         AdServiceInstaller::DeclareAdSignals(b);
@@ -229,7 +230,8 @@ class AdsWorld {
   std::shared_ptr<testsupport::FakeScreenManager> screens = std::make_shared<testsupport::FakeScreenManager>();
   std::shared_ptr<ThirdPartiesConfig> thirdParties;
   std::shared_ptr<playerdata::ScaffaAdsData> adsData = std::make_shared<playerdata::ScaffaAdsData>();
-  std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData = std::make_shared<playerdata::ScaffaGameSessionData>();
+  std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData =
+      std::make_shared<playerdata::ScaffaGameSessionData>();
   std::shared_ptr<playerdata::ScaffaUserLevelData> levelData = std::make_shared<playerdata::ScaffaUserLevelData>();
   ToastController* toast = nullptr;
   platform::EventSystem* eventSystem = nullptr;
@@ -242,9 +244,7 @@ class AdsWorld {
 
 class AdsFixture : public ::testsupport::EngineFixture {
  protected:
-  static void SetUpTestSuite() {
-    UseAds();
-  }
+  static void SetUpTestSuite() { UseAds(); }
   void SetUp() override {
     EngineFixture::SetUp();
     platform::MainThreadScheduler::Install();

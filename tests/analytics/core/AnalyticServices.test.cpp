@@ -26,8 +26,9 @@ struct Pipeline {
   };
   std::vector<Seen> seen;
 
-  explicit Pipeline(std::shared_ptr<platform::InMemoryPreferenceStore> store = std::make_shared<platform::InMemoryPreferenceStore>(),
-                    platform::FakeClock::TimePoint now = platform::FakeClock::TimePoint{std::chrono::seconds(1'700'000'000)})
+  explicit Pipeline(
+      std::shared_ptr<platform::InMemoryPreferenceStore> store = std::make_shared<platform::InMemoryPreferenceStore>(),
+      platform::FakeClock::TimePoint now = platform::FakeClock::TimePoint{std::chrono::seconds(1'700'000'000)})
       : prefs(std::move(store)), clock(now) {
     device = std::make_shared<DeviceInfo>(prefs, clock);
     service = std::make_shared<AnalyticServices>(device, bus);

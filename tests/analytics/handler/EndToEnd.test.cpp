@@ -47,10 +47,10 @@ TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
     bus.Fire(screenflow::ScreenShowSignal{std::make_shared<LevelCompleteScreenPresenter>()});
     platform::Engine::Step(1.0f / 60);
 
-    const std::set<std::string> firebaseKeep{"game_launched", "session_started", "EnterHome", "level_start",
-                                             "level_passed", "first_win", "EnterLevelComplete"};
-    const std::vector<std::string> expected{"game_launched", "session_started", "EnterHome", "level_start",
-                                            "level_passed", "first_win", "EnterLevelComplete"};
+    const std::set<std::string> firebaseKeep{"game_launched", "session_started", "EnterHome",         "level_start",
+                                             "level_passed",  "first_win",       "EnterLevelComplete"};
+    const std::vector<std::string> expected{"game_launched", "session_started", "EnterHome",         "level_start",
+                                            "level_passed",  "first_win",       "EnterLevelComplete"};
     auto firebase = testkit::EventNames(platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), "LogEvent");
     EXPECT_EQ(Only(firebase, firebaseKeep), expected);
     auto bytebrew = testkit::EventNames(platform::sdk::ByteBrew::journal(), "NewCustomEvent");
@@ -59,8 +59,8 @@ TEST_F(EndToEndTest, OneLevelLeavesItsEventsInTheThreeJournalsInOrder) {
     EXPECT_EQ(Only(adjust, {"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}),
               (std::vector<std::string>{"game_launched", "EnterHome", "tok_start", "tok_pass", "EnterLevelComplete"}));
   }
-  for (auto* j : {&platform::sdk::FirebaseAnalyticsSdk::Instance().journal(), &platform::sdk::AdjustSdk::Instance().journal(),
-                  &platform::sdk::ByteBrew::journal()})
+  for (auto* j : {&platform::sdk::FirebaseAnalyticsSdk::Instance().journal(),
+                  &platform::sdk::AdjustSdk::Instance().journal(), &platform::sdk::ByteBrew::journal()})
     j->StopWriting();
   for (const char* file : {"analytics_firebase.jsonl", "analytics_adjust.jsonl", "analytics_bytebrew.jsonl"}) {
     std::ifstream in(dir / file);

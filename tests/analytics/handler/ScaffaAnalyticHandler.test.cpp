@@ -76,12 +76,24 @@ TEST_F(HandlerTest, EverySignalOfTheTableProducesItsEventsAsFirebaseSendsThem) {
   };
   const json impression = {{"name", "ad_impression"},
                            {"parameters",
-                            {{"ad_platform", "admob_sdk"}, {"ad_source", "meta"}, {"ad_unit_name", "unit"},
-                             {"ad_format", "Banner"}, {"placement", "home"}, {"currency", "USD"}, {"value", 0.01}}}};
+                            {{"ad_platform", "admob_sdk"},
+                             {"ad_source", "meta"},
+                             {"ad_unit_name", "unit"},
+                             {"ad_format", "Banner"},
+                             {"placement", "home"},
+                             {"currency", "USD"},
+                             {"value", 0.01}}}};
   std::vector<Row> rows = {
-      {"tutorial", [](auto& b) { b.Fire(playerdata::TutorialCompletionSignal{true, "ftue_1"}); },
-       json::array({{{"name", "tutorial_completion"}, {"parameters", {{"success", "true"}, {"tutorial_id", "ftue_1"}}}}})},
-      {"level skipped", [](auto& b) { b.Fire(playerdata::LevelSkippedSignal{3, 12}); },
+      {"tutorial",
+       [](auto& b) {
+         b.Fire(playerdata::TutorialCompletionSignal{true, "ftue_1"});
+       },
+       json::array(
+           {{{"name", "tutorial_completion"}, {"parameters", {{"success", "true"}, {"tutorial_id", "ftue_1"}}}}})},
+      {"level skipped",
+       [](auto& b) {
+         b.Fire(playerdata::LevelSkippedSignal{3, 12});
+       },
        json::array({{{"name", "level_skipped"}, {"parameters", {{"level", 3}, {"time", 12}}}}})},
       {"banner loaded", [](auto& b) { b.Fire(BannerAdLoadedSignal("", Info())); },
        json::array({{{"name", "banner_shown"}}, {{"name", "banner_load"}}})},
@@ -101,8 +113,9 @@ TEST_F(HandlerTest, EverySignalOfTheTableProducesItsEventsAsFirebaseSendsThem) {
        json::array({{{"name", "interstitial_ad_load_failed"},
                      {"parameters", {{"placememt", "shop"}, {"message", "timeout"}, {"loading_milis", 900}}}}})},
       {"inter displayed", [](auto& b) { b.Fire(InterstitialAdDisplayedSignal("shop", Info())); },
-       json::array({{{"name", "inter_show_success"}, {"parameters", {{"internet_available", "true"}, {"placement", "shop"}}}},
-                    {{"name", "Inters_Display_shop"}}})},
+       json::array(
+           {{{"name", "inter_show_success"}, {"parameters", {{"internet_available", "true"}, {"placement", "shop"}}}},
+            {{"name", "Inters_Display_shop"}}})},
       {"inter closed", [](auto& b) { b.Fire(InterstitialAdClosedSignal("shop", Info())); },
        json::array({{{"name", "interstitial_ads_success"}, {"parameters", {{"placement", "shop"}}}}})},
       {"rewarded interstitial (nameless, dropped)",
@@ -126,38 +139,47 @@ TEST_F(HandlerTest, EverySignalOfTheTableProducesItsEventsAsFirebaseSendsThem) {
       {"rewarded show failed", [](auto& b) { b.Fire(RewardedAdShowFailedSignal("progress", "oops", Info())); },
        json::array({{{"name", "rewarded_ad_show_fail"}, {"parameters", {{"placememt", "progress"}}}}})},
       {"rewarded loaded", [](auto& b) { b.Fire(RewardedAdLoadedSignal("progress", 700, Info())); },
-       json::array({{{"name", "ads_rewarded_downloaded"}, {"parameters", {{"place", "progress"}, {"loading_milis", 700}}}}})},
+       json::array(
+           {{{"name", "ads_rewarded_downloaded"}, {"parameters", {{"place", "progress"}, {"loading_milis", 700}}}}})},
       {"rewarded completed", [](auto& b) { b.Fire(RewardedAdCompletedSignal("progress", Info())); },
-       json::array({{{"name", "rewarded_show_success"}, {"parameters", {{"placement", "progress"}, {"result", "success"}}}}})},
+       json::array(
+           {{{"name", "rewarded_show_success"}, {"parameters", {{"placement", "progress"}, {"result", "success"}}}}})},
       {"rewarded skipped", [](auto& b) { b.Fire(RewardedSkippedSignal("progress", Info())); },
-       json::array({{{"name", "rewarded_show_success"}, {"parameters", {{"placement", "progress"}, {"result", "skip"}}}}})},
+       json::array(
+           {{{"name", "rewarded_show_success"}, {"parameters", {{"placement", "progress"}, {"result", "skip"}}}}})},
       {"aoa opened", [](auto& b) { b.Fire(AppOpenFullScreenContentOpenedSignal("", Info())); },
        json::array({{{"name", "aoa_show_success"}}})},
       {"aoa failed", [](auto& b) { b.Fire(AppOpenFullScreenContentFailedSignal("", "x")); },
        json::array({{{"name", "app_open_full_screen_content_failed"}}})},
       {"aoa closed", [](auto& b) { b.Fire(AppOpenFullScreenContentClosedSignal("", Info())); },
        json::array({{{"name", "app_open_full_screen_content_closed"}}})},
-      {"aoa loaded", [](auto& b) { b.Fire(AppOpenLoadedSignal("", Info())); }, json::array({{{"name", "app_open_loaded"}}})},
+      {"aoa loaded", [](auto& b) { b.Fire(AppOpenLoadedSignal("", Info())); },
+       json::array({{{"name", "app_open_loaded"}}})},
       {"aoa load failed", [](auto& b) { b.Fire(AppOpenLoadFailedSignal("")); },
        json::array({{{"name", "app_open_load_failed"}}})},
-      {"aoa eligible", [](auto& b) { b.Fire(AppOpenEligibleSignal("")); }, json::array({{{"name", "app_open_eligible"}}})},
+      {"aoa eligible", [](auto& b) { b.Fire(AppOpenEligibleSignal("")); },
+       json::array({{{"name", "app_open_eligible"}}})},
       {"aoa called", [](auto& b) { b.Fire(AppOpenCalledSignal("")); }, json::array({{{"name", "app_open_called"}}})},
       {"aoa clicked", [](auto& b) { b.Fire(AppOpenClickedSignal("")); }, json::array({{{"name", "app_open_clicked"}}})},
       {"banner revenue", [&](auto& b) { b.Fire(AdRevenueSignal(revenue("Banner"))); },
-       json::array({impression, {{"name", "banner_show_success"}, {"parameters", {{"ad_platform", "meta"}, {"placement", "home"}}}}})},
+       json::array(
+           {impression,
+            {{"name", "banner_show_success"}, {"parameters", {{"ad_platform", "meta"}, {"placement", "home"}}}}})},
       {"upper-case banner revenue", [&](auto& b) { b.Fire(AdRevenueSignal(revenue("BANNER"))); },
        json::array({{{"name", "ad_impression"}}})},
       {"collapsible revenue", [&](auto& b) { b.Fire(AdRevenueSignal(revenue("CollapsibleBanner"))); },
        json::array({{{"name", "ad_impression"}}, {{"name", "collap_banner_show_success"}}})},
       {"mrec revenue", [&](auto& b) { b.Fire(AdRevenueSignal(revenue("MREC"))); },
        json::array({{{"name", "ad_impression"}}, {{"name", "mrec_show_success"}}})},
-      {"popup screen", [](auto& b) { b.Fire(screenflow::ScreenShowSignal{std::make_shared<SettingsPopupPresenter>()}); },
+      {"popup screen",
+       [](auto& b) { b.Fire(screenflow::ScreenShowSignal{std::make_shared<SettingsPopupPresenter>()}); },
        json::array({{{"name", "EnterSettings"}}})},
       {"complete screen",
        [](auto& b) { b.Fire(screenflow::ScreenShowSignal{std::make_shared<LevelCompleteScreenPresenter>()}); },
        json::array({{{"name", "EnterLevelComplete"}}})},
       {"screen without presenter", [](auto& b) { b.Fire(screenflow::ScreenShowSignal{}); }, json::array()},
-      {"popup showed", [](auto& b) { b.Fire(screenflow::PopupShowedSignal{std::make_shared<SettingsPopupPresenter>()}); },
+      {"popup showed",
+       [](auto& b) { b.Fire(screenflow::PopupShowedSignal{std::make_shared<SettingsPopupPresenter>()}); },
        json::array()},
   };
   for (const auto& row : rows) {

@@ -73,7 +73,8 @@ TEST_F(RemoteConfigTest, DefaultsBeforeTheFetchRemoteValuesAfterIt) {
   EXPECT_EQ(Interval(), 15);
   int setterCalls = 0;
   bool setterValue = true;
-  provider->GetRemoteConfigBoolValueAsync("enable_ads", [&](bool v) { ++setterCalls, setterValue = v; }, true);
+  provider->GetRemoteConfigBoolValueAsync(
+      "enable_ads", [&](bool v) { ++setterCalls, setterValue = v; }, true);
   StartAndSettle();
   EXPECT_TRUE(provider->IsConfigFetchedSucceed());
   EXPECT_EQ(fetchedSignals, 1);

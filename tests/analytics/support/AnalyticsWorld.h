@@ -10,11 +10,11 @@
 #include "ads/contracts/AdSignals.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/core/AnalyticServices.h"
-#include "analytics/remoteconfig/RemoteConfig.h"
-#include "analytics/trackers/Trackers.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "analytics/module/AnalyticsModule.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "analytics/trackers/EventCustomization.h"
+#include "analytics/trackers/Trackers.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
@@ -117,8 +117,9 @@ inline void RegisterAnalyticsModules() { UseAnalytics(); }
 class AnalyticsWorld {
  public:
   explicit AnalyticsWorld(std::shared_ptr<platform::InMemoryPreferenceStore> preferences,
-                          std::map<std::string, std::string, std::less<>> adjustTokens = {
-                              {"LevelStart", "tok_start"}, {"LevelPassed", "tok_pass"}, {"LevelFailed", "tok_fail"}})
+                          std::map<std::string, std::string, std::less<>> adjustTokens = {{"LevelStart", "tok_start"},
+                                                                                          {"LevelPassed", "tok_pass"},
+                                                                                          {"LevelFailed", "tok_fail"}})
       : preferences_(std::move(preferences)) {
     using namespace playerdata;
     using namespace playerdata::testkit;
@@ -239,8 +240,9 @@ class AnalyticsFixture : public ::testsupport::SchedulerFixture {
 inline std::vector<std::string> EventNames(const platform::sdk::Journal& journal, const std::string& call) {
   std::vector<std::string> names;
   for (const auto& e : const_cast<platform::sdk::Journal&>(journal).Entries())
-    if (e.call == call) names.push_back(e.args.contains("name") ? e.args["name"].get<std::string>()
-                                                                : e.args.value("token", std::string()));
+    if (e.call == call)
+      names.push_back(e.args.contains("name") ? e.args["name"].get<std::string>()
+                                              : e.args.value("token", std::string()));
   return names;
 }
 

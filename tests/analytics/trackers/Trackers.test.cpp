@@ -76,8 +76,8 @@ TEST_F(TrackersTest, BaseNamesFiltersAndPropertiesBeforeFilters) {
   Send(std::make_shared<AppOpenFullScreenContentOpened>());
   ParamMap props;
   props.Add("level_max", 3);
-  Send(std::make_shared<Heartbeat>(), props);    // ignored, its properties still delivered
-  Send(std::make_shared<DerivedHeartbeat>());     // exact type: a subclass is not ignored
+  Send(std::make_shared<Heartbeat>(), props);      // ignored, its properties still delivered
+  Send(std::make_shared<DerivedHeartbeat>());      // exact type: a subclass is not ignored
   Send(std::make_shared<CustomEvent>("MyEvent"));  // sent unchanged, without a map
   Send(std::make_shared<CustomEvent>(""));         // no name, not sent
   auto passed = std::make_shared<vadrix::LevelPassed>();

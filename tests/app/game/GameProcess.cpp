@@ -29,8 +29,8 @@ std::vector<LevelLine> GameRun::Levels() const {
     int level = 0, coins = 0, used = 0;
     double seconds = 0;
     char brush[64] = {};
-    if (std::sscanf(text.c_str(), "level %d complete in %lf s of game time, coins %d, brush %63[A-Za-z0-9_ -]%n", &level,
-                    &seconds, &coins, brush, &used) == 4 &&
+    if (std::sscanf(text.c_str(), "level %d complete in %lf s of game time, coins %d, brush %63[A-Za-z0-9_ -]%n",
+                    &level, &seconds, &coins, brush, &used) == 4 &&
         static_cast<std::size_t>(used) == text.size())
       levels.push_back({level, seconds, coins, brush});
   }
@@ -139,7 +139,8 @@ GameRun GameProcess::Kill(int sig) {
 
 TempFolder::TempFolder(const std::string& tag) {
   static std::mt19937 random{std::random_device{}()};
-  path = fs::temp_directory_path() / ("tintora-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+  path =
+      fs::temp_directory_path() / ("tintora-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(random()));
   fs::create_directories(path);
 }
 TempFolder::~TempFolder() {

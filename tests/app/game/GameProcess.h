@@ -19,8 +19,8 @@ struct LevelLine {
 };
 
 struct GameRun {
-  int exitCode = -1;   ///< -1 when killed
-  int signal = 0;      ///< the signal that ended it, if any
+  int exitCode = -1;  ///< -1 when killed
+  int signal = 0;     ///< the signal that ended it, if any
   bool timedOut = false;
   std::string out, err;
   /// The profile's log after the run.

@@ -8,8 +8,8 @@ namespace app {
 namespace {
 
 TEST(AppOptionsTest, EveryOptionIsReadInBothForms) {
-  auto p = ParseOptions({"--headless", "--auto", "--levels", "3", "--seed=42", "--screenshot", "shots", "--size=720x1280",
-                         "--profile", "/tmp/p", "--reset-profile", "--ads", "fill=0.8,latency=0.5",
+  auto p = ParseOptions({"--headless", "--auto", "--levels", "3", "--seed=42", "--screenshot", "shots",
+                         "--size=720x1280", "--profile", "/tmp/p", "--reset-profile", "--ads", "fill=0.8,latency=0.5",
                          "--deeplink=tintora://level/4"});
   ASSERT_TRUE(p.ok()) << p.error;
   const auto& o = p.options;

@@ -1,11 +1,11 @@
 #include "app/main/Profile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 #include "platform/data/PreferenceStore.h"
 #include "platform/engine/Engine.h"
@@ -49,8 +49,9 @@ TEST_F(ProfileTest, EitherVariableAloneNamesOneFolderForBothReaders) {
 
 TEST_F(ProfileTest, ResetDeletesOnlyWhatTheGameWrote) {
   fs::create_directories(folder);
-  for (const char* f : {"preferences.sqlite", "preferences.sqlite-wal", "analytics_firebase.jsonl",
-                        "remote_config.jsonl", "deeplinks.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
+  for (const char* f :
+       {"preferences.sqlite", "preferences.sqlite-wal", "analytics_firebase.jsonl", "remote_config.jsonl",
+        "deeplinks.jsonl", "Blueprints_v3.zip", "remote_config.json", "notes.txt", "photo.png"})
     Touch(f);
   std::string error;
   ASSERT_TRUE(PrepareProfile(folder, true, &error)) << error;

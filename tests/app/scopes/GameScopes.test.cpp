@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
-#include "app/main/Profile.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "analytics/module/AnalyticsModule.h"
 #include "analytics/trackers/EventCustomization.h"
+#include "app/main/Profile.h"
 #include "datatables/loading/BlueprintReaderManager.h"
 #include "featureservices/feedback/Feedback.h"
 #include "foundation/assets/IGameAssets.h"
@@ -185,9 +185,9 @@ TEST_F(GameScopesTest, TheMainSceneScopeBuildsOnTheRootWithTheSceneItsGameplayAn
   auto machine = scene->Resolve<gameplay::GameStateMachine>();
   std::vector<std::string> states;
   for (const auto& s : machine->States()) states.push_back(screenflow::RuntimeTypeName(*s));
-  EXPECT_EQ(states, (std::vector<std::string>{"GameVoidState", "GameWaitingStateState", "GameDrawingState",
-                                              "GamePaintingState", "GameLevelCompletedState", "GameGalleryModeState",
-                                              "GameGalleryCompletedState"}));
+  EXPECT_EQ(states,
+            (std::vector<std::string>{"GameVoidState", "GameWaitingStateState", "GameDrawingState", "GamePaintingState",
+                                      "GameLevelCompletedState", "GameGalleryModeState", "GameGalleryCompletedState"}));
 
   // The scene's own objects, found and not made.
   EXPECT_EQ(scene->Resolve<gameplay::GameManager>().get(), platform::Object::FindObjectOfType<gameplay::GameManager>());
@@ -242,7 +242,8 @@ TEST_F(GameScopesTest, TheMainSceneScopeBuildsOnTheRootWithTheSceneItsGameplayAn
   auto* manager = dynamic_cast<screenflow::ScreenManager*>(screens.get());
   ASSERT_NE(manager, nullptr);
   int homes = 0;
-  for (const auto& p : manager->ActiveScreens()) homes += dynamic_cast<gamescreens::HomeScreenPresenter*>(p.get()) != nullptr;
+  for (const auto& p : manager->ActiveScreens())
+    homes += dynamic_cast<gamescreens::HomeScreenPresenter*>(p.get()) != nullptr;
   EXPECT_EQ(homes, 1) << "one home presenter on the stack";
   EXPECT_TRUE(exceptions.empty()) << exceptions.front();
 }

@@ -52,7 +52,8 @@ void RegisterTypes(platform::TypeRegistry& r) {
       .Member("Colors", &LevelRecord::Colors)
       .Member("Position", &LevelRecord::Position);
   r.Register<LevelBlueprint>("LevelBlueprint").Namespace("tests").Interface<IGenericBlueprintReader>();
-  BlueprintType(r.Register<RewardRecord>("RewardRecord").Namespace("tests").Attribute(CsvHeaderKeyAttribute{"RewardId"}))
+  BlueprintType(
+      r.Register<RewardRecord>("RewardRecord").Namespace("tests").Attribute(CsvHeaderKeyAttribute{"RewardId"}))
       .Member("RewardId", &RewardRecord::RewardId)
       .Member("Amount", &RewardRecord::Amount);
   r.Register<RewardTable>("RewardTable").Namespace("tests");
@@ -165,8 +166,10 @@ TEST_F(BlueprintTest, RowWithMoreCellsThanTheHeaderIsWarnedAboutWithTableAndLine
 
 TEST_F(BlueprintTest, ReadErrorsNameTheTableAndTheLine) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,b,x,\n", "tests.LevelBlueprint - Colors- "},  // "(line 4)" at the end
-      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,\"b,,\n", "tests.LevelBlueprint - CSV: the quoted cell opened on line 4"},
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,b,x,\n",
+       "tests.LevelBlueprint - Colors- "},  // "(line 4)" at the end
+      {"Id,TemplateName,Colors,Position\n1,a,,\n\n2,\"b,,\n",
+       "tests.LevelBlueprint - CSV: the quoted cell opened on line 4"},
   };
   for (const auto& [csv, start] : cases) {
     LevelBlueprint levels;
@@ -236,16 +239,19 @@ TEST_F(BlueprintTest, TextThatIsNotUtf8FailsTheReadNamingTableFileLineAndColumn)
   // A Latin-1 file read as UTF-8: the text would reach saved data, whose every save would then fail.
   LevelBlueprint levels;
   try {
-    levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,,\n2,Caf\xE9,,\n", "Resources/BlueprintData/Levels.csv");
+    levels.DeserializeFromCsv("Id,TemplateName,Colors,Position\n1,a,,\n2,Caf\xE9,,\n",
+                              "Resources/BlueprintData/Levels.csv");
     ADD_FAILURE() << "accepted a cell that is not UTF-8";
   } catch (const BlueprintReadError& e) {
     const std::string text = e.what();
-    EXPECT_EQ(text.rfind("tests.LevelBlueprint - CSV: line 3, column 2 (TemplateName): the cell is not valid UTF-8", 0), 0u)
+    EXPECT_EQ(text.rfind("tests.LevelBlueprint - CSV: line 3, column 2 (TemplateName): the cell is not valid UTF-8", 0),
+              0u)
         << text;
     EXPECT_NE(text.find("(Resources/BlueprintData/Levels.csv)"), std::string::npos) << text;
   }
   DailyRewardBlueprint daily;  // the bad cell in a sub-table row
-  EXPECT_THROW(daily.DeserializeFromCsv("Day,Title,RewardId,Amount\n1,Monday,coin,5\n,,g\xFCld,1\n"), BlueprintReadError);
+  EXPECT_THROW(daily.DeserializeFromCsv("Day,Title,RewardId,Amount\n1,Monday,coin,5\n,,g\xFCld,1\n"),
+               BlueprintReadError);
   TuningBlueprint tuning;
   EXPECT_THROW(tuning.DeserializeFromCsv("Name,Value\nHomeAddress,h\xF6me\n"), BlueprintReadError);
   EXPECT_EQ(tuning.HomeAddress, "unset");

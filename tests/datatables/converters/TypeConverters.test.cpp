@@ -78,8 +78,8 @@ TEST_F(ConverterTest, Integers) {
 }
 
 TEST_F(ConverterTest, FloatsAreCultureInvariant) {
-  const std::pair<const char*, double> ok[] = {{"1.5", 1.5}, {" -2.25 ", -2.25}, {"1e3", 1000}, {"1,234.5", 1234.5},
-                                               {"0", 0}};
+  const std::pair<const char*, double> ok[] = {
+      {"1.5", 1.5}, {" -2.25 ", -2.25}, {"1e3", 1000}, {"1,234.5", 1234.5}, {"0", 0}};
   for (auto [text, expected] : ok) {
     EXPECT_EQ(Convert<double>(text), expected) << text;
     EXPECT_EQ(Convert<float>(text), static_cast<float>(expected)) << text;
@@ -89,8 +89,8 @@ TEST_F(ConverterTest, FloatsAreCultureInvariant) {
 }
 
 TEST_F(ConverterTest, BooleansAndChars) {
-  const std::pair<const char*, bool> bools[] = {{"TRUE", true}, {"true", true}, {"1", true}, {"0", false},
-                                                {"False", false}};
+  const std::pair<const char*, bool> bools[] = {
+      {"TRUE", true}, {"true", true}, {"1", true}, {"0", false}, {"False", false}};
   for (auto [text, expected] : bools) EXPECT_EQ(Convert<bool>(text), expected) << text;
   EXPECT_NE(ErrorOf<bool>("2"), "");
   EXPECT_NE(ErrorOf<bool>("yes"), "");
@@ -168,8 +168,8 @@ TEST_F(ConverterTest, BytesDatesGuidsUris) {
   const auto moment = Convert<Time>("2024-03-05T07:08:09.1234567Z");
   ASSERT_TRUE(moment);
   using namespace std::chrono;
-  const Time expected = time_point_cast<system_clock::duration>(sys_days(2024y / March / 5) + 7h + 8min + 9s +
-                                                                nanoseconds(123'456'700));
+  const Time expected =
+      time_point_cast<system_clock::duration>(sys_days(2024y / March / 5) + 7h + 8min + 9s + nanoseconds(123'456'700));
   EXPECT_EQ(*moment, expected);
   EXPECT_EQ(Convert<Time>("2024-03-05T09:08:09.0000000+02:00"), Convert<Time>("2024-03-05T07:08:09.0000000Z"));
   EXPECT_EQ(Convert<Time>("1700-03-05T07:08:09.0000000Z"), std::nullopt) << "before 1753";
@@ -182,7 +182,8 @@ TEST_F(ConverterTest, BytesDatesGuidsUris) {
   EXPECT_EQ(offset->utcDateTime, Time(sys_days(2024y / March / 5) + 7h));
   EXPECT_THROW((void)Convert<DateTimeOffset>("soon"), ConversionError);
 
-  EXPECT_EQ(Convert<Guid>("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}")->ToString(), "6f9619ff-8b86-d011-b42d-00cf4fc964ff");
+  EXPECT_EQ(Convert<Guid>("{6F9619FF-8B86-D011-B42D-00CF4FC964FF}")->ToString(),
+            "6f9619ff-8b86-d011-b42d-00cf4fc964ff");
   EXPECT_EQ(Convert<Guid>("6F9619FF8B86D011B42D00CF4FC964FF")->ToString(), "6f9619ff-8b86-d011-b42d-00cf4fc964ff");
   EXPECT_THROW((void)Convert<Guid>("6F9619FF-8B86"), ConversionError);
   EXPECT_EQ(Convert<Uri>("https://example.org/a?b=1")->text, "https://example.org/a?b=1");

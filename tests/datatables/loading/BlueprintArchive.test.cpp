@@ -14,7 +14,8 @@ using testing_net::TestRoute;
 
 std::vector<std::pair<std::string, std::string>> ArchiveEntries(const std::string& origin) {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (int n = 0; n < kTables; ++n) entries.emplace_back("tables/Items" + std::to_string(n) + ".csv", ItemsCsv(n, origin));
+  for (int n = 0; n < kTables; ++n)
+    entries.emplace_back("tables/Items" + std::to_string(n) + ".csv", ItemsCsv(n, origin));
   entries.emplace_back("LocalOnly.csv", ItemsCsv(0, origin));
   return entries;
 }
@@ -123,8 +124,8 @@ class BadArchiveTest : public BlueprintArchiveTest, public ::testing::WithParamI
  public:
   using BlueprintArchiveTest::newArchive_;
   using BlueprintArchiveTest::newHash_;
-  using BlueprintArchiveTest::server_;
   using BlueprintArchiveTest::ServeInfo;
+  using BlueprintArchiveTest::server_;
 };
 
 TEST_P(BadArchiveTest, EarlierArchiveStaysAndEveryTableComesFromResources) {
@@ -147,63 +148,64 @@ TEST_P(BadArchiveTest, EarlierArchiveStaysAndEveryTableComesFromResources) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, BadArchiveTest,
-    ::testing::Values(
-        BadArchiveCase{"Truncated",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
-                         TestRoute route{200, s.newArchive_};
-                         route.truncateAt = static_cast<long>(s.newArchive_.size() / 2);
-                         s.server_.SetRoute("/new.zip", route);
-                       },
-                       "Download of"},
-        BadArchiveCase{"WrongHash",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         s.ServeInfo(platform::Md5Hex(std::string_view("something else")), s.server_.Url("/new.zip"));
-                         s.server_.SetRoute("/new.zip", TestRoute{200, s.newArchive_});
-                       },
-                       "has MD5"},
-        BadArchiveCase{"AlteredArchive",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
-                         std::string altered = s.newArchive_;
-                         altered[altered.size() / 2] ^= 0x5A;
-                         s.server_.SetRoute("/new.zip", TestRoute{200, altered});
-                       },
-                       "has MD5"},
-        BadArchiveCase{"MatchingHashButNotAZip",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         const std::string broken = "PK but not an archive at all";
-                         s.ServeInfo(platform::Md5Hex(std::string_view(broken)), s.server_.Url("/new.zip"));
-                         s.server_.SetRoute("/new.zip", TestRoute{200, broken});
-                       },
-                       "does not open as a zip archive"},
-        BadArchiveCase{"MatchingHashButATableDoesNotRead",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         auto entries = ArchiveEntries("new");
-                         entries[3].second += "201,bad,lots\n";
-                         const std::string broken = testing_net::MakeZipBytes(entries);
-                         s.ServeInfo(platform::Md5Hex(broken), s.server_.Url("/new.zip"));
-                         s.server_.SetRoute("/new.zip", TestRoute{200, broken});
-                       },
-                       "has a table that does not read: loadingtests.ItemBlueprint3 - "},
-        BadArchiveCase{"NotFound",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
-                         s.server_.SetRoute("/new.zip", TestRoute{404, "gone"});
-                       },
-                       "404"},
-        BadArchiveCase{"PlainHttpElsewhere",
-                       [](BlueprintArchiveTest& fixture) {
-                         auto& s = static_cast<BadArchiveTest&>(fixture);
-                         s.ServeInfo(s.newHash_, "http://192.0.2.1/new.zip");
-                       },
-                       "Only https addresses are downloaded"}),
+    ::testing::Values(BadArchiveCase{"Truncated",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
+                                       TestRoute route{200, s.newArchive_};
+                                       route.truncateAt = static_cast<long>(s.newArchive_.size() / 2);
+                                       s.server_.SetRoute("/new.zip", route);
+                                     },
+                                     "Download of"},
+                      BadArchiveCase{"WrongHash",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       s.ServeInfo(platform::Md5Hex(std::string_view("something else")),
+                                                   s.server_.Url("/new.zip"));
+                                       s.server_.SetRoute("/new.zip", TestRoute{200, s.newArchive_});
+                                     },
+                                     "has MD5"},
+                      BadArchiveCase{"AlteredArchive",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
+                                       std::string altered = s.newArchive_;
+                                       altered[altered.size() / 2] ^= 0x5A;
+                                       s.server_.SetRoute("/new.zip", TestRoute{200, altered});
+                                     },
+                                     "has MD5"},
+                      BadArchiveCase{"MatchingHashButNotAZip",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       const std::string broken = "PK but not an archive at all";
+                                       s.ServeInfo(platform::Md5Hex(std::string_view(broken)),
+                                                   s.server_.Url("/new.zip"));
+                                       s.server_.SetRoute("/new.zip", TestRoute{200, broken});
+                                     },
+                                     "does not open as a zip archive"},
+                      BadArchiveCase{"MatchingHashButATableDoesNotRead",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       auto entries = ArchiveEntries("new");
+                                       entries[3].second += "201,bad,lots\n";
+                                       const std::string broken = testing_net::MakeZipBytes(entries);
+                                       s.ServeInfo(platform::Md5Hex(broken), s.server_.Url("/new.zip"));
+                                       s.server_.SetRoute("/new.zip", TestRoute{200, broken});
+                                     },
+                                     "has a table that does not read: loadingtests.ItemBlueprint3 - "},
+                      BadArchiveCase{"NotFound",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       s.ServeInfo(s.newHash_, s.server_.Url("/new.zip"));
+                                       s.server_.SetRoute("/new.zip", TestRoute{404, "gone"});
+                                     },
+                                     "404"},
+                      BadArchiveCase{"PlainHttpElsewhere",
+                                     [](BlueprintArchiveTest& fixture) {
+                                       auto& s = static_cast<BadArchiveTest&>(fixture);
+                                       s.ServeInfo(s.newHash_, "http://192.0.2.1/new.zip");
+                                     },
+                                     "Only https addresses are downloaded"}),
     [](const ::testing::TestParamInfo<BadArchiveCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BlueprintArchiveTest, FirstStartWithoutNetworkReadsTheResources) {
@@ -328,7 +330,8 @@ TEST_F(BlueprintArchiveTest, DownloaderReportsBytesOnTheMainThreadAndRefusesBadA
   const std::string target = (root_ / "paced.bin").string();
   auto download = downloader->DownloadBlueprintAsync(server_.Url("/paced.bin"), target,
                                                      [&](std::int64_t received, std::int64_t total) {
-                                                       if (!platform::MainThreadScheduler::IsMainThread()) offMain = true;
+                                                       if (!platform::MainThreadScheduler::IsMainThread())
+                                                         offMain = true;
                                                        reports.emplace_back(received, total);
                                                      });
   RunToEnd(download);

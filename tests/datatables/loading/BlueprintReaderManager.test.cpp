@@ -69,10 +69,8 @@ TEST_F(BlueprintReaderManagerTest, SkippedAndFailedTablesAreReportedAndTheOthers
     size_t rows;
   };
   const Expect expected[] = {
-      {noAttribute.get(), BlueprintLoadStatus::Skipped, 0},
-      {server.get(), BlueprintLoadStatus::Skipped, 0},
-      {missing.get(), BlueprintLoadStatus::Skipped, 0},
-      {broken.get(), BlueprintLoadStatus::Failed, 1},
+      {noAttribute.get(), BlueprintLoadStatus::Skipped, 0}, {server.get(), BlueprintLoadStatus::Skipped, 0},
+      {missing.get(), BlueprintLoadStatus::Skipped, 0},     {broken.get(), BlueprintLoadStatus::Failed, 1},
       {good.get(), BlueprintLoadStatus::Loaded, 200},
   };
   for (const Expect& e : expected) {
@@ -91,7 +89,8 @@ TEST_F(BlueprintReaderManagerTest, SkippedAndFailedTablesAreReportedAndTheOthers
             1);
   EXPECT_EQ(console_.Count(ConsoleLevel::Warning, "Server"), 0) << "server tables end silently";
   EXPECT_EQ(console_.Count(ConsoleLevel::Error, "Load Missing blueprint error!!!"), 1);
-  EXPECT_EQ(console_.Count(ConsoleLevel::Warning, "[BlueprintReader] Unable to load Missing from resource folder!!!"), 1);
+  EXPECT_EQ(console_.Count(ConsoleLevel::Warning, "[BlueprintReader] Unable to load Missing from resource folder!!!"),
+            1);
   EXPECT_EQ(console_.Count(ConsoleLevel::Exception, "loadingtests.BrokenBlueprint - Price- "), 1);
   EXPECT_EQ(console_.Texts(ConsoleLevel::Log).back(), "[BlueprintReader] All blueprint are loaded");
 }
@@ -140,7 +139,8 @@ TEST_F(BlueprintReaderManagerTest, ZeroTablesEndAtOnceAsComplete) {
   Listen(log);
   auto manager = MakeManager({});
   float percent = -1;
-  bus_->Subscribe<ReadBlueprintProgressSignal>([&percent](const ReadBlueprintProgressSignal& s) { percent = s.Percent(); });
+  bus_->Subscribe<ReadBlueprintProgressSignal>(
+      [&percent](const ReadBlueprintProgressSignal& s) { percent = s.Percent(); });
 
   auto load = manager->LoadBlueprint();
   RunToEnd(load, 5);
@@ -173,7 +173,8 @@ TEST(BlueprintConfigTest, AddressesAreMadeFromTheVersion) {
   config.currentBlueprintVersion = "1.2.0";
   config.persistentDataPath = "/data";
   config.fetchBlueprintUri = "https://tables.example/api/v1/projects/dunmere-development/blueprints/{0}/info";
-  EXPECT_EQ(config.FetchBlueprintUri(), "https://tables.example/api/v1/projects/dunmere-development/blueprints/1.2.0/info");
+  EXPECT_EQ(config.FetchBlueprintUri(),
+            "https://tables.example/api/v1/projects/dunmere-development/blueprints/1.2.0/info");
   EXPECT_EQ(config.BlueprintZipFilepath(), "/data/Blueprints_v1.2.0.zip");
   EXPECT_TRUE(BlueprintConfig{}.IsResourceMode()) << "a fresh entry needs no network";
 }

@@ -53,9 +53,11 @@ inline void RegisterTestTypes(platform::TypeRegistry& r) {
       .Member("Id", &ItemRecord::Id)
       .Member("Name", &ItemRecord::Name)
       .Member("Price", &ItemRecord::Price);
-  [&r]<int... N>(std::integer_sequence<int, N...>) { (RegisterItemTable<N>(r), ...); }(
-      std::make_integer_sequence<int, kTables>{});
-  r.Register<NoAttributeBlueprint>("NoAttributeBlueprint").Namespace("loadingtests").Interface<IGenericBlueprintReader>();
+  [&r]<int... N>(std::integer_sequence<int, N...>) { (RegisterItemTable<N>(r), ...); }
+  (std::make_integer_sequence<int, kTables>{});
+  r.Register<NoAttributeBlueprint>("NoAttributeBlueprint")
+      .Namespace("loadingtests")
+      .Interface<IGenericBlueprintReader>();
   r.Register<ServerBlueprint>("ServerBlueprint")
       .Namespace("loadingtests")
       .Interface<IGenericBlueprintReader>()
@@ -111,9 +113,8 @@ class LoadingTest : public platform::testkit::FrameTest {
     registry.RegisterModule("datatables", RegisterDataTablesTypes);
     registry.RegisterModule("loading-tests", RegisterTestTypes);
 
-    root_ = std::filesystem::temp_directory_path() /
-            ("tintora-loading-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("tintora-loading-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     platform::SetAssetsRoot(root_ / "content");
     for (int n = 0; n < kTables; ++n) WriteResource("Items" + std::to_string(n), ItemsCsv(n, "res"));
@@ -174,7 +175,8 @@ class LoadingTest : public platform::testkit::FrameTest {
     std::vector<std::shared_ptr<IGenericBlueprintReader>> tables;
     [&tables]<int... N>(std::integer_sequence<int, N...>) {
       (tables.push_back(std::make_shared<ItemBlueprint<N>>()), ...);
-    }(std::make_integer_sequence<int, kTables>{});
+    }
+    (std::make_integer_sequence<int, kTables>{});
     return tables;
   }
 

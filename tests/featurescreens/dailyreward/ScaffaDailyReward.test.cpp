@@ -21,7 +21,7 @@ constexpr RewardStatus L = RewardStatus::Locked, U = RewardStatus::Unlocked, C =
 class Launch {
  public:
   Launch(std::shared_ptr<platform::InMemoryPreferenceStore> preferences,
-      std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> days, std::shared_ptr<platform::FakeClock> clock) {
+         std::shared_ptr<playerdata::ScaffaDailyRewardBlueprint> days, std::shared_ptr<platform::FakeClock> clock) {
     using namespace playerdata;
     log = std::make_shared<playerdata::testkit::RecordingLog>();
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
@@ -60,7 +60,9 @@ class Launch {
   std::shared_ptr<playerdata::ScaffaInventoryDataController> Inventory() {
     return scope->Resolve<playerdata::ScaffaInventoryDataController>();
   }
-  std::shared_ptr<playerdata::ScaffaDailyRewardData> Data() { return scope->Resolve<playerdata::ScaffaDailyRewardData>(); }
+  std::shared_ptr<playerdata::ScaffaDailyRewardData> Data() {
+    return scope->Resolve<playerdata::ScaffaDailyRewardData>();
+  }
   void Save() { ASSERT_TRUE(scope->Resolve<foundation::HandleLocalUserDataServices>()->SaveAll()); }
 
   void Check() {
@@ -216,7 +218,8 @@ class DailyRewardServiceTest : public DailyRewardTest {
     ScaffaDailyRewardService::IsStockHomeScreen() = nullptr;
     DailyRewardTest::TearDown();
   }
-  std::shared_ptr<ScaffaDailyRewardService> Service(Launch& run, std::shared_ptr<GameFeaturesSetting> setting = nullptr) {
+  std::shared_ptr<ScaffaDailyRewardService> Service(Launch& run,
+                                                    std::shared_ptr<GameFeaturesSetting> setting = nullptr) {
     remote = std::make_shared<RecordingRemoteConfig>();
     config = std::make_shared<ScaffaFeatureConfig>(remote);
     config->Initialize();

@@ -1,41 +1,39 @@
 #include "featurescreens/installers/ScaffaInstallers.h"
 
-#include "ads/permissions/PermissionServices.h"
-#include "featurescreens/services/ScaffaFeatureServices.h"
-#include "featureservices/deeplinks/DeepLinkService.h"
-#include "featureservices/notifications/NotificationServices.h"
-#include "featureservices/storerating/StoreRating.h"
-#include "platform/sdk/notifications/NotificationSimulator.h"
-#include "platform/sdk/permissions/PermissionSimulator.h"
+#include <gtest/gtest.h>
 
 #include "ads/adtime/AdTimeServices.h"
 #include "ads/config/AdConfig.h"
+#include "ads/permissions/PermissionServices.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/connectivity/InternetService.h"
 #include "analytics/events/AnalyticEventFactory.h"
-#include "analytics/remoteconfig/RemoteConfig.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
+#include "analytics/remoteconfig/RemoteConfig.h"
 #include "analytics/trackers/Trackers.h"
-
-#include <gtest/gtest.h>
-
+#include "datatables/installers/PlintheInstaller.h"
 #include "datatables/loading/BlueprintsInstaller.h"
 #include "datatables/module/DataTablesModule.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
 #include "featurescreens/helpers/ScaffaHelpers.h"
+#include "featurescreens/services/ScaffaFeatureServices.h"
+#include "featureservices/deeplinks/DeepLinkService.h"
+#include "featureservices/notifications/NotificationServices.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "foundation/audio/SoundSetting.h"
-#include "foundation/di/ContainerAdapter.h"
-#include "datatables/installers/PlintheInstaller.h"
 #include "foundation/config/VantorConfig.h"
+#include "foundation/di/ContainerAdapter.h"
 #include "foundation/module/FoundationModule.h"
 #include "foundation/utils/Reflection.h"
+#include "platform/async/MainThreadScheduler.h"
 #include "platform/data/PreferenceStore.h"
 #include "platform/di/ComponentRegistration.h"
 #include "platform/di/LifetimeScope.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/notifications/NotificationSimulator.h"
+#include "platform/sdk/permissions/PermissionSimulator.h"
+#include "platform/ui/EventSystem.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "playerdata/controllers/ScaffaSmallControllers.h"
@@ -118,12 +116,14 @@ class GameRootScope : public platform::LifetimeScope {
     b.RegisterInstance(std::make_shared<foundation::SoundSetting>());
     // The input lock of the ad layer reads the scene's event system.
     platform::RegisterComponent(b, platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>());
-    foundation::PlintheInstaller::RegisterPlinthe(b, transform(), [] { return std::make_shared<foundation::VantorConfig>(); });
+    foundation::PlintheInstaller::RegisterPlinthe(b, transform(),
+                                                  [] { return std::make_shared<foundation::VantorConfig>(); });
     auto toast = platform::ObjectTemplate::FromJson(nlohmann::json{{"name", "Toast"}}, "Toast");
     ScaffaInstaller::RegisterScaffa(b, transform(), toast);
     // The remote configuration the test fetches by hand (the last registration wins).
     if (remote) b.RegisterInstance<analytics::IRemoteConfig>(remote);
   }
+
  public:
   std::shared_ptr<RecordingRemoteConfig> remote;
 };
@@ -169,12 +169,11 @@ class ScaffaInstallerTest : public ::testsupport::EngineFixture {
 TEST_F(ScaffaInstallerTest, RootScopeResolvesTheFrameworkInItsOrder) {
   Build();
   EXPECT_EQ(platform::Application::targetFrameRate(), 60);
-  EXPECT_EQ(doubles.order,
-            (std::vector<std::string>{"ScaffaAnimationHelper", "ScaffaCollectionItemViewHelper", "ScaffaSoundServices",
-                                      "ScaffaVibrationService", "ScaffaVFXSpawnService", "ScaffaButtonExperienceHelper",
-                                      "NotificationServiceInstaller", "StoreRatingServiceInstaller",
-                                      "PermissionServiceInstaller", "DeepLinkServiceInstaller",
-                                      "OrlaviCheatInstaller"}));
+  EXPECT_EQ(doubles.order, (std::vector<std::string>{
+                               "ScaffaAnimationHelper", "ScaffaCollectionItemViewHelper", "ScaffaSoundServices",
+                               "ScaffaVibrationService", "ScaffaVFXSpawnService", "ScaffaButtonExperienceHelper",
+                               "NotificationServiceInstaller", "StoreRatingServiceInstaller",
+                               "PermissionServiceInstaller", "DeepLinkServiceInstaller", "OrlaviCheatInstaller"}));
   using namespace playerdata;
   Resolves<ScaffaLevelDataController>("ScaffaLevelDataController");
   Resolves<ScaffaInventoryDataController>("ScaffaInventoryDataController");
@@ -237,7 +236,8 @@ TEST_F(ScaffaInstallerTest, TheFeatureServiceInstallersRegisterTheirRangeAndLeav
   EXPECT_NO_THROW(bus->Fire(ads::OnRequestPermissionStartSignal{}));
   EXPECT_NO_THROW(bus->Fire(ads::OnRequestPermissionCompleteSignal{true}));
   EXPECT_NO_THROW(bus->Fire(featureservices::OnDeepLinkActiveSignal{"game://x"}));
-  EXPECT_EQ(root->Resolve<featureservices::IStoreRatingService>(), root->Resolve<featureservices::IStoreRatingService>());
+  EXPECT_EQ(root->Resolve<featureservices::IStoreRatingService>(),
+            root->Resolve<featureservices::IStoreRatingService>());
   // Nothing resolves the notification service, so the tables' signal schedules nothing and asks no permission.
   bus->Fire(datatables::LoadBlueprintDataSucceedSignal{});
   platform::Engine::StepFrames(5, 0.1f);
@@ -302,9 +302,8 @@ TEST_F(ScaffaInstallerTest, EventFactoryCountErrorsEndTheBuild) {
                {platform::TypeId::Of<ITwoFactories>(), "Multiple derived types found for ITwoFactories"}};
   for (const auto& c : cases) {
     try {
-      auto scope = platform::Container::CreateRoot([&c](platform::ContainerBuilder& b) {
-        ScaffaThirdPartyInstaller::RegisterAnalyticEventFactory(b, c.type);
-      });
+      auto scope = platform::Container::CreateRoot(
+          [&c](platform::ContainerBuilder& b) { ScaffaThirdPartyInstaller::RegisterAnalyticEventFactory(b, c.type); });
       ADD_FAILURE() << "built with " << c.message;
     } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -329,7 +328,8 @@ TEST_F(ScaffaInstallerTest, AMissingSettingsAssetFailsAtItsFirstResolve) {
     return std::string("resolved without the asset");
   };
   EXPECT_EQ(message([&] { (void)scope->Resolve<GameFeaturesSetting>(); }), "GameConfigs/GameFeaturesSetting not found");
-  EXPECT_EQ(message([&] { (void)scope->Resolve<ads::ThirdPartiesConfig>(); }), "GameConfigs/ThirdPartiesConfig not found");
+  EXPECT_EQ(message([&] { (void)scope->Resolve<ads::ThirdPartiesConfig>(); }),
+            "GameConfigs/ThirdPartiesConfig not found");
   EXPECT_EQ(message([&] { (void)scope->Resolve<analytics::RemoteConfigSetting>(); }),
             "GameConfigs/RemoteConfigSetting not found");
   if (saved)

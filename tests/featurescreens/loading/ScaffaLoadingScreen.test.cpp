@@ -77,7 +77,8 @@ class InstantAssets : public foundation::IGameAssets {
 class ThreadedTables : public datatables::BlueprintReaderManager {
  public:
   ThreadedTables(std::shared_ptr<foundation::SignalBus> bus, std::shared_ptr<foundation::ILogService> log)
-      : BlueprintReaderManager(bus, log, nullptr, std::make_shared<datatables::BlueprintConfig>(), nullptr, nullptr, {}),
+      : BlueprintReaderManager(bus, log, nullptr, std::make_shared<datatables::BlueprintConfig>(), nullptr, nullptr,
+                               {}),
         bus_(std::move(bus)) {}
   platform::Task<void> LoadBlueprint() override {
     auto bus = bus_;
@@ -123,10 +124,10 @@ class ThreadedTables : public datatables::BlueprintReaderManager {
 /// The game's presenter: ten preloads, the scene load and activation recorded instead of switching scenes.
 class GameLoadingPresenter : public ScaffaLoadingScreenPresenter {
  public:
+  using ScaffaLoadingScreenPresenter::LoadBlueprint;
   using ScaffaLoadingScreenPresenter::ScaffaLoadingScreenPresenter;
   using ScaffaLoadingScreenPresenter::TrackProgress;
   using ScaffaLoadingScreenPresenter::WaitForAoa;
-  using ScaffaLoadingScreenPresenter::LoadBlueprint;
 
   platform::Task<void> Preload() override {
     std::vector<std::string> keys;
@@ -177,7 +178,8 @@ class LoadingTest : public ::testsupport::EngineFixture {
     platform::MainThreadScheduler::Install();
     screenflow::SceneDirector::CurrentSceneName() = "0.LoadingScene";
     analytics = std::make_shared<RecordingAnalytics>();
-    ScaffaBaseScreenUtils::Instance() = std::make_shared<ScaffaBaseScreenUtils>(analytics, std::make_shared<RecordingClickSound>());
+    ScaffaBaseScreenUtils::Instance() =
+        std::make_shared<ScaffaBaseScreenUtils>(analytics, std::make_shared<RecordingClickSound>());
     log = std::make_shared<playerdata::testkit::RecordingLog>();
     preferences = std::make_shared<platform::InMemoryPreferenceStore>();
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
@@ -211,9 +213,9 @@ class LoadingTest : public ::testsupport::EngineFixture {
     ads->order = &order;
     assets = std::make_shared<InstantAssets>();
     tables = std::make_shared<ThreadedTables>(bus, log);
-    presenter = std::make_shared<GameLoadingPresenter>(bus, log, ads, tables, scope->Resolve<playerdata::UserDataManager>(),
-                                                       assets, std::make_shared<foundation::ObjectPoolManager>(assets),
-                                                       analytics);
+    presenter = std::make_shared<GameLoadingPresenter>(
+        bus, log, ads, tables, scope->Resolve<playerdata::UserDataManager>(), assets,
+        std::make_shared<foundation::ObjectPoolManager>(assets), analytics);
     presenter->order = &order;
     bus->Subscribe<screenflow::StartLoadingNewSceneSignal>([this] { order.push_back("start"); });
     bus->Subscribe<screenflow::FinishLoadingNewSceneSignal>([this] { order.push_back("finish"); });
@@ -239,7 +241,8 @@ class LoadingTest : public ::testsupport::EngineFixture {
     return view;
   }
   /// Frames of 1/60 s until `done` or the limit; the scene load moves with them.
-  void Frames(int limit, const std::function<bool()>& done = [] { return false; }) {
+  void Frames(
+      int limit, const std::function<bool()>& done = [] { return false; }) {
     for (int i = 0; i < limit && !done(); ++i) {
       platform::Engine::Step(1.0f / 60);
       presenter->TickScene();
@@ -286,8 +289,10 @@ TEST_F(LoadingTest, TheBannerStrategyDecidesWhenTheFirstBannerShows) {
     BannerLoadStrategy strategy;
     std::vector<std::string> expected;
   } cases[] = {
-      {BannerLoadStrategy::Instantiate, {"banner", "start", "load 1.MainScene", "complete", "activate", "finish", "after"}},
-      {BannerLoadStrategy::AfterLoading, {"start", "load 1.MainScene", "complete", "activate", "finish", "banner", "after"}},
+      {BannerLoadStrategy::Instantiate,
+       {"banner", "start", "load 1.MainScene", "complete", "activate", "finish", "after"}},
+      {BannerLoadStrategy::AfterLoading,
+       {"start", "load 1.MainScene", "complete", "activate", "finish", "banner", "after"}},
       {BannerLoadStrategy::Manually, {"start", "load 1.MainScene", "complete", "activate", "finish", "after"}}};
   for (const auto& c : cases) {
     TearDown();

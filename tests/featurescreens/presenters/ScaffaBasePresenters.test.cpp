@@ -1,11 +1,10 @@
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 
+#include <gtest/gtest.h>
+
 #include "analytics/core/Event.h"
 #include "analytics/events/AnalyticEvents.h"
 #include "featurescreens/presenters/FeatureAnalytics.h"
-
-#include <gtest/gtest.h>
-
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -77,7 +77,8 @@ class FeatureServicesTest : public ::testsupport::EngineFixture {
     };
     sessions = std::make_shared<playerdata::ScaffaGameSessionDataController>(sessionData, bus);
     rating = std::make_shared<featureservices::ScaffaStoreRatingHandler>(
-        std::make_shared<featureservices::DummyStoreRatingService>(std::make_shared<playerdata::testkit::RecordingLog>()),
+        std::make_shared<featureservices::DummyStoreRatingService>(
+            std::make_shared<playerdata::testkit::RecordingLog>()),
         preferences);
   }
   void TearDown() override {
@@ -97,9 +98,11 @@ class FeatureServicesTest : public ::testsupport::EngineFixture {
   std::shared_ptr<ScaffaRateGamePopupPresenter> rate;
   std::shared_ptr<ScaffaConnectErrorPresenter> connect;
   std::shared_ptr<GameFeaturesSetting> settings = std::make_shared<GameFeaturesSetting>();
-  std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData = std::make_shared<playerdata::ScaffaGameSessionData>();
+  std::shared_ptr<playerdata::ScaffaGameSessionData> sessionData =
+      std::make_shared<playerdata::ScaffaGameSessionData>();
   std::shared_ptr<playerdata::ScaffaGameSessionDataController> sessions;
-  std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+      std::make_shared<platform::InMemoryPreferenceStore>();
   std::shared_ptr<featureservices::ScaffaStoreRatingHandler> rating;
 };
 
@@ -220,19 +223,21 @@ TEST_F(FeatureServicesTest, AScreenNameTwoClassesShareOpensNeitherUntilItsNamesp
   ASSERT_TRUE(ambiguous.IsCompleted());
   EXPECT_EQ(ambiguous.Result(), nullptr);
   EXPECT_TRUE(screens->asked.empty());
-  EXPECT_EQ(console.Count(platform::ConsoleLevel::Error,
-                          "The ScaffaRateGamePopupPresenter screen is ambiguous (featurescreens.ScaffaRateGamePopupPresenter, "
-                          "tests.ScaffaRateGamePopupPresenter)"),
+  EXPECT_EQ(console.Count(
+                platform::ConsoleLevel::Error,
+                "The ScaffaRateGamePopupPresenter screen is ambiguous (featurescreens.ScaffaRateGamePopupPresenter, "
+                "tests.ScaffaRateGamePopupPresenter)"),
             1);
 
   struct Case {
     const char* name;
     platform::TypeId type;
   };
-  for (const Case& c : {Case{"featurescreens.ScaffaRateGamePopupPresenter",
-                             platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()},
-                        Case{"tests.ScaffaRateGamePopupPresenter", platform::TypeId::Of<ScaffaRateGamePopupPresenter>()},
-                        Case{"ShopScreenPresenter", platform::TypeId::Of<ShopScreenPresenter>()}}) {
+  for (const Case& c :
+       {Case{"featurescreens.ScaffaRateGamePopupPresenter",
+             platform::TypeId::Of<::featurescreens::ScaffaRateGamePopupPresenter>()},
+        Case{"tests.ScaffaRateGamePopupPresenter", platform::TypeId::Of<ScaffaRateGamePopupPresenter>()},
+        Case{"ShopScreenPresenter", platform::TypeId::Of<ShopScreenPresenter>()}}) {
     SCOPED_TRACE(c.name);
     screens->asked.clear();
     auto exact = OpenScreenByName(*screens, c.name);
@@ -294,7 +299,8 @@ TEST_F(ButtonFeedbackTest, EveryButtonGetsOneListenerAndOnePressAnimationPerPres
   EXPECT_EQ(other->onClick().size(), 1u);
 
   play->Press();
-  EXPECT_EQ(vibration->played, (std::vector<featureservices::VibrationPresetType>{featureservices::VibrationPresetType::Selection}));
+  EXPECT_EQ(vibration->played,
+            (std::vector<featureservices::VibrationPresetType>{featureservices::VibrationPresetType::Selection}));
   EXPECT_EQ(audio->played, (std::vector<std::string>{"click_button"}));
 }
 

@@ -7,8 +7,8 @@
 #include "foundation/audio/AudioService.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/featurescreens/support/StockWorld.h"
-#include "tests/support/RecordingAudio.h"
 #include "tests/featureservices/support/RecordingVibration.h"
+#include "tests/support/RecordingAudio.h"
 
 namespace featurescreens::testkit {
 namespace {

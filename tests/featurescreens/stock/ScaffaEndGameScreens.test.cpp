@@ -19,9 +19,9 @@ class EndGameScreens : public StockWorld {
   Status ItemStatus() { return data->Inventory()->GetItemData(Item())->CurrentStatus; }
 
   /// Starts opening the win screen with only the indicators named switched on; `win` is its presenter.
-  platform::Task<std::shared_ptr<ScaffaWinScreenPresenter>> OpenWin(float last, float next, int stars, bool text,
-                                                                     bool image, bool slider, bool starRate,
-                                                                     std::shared_ptr<ScaffaWinScreenPresenter>* out = nullptr) {
+  platform::Task<std::shared_ptr<ScaffaWinScreenPresenter>> OpenWin(
+      float last, float next, int stars, bool text, bool image, bool slider, bool starRate,
+      std::shared_ptr<ScaffaWinScreenPresenter>* out = nullptr) {
     auto model = std::make_shared<ScaffaWinScreenModel>(ScaffaWinScreenModel{Item(), last, next, stars});
     // The switches are the template's: set them on the loaded view before the first bind.
     auto getting = manager->GetScreen<ScaffaWinScreenPresenter>();
@@ -58,12 +58,20 @@ TEST_F(EndGameScreens, WinProgressCountsAndSetsTheItemStatus) {
     auto opening = OpenWin(c.last, c.next, 0, c.text, c.image, c.image, false, &win);
     auto* v = win->View();
     EXPECT_EQ(ItemStatus(), c.atOnce);
-    if (c.text) { EXPECT_EQ(v->txtItemUnlockProgress->text, c.textsAt[0]); }
+    if (c.text) {
+      EXPECT_EQ(v->txtItemUnlockProgress->text, c.textsAt[0]);
+    }
     Seconds(0.24f);
-    if (c.text) { EXPECT_NE(v->txtItemUnlockProgress->text, c.textsAt[1]) << "still counting"; }
-    if (c.image) { EXPECT_EQ(ItemStatus(), c.atOnce) << "owned only when the fill ends"; }
+    if (c.text) {
+      EXPECT_NE(v->txtItemUnlockProgress->text, c.textsAt[1]) << "still counting";
+    }
+    if (c.image) {
+      EXPECT_EQ(ItemStatus(), c.atOnce) << "owned only when the fill ends";
+    }
     Seconds(0.3f);
-    if (c.text) { EXPECT_EQ(v->txtItemUnlockProgress->text, c.textsAt[1]); }
+    if (c.text) {
+      EXPECT_EQ(v->txtItemUnlockProgress->text, c.textsAt[1]);
+    }
     if (c.image) {
       EXPECT_FLOAT_EQ(v->imgItemUnlockProgress->fillAmount(), 1.f);
       EXPECT_FLOAT_EQ(v->sliderItemUnlockProgress->value(), 1.f);
@@ -110,7 +118,8 @@ TEST_F(EndGameScreens, WinX2ShowsTheAdAndGrantsNothing) {
   EXPECT_EQ(data->Inventory()->GetCurrencyValue(), coins);
   win->View()->btnNext->Press();
   Seconds(0.6f);
-  EXPECT_EQ(manager->CurrentActiveScreen().Value()->ScreenId(), screenflow::ScreenHelper::GetScreenId<ScaffaHomeSimpleScreenView>());
+  EXPECT_EQ(manager->CurrentActiveScreen().Value()->ScreenId(),
+            screenflow::ScreenHelper::GetScreenId<ScaffaHomeSimpleScreenView>());
 }
 
 TEST_F(EndGameScreens, WinFailsItsBindWhenASwitchedIndicatorIsMissing) {
@@ -166,7 +175,8 @@ TEST_F(EndGameScreens, TemplateSpriteAddressesBecomeSpritesAndAMissingOneIsOneEr
   auto win = Await(manager->GetScreen<ScaffaWinScreenPresenter>());
   auto* v = win->View();
   EXPECT_EQ(v->imgLightGlow->sprite, assets->sprites.at("Win_Glow"));
-  for (auto& star : v->starRateView->StarOnList) EXPECT_EQ(star->GetComponent<platform::Image>()->sprite, assets->sprites.at("Star"));
+  for (auto& star : v->starRateView->StarOnList)
+    EXPECT_EQ(star->GetComponent<platform::Image>()->sprite, assets->sprites.at("Star"));
 
   platform::GameObject* odd = platform::GameObject::Create("Odd", canvasObj->transform());
   auto* image = odd->AddComponent<platform::Image>();

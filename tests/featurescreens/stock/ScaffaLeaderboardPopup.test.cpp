@@ -30,7 +30,7 @@ TEST_F(Leaderboard, RankTableAndBetterThanText) {
     int level, rank;
     const char* percent;
   };
-  const Row rows[] = {{0, 68365, "33.33"}, {1, 50227, "51.02"}, {2, 46795, "54.37"}, {10, 36110, "64.79"},
+  const Row rows[] = {{0, 68365, "33.33"},   {1, 50227, "51.02"}, {2, 46795, "54.37"}, {10, 36110, "64.79"},
                       {100, 11008, "89.27"}, {199, 241, "99.76"}, {200, 156, "99.85"}};
   for (const Row& r : rows) {
     EXPECT_EQ(popup->GetRankWithLevel(r.level), r.rank) << r.level;

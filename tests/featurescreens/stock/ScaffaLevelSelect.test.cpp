@@ -39,7 +39,8 @@ TEST_F(LevelSelect, CurrentLevelFiveScrollsTheSixthCellToTheTopAndShowsNow) {
   EXPECT_TRUE(grid->IsSmoothScrolling()) << "a one-second scroll";
   Seconds(0.6f);
   EXPECT_FALSE(grid->IsSmoothScrolling());
-  EXPECT_NEAR(grid->ScrollOffset(), std::min(grid->ItemOffset(5), grid->ContentLength() - grid->ViewportLength()), 0.5f);
+  EXPECT_NEAR(grid->ScrollOffset(), std::min(grid->ItemOffset(5), grid->ContentLength() - grid->ViewportLength()),
+              0.5f);
   for (int index : {4, 5}) {
     auto* cell = CellOf(*grid, index);
     if (!cell) continue;  // scrolled past
@@ -69,7 +70,8 @@ TEST_F(LevelSelect, CellsByStatusAndStars) {
   // clang-format on
   data->Levels()->SelectLevel(12);
   auto screen = Open<ScaffaLevelSelectScreenPresenter>();
-  auto cellPresenter = screen->View()->LevelGridAdapter->GetPresenterAtIndex(screen->View()->LevelGridAdapter->VisibleItems().front()->ItemIndex());
+  auto cellPresenter = screen->View()->LevelGridAdapter->GetPresenterAtIndex(
+      screen->View()->LevelGridAdapter->VisibleItems().front()->ItemIndex());
   auto* view = dynamic_cast<ScaffaLevelItemWithStarView*>(cellPresenter->View());
   ASSERT_TRUE(view);
   for (const Case& c : cases) {

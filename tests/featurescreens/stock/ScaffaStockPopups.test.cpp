@@ -75,7 +75,8 @@ TEST_F(StockPopups, RateStarsAndYes) {
         popup->OnClickStar(n);
       Seconds(0.6f);
     }
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(v->StarImages[i]->transform()->localScale().x, c.scales[i], 1e-3f) << i;
+    for (std::size_t i = 0; i < 5; ++i)
+      EXPECT_NEAR(v->StarImages[i]->transform()->localScale().x, c.scales[i], 1e-3f) << i;
     if (c.taps.back() <= 5) {
       EXPECT_EQ(popup->LastStarCount(), c.taps.back());
     }
@@ -105,7 +106,8 @@ TEST_F(StockPopups, SettingToggledTwiceIsUnchangedAndShown) {
 
 TEST_F(StockPopups, ItemUnlockGetsUnderItsOwnPlacementAndGrants) {
   const std::string item = tables.items->Values().front()->Id;
-  auto popup = Open<ScaffaItemUnlockPopupPresenter>(std::make_shared<ScaffaItemUnlockPopupModel>(ScaffaItemUnlockPopupModel{item}));
+  auto popup = Open<ScaffaItemUnlockPopupPresenter>(
+      std::make_shared<ScaffaItemUnlockPopupModel>(ScaffaItemUnlockPopupModel{item}));
   auto* get = popup->View()->btnGet.get();
   EXPECT_FALSE(get->interactable());
   get->Press();  // not interactable: nothing happens

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/render/RenderBackend.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
-#include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/installers/ScaffaInstallers.h"
 #include "featurescreens/stock/ScaffaCollectionScreen.h"
+#include "featurescreens/stock/ScaffaEndGameScreens.h"
 #include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "featurescreens/stock/ScaffaNewCollectionScreen.h"
 #include "platform/data/JsonSerializer.h"
 #include "platform/engine/FieldTraits.h"
+#include "platform/render/RenderBackend.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "tests/featurescreens/support/StockWorld.h"
@@ -30,7 +30,8 @@ class StockGallery : public StockWorld {
     if (!testsupport::HeadlessBackend()) GTEST_SKIP() << "no headless OpenGL ES 3; the gallery is not drawn";
     // The collection screens' tables and cell binder, as the game's root scope has them.
     moreServices = [](platform::ContainerBuilder& b) {
-      b.RegisterInstance(playerdata::testkit::ShippedTable<playerdata::ScaffaCategoryItemBlueprint>("ScaffaCategoryItem"));
+      b.RegisterInstance(
+          playerdata::testkit::ShippedTable<playerdata::ScaffaCategoryItemBlueprint>("ScaffaCategoryItem"));
       ScaffaInstaller::Slots().RegisterCollectionItemViewHelper(b);
     };
     StockWorld::SetUp();
@@ -84,8 +85,8 @@ TEST_F(StockGallery, Popups) {
   Seconds(0.5f);
 
   adsService->ready["unlock"] = true;
-  Open<ScaffaItemUnlockPopupPresenter>(std::make_shared<ScaffaItemUnlockPopupModel>(
-      ScaffaItemUnlockPopupModel{tables.items->Values().front()->Id}));
+  Open<ScaffaItemUnlockPopupPresenter>(
+      std::make_shared<ScaffaItemUnlockPopupModel>(ScaffaItemUnlockPopupModel{tables.items->Values().front()->Id}));
   ExpectPopupLook(*Shoot("ScaffaItemUnlockPopupView"), 480);
   manager->CloseAllScreen();
   Seconds(0.5f);
@@ -156,9 +157,9 @@ TEST_F(StockGallery, MenuScreens) {
 }
 
 TEST_F(StockGallery, DailyRewardPopup) {
-  dailySaved->RewardStatus = {playerdata::RewardStatus::Claimed, playerdata::RewardStatus::Claimed,
+  dailySaved->RewardStatus = {playerdata::RewardStatus::Claimed,  playerdata::RewardStatus::Claimed,
                               playerdata::RewardStatus::Unlocked, playerdata::RewardStatus::Locked,
-                              playerdata::RewardStatus::Locked,  playerdata::RewardStatus::Locked,
+                              playerdata::RewardStatus::Locked,   playerdata::RewardStatus::Locked,
                               playerdata::RewardStatus::Locked};
   platform::JsonSerializer(platform::TypeRegistry::Instance())
       .Populate(R"({"dailyRewardConfig": {"preReceiveDailyRewardStrategy": 1}})",
@@ -177,7 +178,8 @@ TEST_F(StockGallery, LeaderboardPopup) {
 /// The shop's brush icons, as the game ships them.
 void ServeBrushIcons(StockAssets& assets) {
   const auto shop = FeatureAssets().parent_path() / "Screens" / "Shop";
-  for (int i = 1; i <= 6; ++i) assets.AddSpriteFile("Icon_Brush_" + std::to_string(i), shop / ("Icon_Brush_" + std::to_string(i) + ".png"));
+  for (int i = 1; i <= 6; ++i)
+    assets.AddSpriteFile("Icon_Brush_" + std::to_string(i), shop / ("Icon_Brush_" + std::to_string(i) + ".png"));
 }
 
 TEST_F(StockGallery, CollectionScreen) {

@@ -17,7 +17,8 @@ class FakeAds : public ads::ScaffaAdServiceWrapper {
     ++readyPolls[place];
     return ready.count(place) ? ready[place] : false;
   }
-  void ShowRewardedAd(const std::string& place, std::function<void()> onComplete, std::function<void()> onFail) override {
+  void ShowRewardedAd(const std::string& place, std::function<void()> onComplete,
+                      std::function<void()> onFail) override {
     shows.push_back(place);
     if (completeShows) {
       if (onComplete) onComplete();
@@ -26,7 +27,8 @@ class FakeAds : public ads::ScaffaAdServiceWrapper {
     }
   }
   void ShowBannerAd(int width, int height, bool forceShowMediation) override {
-    banner.push_back("show " + std::to_string(width) + "x" + std::to_string(height) + (forceShowMediation ? " forced" : ""));
+    banner.push_back("show " + std::to_string(width) + "x" + std::to_string(height) +
+                     (forceShowMediation ? " forced" : ""));
   }
   void HideBannerAd() override { banner.push_back("hide"); }
   std::map<std::string, bool> ready;

@@ -13,13 +13,13 @@
 #include "analytics/connectivity/InternetService.h"
 #include "featurescreens/config/FeatureSettings.h"
 #include "featurescreens/dailyreward/ScaffaDailyRewardPopup.h"
-#include "featureservices/feedback/Feedback.h"
-#include "featureservices/flags/CountryFlags.h"
-#include "featureservices/storerating/StoreRating.h"
 #include "featurescreens/module/FeatureScreensModule.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/stock/ScaffaStockPopups.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
+#include "featureservices/feedback/Feedback.h"
+#include "featureservices/flags/CountryFlags.h"
+#include "featureservices/storerating/StoreRating.h"
 #include "platform/assets/PngImage.h"
 #include "platform/core/Time.h"
 #include "platform/di/ComponentRegistration.h"
@@ -70,9 +70,7 @@ class RecordingSounds : public featureservices::ScaffaSoundServices {
   std::vector<std::string> played;
 };
 
-inline std::filesystem::path FeatureAssets() {
-  return playerdata::testkit::AssetsFolder() / "Feature";
-}
+inline std::filesystem::path FeatureAssets() { return playerdata::testkit::AssetsFolder() / "Feature"; }
 
 /// The screen kit's fake asset library that also serves a sprite for any key it is given with `AddSprite`.
 class StockAssets : public screenflow::testkit::FakeGameAssets {
@@ -151,7 +149,8 @@ class StockWorld : public ::testsupport::EngineFixture {
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets() / "Sprites"))
       if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     // The leaderboard's flags come from the feature services' flag library, addressed by country code.
-    for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets().parent_path() / "FeatureServices" / "Flags"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(FeatureAssets().parent_path() / "FeatureServices" / "Flags"))
       if (entry.path().extension() == ".png") assets->AddSpriteFile(entry.path().stem().string(), entry.path());
     assets->latencyFrames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FeatureAssets()))

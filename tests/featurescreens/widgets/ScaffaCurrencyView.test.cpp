@@ -23,8 +23,7 @@ class CurrencyViewTest : public playerdata::testkit::FrameFixture {
   void SetUp() override {
     FrameFixture::SetUp();
     platform::TweenManager::Instance().Reset();
-    world = std::make_unique<playerdata::testkit::World>(std::make_shared<platform::InMemoryPreferenceStore>(),
-                                                         tables);
+    world = std::make_unique<playerdata::testkit::World>(std::make_shared<platform::InMemoryPreferenceStore>(), tables);
     world->Launch();
     world->Inventory()->UpdateCurrency(120, "Coin");
 

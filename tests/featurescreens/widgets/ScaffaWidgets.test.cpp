@@ -28,9 +28,7 @@ class WidgetTest : public playerdata::testkit::FrameFixture {
     go->AddComponent<platform::RectTransform>();
     return go;
   }
-  static void Seconds(float s, float dt = 0.01f) {
-    platform::Engine::StepFrames(static_cast<int>(s / dt + 0.5f), dt);
-  }
+  static void Seconds(float s, float dt = 0.01f) { platform::Engine::StepFrames(static_cast<int>(s / dt + 0.5f), dt); }
 };
 
 TEST_F(WidgetTest, AdsButtonWaitsForItsPlacementAndDisposingStopsThePoll) {

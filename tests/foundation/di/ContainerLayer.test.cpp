@@ -196,7 +196,8 @@ TEST_F(ContainerLayerTest, RegisterFromDerivedTypePrefersTheFirstSubclass) {
     EXPECT_FALSE(builder.Exists(TypeId::Of<G>())) << c.name;  // under the key H alone
   }
   ContainerBuilder builder;
-  EXPECT_THROW(foundation::ContainerUtils::RegisterFromDerivedType<IMarker>(builder), foundation::InvalidOperationException);
+  EXPECT_THROW(foundation::ContainerUtils::RegisterFromDerivedType<IMarker>(builder),
+               foundation::InvalidOperationException);
 }
 
 TEST_F(ContainerLayerTest, InstantiateGivesTheArgumentToTheParameterItMatches) {
@@ -236,8 +237,9 @@ TEST_F(ContainerLayerTest, GetCurrentContainerFollowsTheLoadedScene) {
   platform::Object::DontDestroyOnLoad(rootObject);
   auto* rootScope = rootObject->AddComponent<RootScope>();
   ASSERT_TRUE(rootScope->IsBuilt());
-  platform::SceneManager::RegisterSceneTemplate(
-      "0.LoadingScene", [](platform::Scene) { platform::GameObject::Create("Scope")->AddComponent<LoadingSceneScope>(); });
+  platform::SceneManager::RegisterSceneTemplate("0.LoadingScene", [](platform::Scene) {
+    platform::GameObject::Create("Scope")->AddComponent<LoadingSceneScope>();
+  });
   platform::SceneManager::RegisterSceneTemplate(
       "1.MainScene", [](platform::Scene) { platform::GameObject::Create("Scope")->AddComponent<MainSceneScope>(); });
 

@@ -53,7 +53,7 @@ TEST(CollectionsTest, ZipStopsAtTheShorterInputWithoutReadingPastIt) {
   std::vector<char> letters{'x', 'y', 'z'};
   std::vector<std::string> triple;
   for (auto s : IterTools::Zip(names, numbers, letters,
-                               [](const std::string& n, int i, char c) { return n + std::to_string(i) + c; }))
+                               [](const std::string&n, int i, char c) { return n + std::to_string(i) + c; }))
     triple.push_back(s);
   EXPECT_EQ(triple, (std::vector<std::string>{"a1x", "b2y"}));
   std::vector<std::pair<std::string, int>> pairs;

@@ -120,8 +120,9 @@ class ReflectionTest : public ::testing::Test {
   void SetUp() override {
     registry.RegisterModule("data", RegisterData);
     registry.RegisterModule("presenters", RegisterPresenters);
-    registry.RegisterModule("generated", [](TypeRegistry& r) { r.Register<Generated>("Generated").Interface<ILocalData>(); },
-                            /*dynamic=*/true);
+    registry.RegisterModule(
+        "generated", [](TypeRegistry& r) { r.Register<Generated>("Generated").Interface<ILocalData>(); },
+        /*dynamic=*/true);
   }
   static std::vector<std::string> Names(const foundation::TypeList& types) {
     std::vector<std::string> names;
@@ -139,15 +140,20 @@ TEST_F(ReflectionTest, DiscoveryYieldsConcreteImplementersInModuleThenDeclaratio
     Names_ expected;
   };
   const Case cases[] = {
-      {"classes of ILocalData", ReflectionUtils::GetAllDerivedTypes<ILocalData>(false, registry),
+      {"classes of ILocalData",
+       ReflectionUtils::GetAllDerivedTypes<ILocalData>(false, registry),
        {"LevelData", "CoinData", "LevelDataPlus", "Elsewhere"}},
-      {"same module only", ReflectionUtils::GetAllDerivedTypes<ILocalData>(true, registry),
+      {"same module only",
+       ReflectionUtils::GetAllDerivedTypes<ILocalData>(true, registry),
        {"LevelData", "CoinData", "LevelDataPlus"}},
-      {"value types too", ReflectionExtensions::GetDerivedTypes(TypeId::Of<ILocalData>(), registry),
+      {"value types too",
+       ReflectionExtensions::GetDerivedTypes(TypeId::Of<ILocalData>(), registry),
        {"LevelData", "PointValue", "CoinData", "LevelDataPlus", "Elsewhere"}},
-      {"a concrete class and its subclasses", ReflectionUtils::GetAllDerivedTypes<LevelData>(false, registry),
+      {"a concrete class and its subclasses",
+       ReflectionUtils::GetAllDerivedTypes<LevelData>(false, registry),
        {"LevelData", "LevelDataPlus"}},
-      {"one module", ReflectionExtensions::GetDerivedTypes(TypeId::Of<ILocalData>(), *registry.ModuleIndex("presenters"), registry),
+      {"one module",
+       ReflectionExtensions::GetDerivedTypes(TypeId::Of<ILocalData>(), *registry.ModuleIndex("presenters"), registry),
        {"Elsewhere"}},
       {"no implementer", ReflectionUtils::GetAllDerivedTypes<INoImpl>(false, registry), {}},
   };
@@ -155,7 +161,8 @@ TEST_F(ReflectionTest, DiscoveryYieldsConcreteImplementersInModuleThenDeclaratio
 }
 
 TEST_F(ReflectionTest, SingleDerivedTypeNamesTheTypeWhenNoneOrSeveral) {
-  EXPECT_EQ(ReflectionExtensions::GetSingleDerivedType(TypeId::Of<INamedPresenter>(), registry).name, "ScreenPresenter");
+  EXPECT_EQ(ReflectionExtensions::GetSingleDerivedType(TypeId::Of<INamedPresenter>(), registry).name,
+            "ScreenPresenter");
   struct Case {
     TypeId type;
     const char* message;
@@ -179,7 +186,7 @@ TEST_F(ReflectionTest, CopyToCopiesEveryFieldShallowly) {
   HolderChild target;
   ASSERT_TRUE(ReflectionExtensions::CopyTo(source, target, registry));
   EXPECT_EQ(target.name, "src");
-  EXPECT_EQ(target.BaseSecret(), 5);                 // a private field of the base class
+  EXPECT_EQ(target.BaseSecret(), 5);                    // a private field of the base class
   EXPECT_EQ(target.shared.get(), source.shared.get());  // shared, not cloned
 
   // Different classes: only the fields of the class both derive from.

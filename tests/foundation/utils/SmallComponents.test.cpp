@@ -1,9 +1,3 @@
-#include "foundation/utils/ExtensionMethod.h"
-#include "foundation/utils/Fps.h"
-#include "foundation/utils/GameInfoMono.h"
-#include "foundation/utils/GameVersion.h"
-#include "foundation/utils/MD5Utils.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +5,11 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/utils/ExtensionMethod.h"
+#include "foundation/utils/Fps.h"
+#include "foundation/utils/GameInfoMono.h"
+#include "foundation/utils/GameVersion.h"
+#include "foundation/utils/MD5Utils.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Screen.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ScopedLocale.h"
-
 #include <clocale>
 #include <locale>
 #include <string>
+
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -19,11 +19,10 @@ TEST(RegionHelperTest, CountryCodeFromLanguageName) {
     const char* country;
   };
   const Case cases[] = {
-      {"english", "us"},   {"french", "fr"},   {"greek", "gr"},          {"hindi", "in"},
-      {"catalan", "es"},   {"serbocroatian", "hr"}, {"hungarian", "us"}, {"polish", "us"},
-      {"latvian", "us"},   {"norwegian", "us"}, {"chinesesimplified", "us"}, {"Unknown", "us"},
-      {"", "us"},          {"English", "us"},  {"ENGLISH", "us"},        {"SerboCroatian", "hr"},
-      {"Turkish", "tr"},   {"Japanese", "jp"}, {"xyzzy", "us"},
+      {"english", "us"},           {"french", "fr"},    {"greek", "gr"},    {"hindi", "in"},   {"catalan", "es"},
+      {"serbocroatian", "hr"},     {"hungarian", "us"}, {"polish", "us"},   {"latvian", "us"}, {"norwegian", "us"},
+      {"chinesesimplified", "us"}, {"Unknown", "us"},   {"", "us"},         {"English", "us"}, {"ENGLISH", "us"},
+      {"SerboCroatian", "hr"},     {"Turkish", "tr"},   {"Japanese", "jp"}, {"xyzzy", "us"},
   };
   for (const auto& c : cases) EXPECT_EQ(RegionHelper::GetCountryCodeByLang(c.lang), c.country) << c.lang;
 }
@@ -52,9 +51,15 @@ const struct SnakeCase {
   const char* in;
   const char* out;
 } kSnakeCases[] = {
-    {"LevelStart", "level_start"}, {"ABTest", "a_b_test"},    {"Level2Start", "level2_start"},
-    {"Level_Start", "level__start"}, {"already_lower", "already_lower"}, {"", ""},
-    {"I", "i"},                    {"LevelId", "level_id"},   {"levelIndex", "level_index"},
+    {"LevelStart", "level_start"},
+    {"ABTest", "a_b_test"},
+    {"Level2Start", "level2_start"},
+    {"Level_Start", "level__start"},
+    {"already_lower", "already_lower"},
+    {"", ""},
+    {"I", "i"},
+    {"LevelId", "level_id"},
+    {"levelIndex", "level_index"},
 };
 
 TEST(StringExtensionTest, SnakeCase) {
@@ -75,10 +80,9 @@ TEST(TimeUtilsTest, MillisecondsSinceTheEpochAreUtcAndNeverGoBack) {
   double second = foundation::TimeUtils::LocalMilliSeconds();
   EXPECT_GE(second, first);
   EXPECT_GT(first, 1.7e12);  // after late 2023
-  const double expected =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count());
+  const double expected = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
   EXPECT_NEAR(foundation::TimeUtils::LocalMilliSeconds(), expected, 1000.0);
 }
 

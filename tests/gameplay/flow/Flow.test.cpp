@@ -36,10 +36,11 @@ class FlowTest : public FlowFixture {};
 TEST_F(FlowTest, TheMainSceneHoldsExactlyTheSevenConcreteStates) {
   Launch();
   std::vector<std::string> names;
-  for (auto& s : machine->States()) names.push_back(platform::TypeRegistry::Instance().NameOf(platform::TypeId(typeid(*s))));
-  EXPECT_EQ(names, (std::vector<std::string>{"GameVoidState", "GameWaitingStateState", "GameDrawingState",
-                                             "GamePaintingState", "GameLevelCompletedState", "GameGalleryModeState",
-                                             "GameGalleryCompletedState"}));
+  for (auto& s : machine->States())
+    names.push_back(platform::TypeRegistry::Instance().NameOf(platform::TypeId(typeid(*s))));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"GameVoidState", "GameWaitingStateState", "GameDrawingState", "GamePaintingState",
+                                      "GameLevelCompletedState", "GameGalleryModeState", "GameGalleryCompletedState"}));
   for (auto& s : machine->States()) EXPECT_EQ(s->StateMachine(), machine.get());
   // The first level waits for the tap on the home screen.
   EXPECT_TRUE(In<GameWaitingStateState>());
@@ -78,8 +79,8 @@ struct SegmentCase {
 
 TEST_F(FlowTest, RewardSegmentsAndTheScreensTheyQueue) {
   const SegmentCase cases[] = {
-      {3, 0, 5, 0.6f, false}, {5, 0, 5, 1.f, true}, {7, 5, 10, 0.4f, false}, {10, 5, 10, 1.f, true},
-      {17, 5, 10, 2.4f, false},
+      {3, 0, 5, 0.6f, false}, {5, 0, 5, 1.f, true},     {7, 5, 10, 0.4f, false},
+      {10, 5, 10, 1.f, true}, {17, 5, 10, 2.4f, false},
   };
   levels = TableWithRewardsOn({5, 10});
   NewRun();
@@ -93,9 +94,9 @@ TEST_F(FlowTest, RewardSegmentsAndTheScreensTheyQueue) {
     machine->TransitionTo<GameLevelCompletedState>();
     ASSERT_FALSE(run->flow->levelComplete.empty());
     EXPECT_FLOAT_EQ(run->flow->levelComplete.back()->Progress, c.progress);
-    const std::vector<std::string> expected =
-        c.progressScreen ? std::vector<std::string>{"Progress:Brush_3", "LevelComplete"}
-                         : std::vector<std::string>{"LevelComplete"};
+    const std::vector<std::string> expected = c.progressScreen
+                                                  ? std::vector<std::string>{"Progress:Brush_3", "LevelComplete"}
+                                                  : std::vector<std::string>{"LevelComplete"};
     EXPECT_EQ(run->flow->calls, expected);
     EXPECT_EQ(levelData->CurrentLevel(), c.level + 1);
   }
@@ -381,7 +382,8 @@ TEST_F(FlowTest, WithMistakesThePlayerStillFinishesEveryShippedLevel) {
   options.releaseEarly = options.wrongColorFirst = options.undoOnce = true;
   options.levels = static_cast<int>(run->tables.levels->Count());
   auto player = Player(options);
-  PlayUntil(*player, [&] { return player->Finished(); }, 60000);
+  PlayUntil(
+      *player, [&] { return player->Finished(); }, 60000);
   EXPECT_TRUE(player->Finished()) << player->Report().Summary();
   const auto& report = player->Report();
   EXPECT_EQ(report.levelsCompleted, options.levels);
@@ -397,7 +399,8 @@ TEST_F(FlowTest, TwentyLevelsFromAFreshProfileWrapTheTableAndSave) {
   options.levels = 20;
   options.undoOnce = true;
   auto player = Player(options);
-  PlayUntil(*player, [&] { return player->Finished(); }, 120000);
+  PlayUntil(
+      *player, [&] { return player->Finished(); }, 120000);
   ASSERT_TRUE(player->Finished()) << player->Report().Summary();
   EXPECT_EQ(levelData->CurrentLevel(), 21);
   Relaunch();
@@ -411,8 +414,7 @@ TEST_F(FlowTest, TwentyLevelsFromAFreshProfileWrapTheTableAndSave) {
 
 // ---------------------------------------------------------------- galleries
 
-class GalleryTest : public FlowTest,
-                    public ::testing::WithParamInterface<int> {};
+class GalleryTest : public FlowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GalleryTest, AGalleryResumesAtItsSavedStepAndFinishesDone) {
   const int id = GetParam();
@@ -427,7 +429,8 @@ TEST_P(GalleryTest, AGalleryResumesAtItsSavedStepAndFinishesDone) {
   AutoplayOptions options;
   options.seed = static_cast<std::uint32_t>(id);
   auto player = Player(options);
-  PlayUntil(*player, [&] { return player->Finished(); }, 30000);
+  PlayUntil(
+      *player, [&] { return player->Finished(); }, 30000);
   ASSERT_TRUE(In<GameGalleryCompletedState>()) << player->Report().Summary();
   const int parts = static_cast<int>(gm->CurrentGallery->GalleryParts().size());
   EXPECT_EQ(localData->GalleryProgress[id], parts);
@@ -480,8 +483,10 @@ TEST_F(FlowTest, ALevelTemplateThatFailsToLoadMidRunIsLoggedAndLosesNoProgress) 
 TEST_F(FlowTest, AnAppPauseDuringAStrokeKeepsTheGameAndItsProgress) {
   Launch();
   auto player = Player({.seed = 2, .levels = 1});
-  PlayUntil(*player, [&] { return In<GameDrawingState>() && State<GameDrawingState>()->CurrentPart() &&
-                                  State<GameDrawingState>()->CurrentPart()->CorrectPercent() > 0.3f; });
+  PlayUntil(*player, [&] {
+    return In<GameDrawingState>() && State<GameDrawingState>()->CurrentPart() &&
+           State<GameDrawingState>()->CurrentPart()->CorrectPercent() > 0.3f;
+  });
   const float before = State<GameDrawingState>()->CurrentPart()->CorrectPercent();
   // Paused: no frames run, the pointer is lost (cancelled), the data is written back.
   platform::PointerEvent cancel;

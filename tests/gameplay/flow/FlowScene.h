@@ -52,8 +52,8 @@
 #include "tests/analytics/support/AnalyticsWorld.h"
 #include "tests/gameplay/world/TestScreens.h"
 #include "tests/playerdata/support/World.h"
-#include "tests/support/ShippedAssets.h"
 #include "tests/support/RecordingAudio.h"
+#include "tests/support/ShippedAssets.h"
 
 namespace gameplay::testkit {
 

@@ -110,8 +110,8 @@ class FlowFixture : public ::testsupport::EngineFixture {
     camObj->transform()->setPosition({0, 0, -10});
     auto* gmObj = platform::GameObject::Create("GameManager");
     gm = gmObj->AddComponent<GameManager>();
-    for (auto* field : {&gm->DrawingAudioSource, &gm->BgmAudioSource, &gm->PaintingAudioSource,
-                        &gm->BGMGalleryAudioSource})
+    for (auto* field :
+         {&gm->DrawingAudioSource, &gm->BgmAudioSource, &gm->PaintingAudioSource, &gm->BGMGalleryAudioSource})
       *field = platform::Ref<platform::AudioSource>(
           platform::GameObject::Create("Source", gmObj->transform())->AddComponent<platform::AudioSource>());
     cameraManager = platform::GameObject::Create("CameraManager")->AddComponent<CameraManager>();

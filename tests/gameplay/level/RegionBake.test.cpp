@@ -30,12 +30,23 @@ std::vector<Shape> Shapes() {
     const float a = static_cast<float>(i) * 0.349f, r = i % 2 ? 40.f : 140.f;
     star.push_back({150 + r * std::cos(a), 150 + r * std::sin(a)});
   }
-  out.push_back({"star with two holes", star,
+  out.push_back({"star with two holes",
+                 star,
                  {{{120, 120}, {160, 118}, {150, 170}}, {{170, 140}, {200, 150}, {180, 190}, {165, 160}}}});
   out.push_back({"slit", {{2, 2}, {60, 2}, {60, 60}, {31.5f, 60}, {31.5f, 20}, {30.5f, 20}, {30.5f, 60}, {2, 60}}, {}});
   out.push_back({"two lobes with empty rows between",
-                 {{2, 2}, {80, 2}, {80, 30}, {41, 30}, {41, 70}, {80, 70}, {80, 100}, {2, 100}, {2, 70}, {40, 70},
-                  {40, 30}, {2, 30}},
+                 {{2, 2},
+                  {80, 2},
+                  {80, 30},
+                  {41, 30},
+                  {41, 70},
+                  {80, 70},
+                  {80, 100},
+                  {2, 100},
+                  {2, 70},
+                  {40, 70},
+                  {40, 30},
+                  {2, 30}},
                  {{{2, 30}, {80, 30}, {80, 70}, {2, 70}}}});
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> coord(2, 300);

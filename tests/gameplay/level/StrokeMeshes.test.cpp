@@ -17,7 +17,6 @@ std::shared_ptr<platform::BezierPath> Straight(std::vector<Vector3> anchors, boo
 
 class StrokeTest : public testsupport::EngineFixture {
  protected:
-
   // A stroke on a straight line of length 1 (one vertex piece, so the length is exactly 1).
   MeshFromPath* MakeStroke(std::shared_ptr<platform::BezierPath> path = Straight({{0, 0, 0}, {1, 0, 0}})) {
     auto* obj = platform::GameObject::Create("Stroke");

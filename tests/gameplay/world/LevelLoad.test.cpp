@@ -105,7 +105,8 @@ TEST_F(LevelLoad, StrokesSampleWhenFirstDrawnAndTheWrongLineStartsAtTheLastSampl
     const auto& wrong = part->WrongLine->PathSource()->path();
     EXPECT_EQ(wrong.GetPoint(0).x, samples.back().first.x) << name;
     EXPECT_EQ(wrong.GetPoint(0).y, samples.back().first.y) << name;
-    const platform::Vector3 end = samples.back().first + samples.back().second * (0.5f * line->PathSource()->path().length());
+    const platform::Vector3 end =
+        samples.back().first + samples.back().second * (0.5f * line->PathSource()->path().length());
     EXPECT_NEAR(wrong.GetPoint(wrong.NumPoints() - 1).x, end.x, 1e-4f) << name;
     EXPECT_NEAR(wrong.GetPoint(wrong.NumPoints() - 1).y, end.y, 1e-4f) << name;
   }

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <algorithm>
 
 #include "gameplay/gallery/Gallery.h"
 #include "gameplay/level/Level.h"
@@ -50,7 +50,8 @@ std::vector<Vector2> Sweep(const std::vector<Vector2>& points) {
   std::vector<Vector2> path;
   bool right = true;
   for (float y = mn.y; y <= mx.y + 0.15f; y += 0.3f, right = !right)
-    for (float t = 0; t <= 1.0001f; t += 0.02f) path.push_back({right ? mn.x + (mx.x - mn.x) * t : mx.x - (mx.x - mn.x) * t, y});
+    for (float t = 0; t <= 1.0001f; t += 0.02f)
+      path.push_back({right ? mn.x + (mx.x - mn.x) * t : mx.x - (mx.x - mn.x) * t, y});
   return path;
 }
 
@@ -65,7 +66,8 @@ TEST_P(ShippedLevel, TracesPaintsAndCompletesEveryPart) {
   auto* obj = platform::Object::Instantiate(*tpl);
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(console.Count(platform::ConsoleLevel::Error), 0)
-      << "unknown component, field or reference: " << ::testing::PrintToString(console.Texts(platform::ConsoleLevel::Error));
+      << "unknown component, field or reference: "
+      << ::testing::PrintToString(console.Texts(platform::ConsoleLevel::Error));
   auto* level = obj->GetComponent<Level>();
   ASSERT_NE(level, nullptr);
   ASSERT_GE(level->LevelParts.size(), 3u);
@@ -204,9 +206,12 @@ TEST(ShippedContent, NineLevelsThreeGalleriesAndEveryGalleryRowHasItsPicture) {
   for (const auto* row : table.Values()) {
     EXPECT_NE(std::find(galleries.begin(), galleries.end(), "Gallery_" + std::to_string(row->Id)), galleries.end())
         << "gallery row " << row->Id << " has no picture";
-    if (!row->UnlockAtLevel) byAd = true;
-    else if (*row->UnlockAtLevel <= 3) byLevel = true;
-    else later = true;
+    if (!row->UnlockAtLevel)
+      byAd = true;
+    else if (*row->UnlockAtLevel <= 3)
+      byLevel = true;
+    else
+      later = true;
   }
   EXPECT_TRUE(byLevel && byAd && later);
 }

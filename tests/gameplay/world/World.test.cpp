@@ -379,7 +379,8 @@ TEST_F(BrushTest, PressOnTheCompleteButtonGivesNoStrokeAndOtherScreensGiveNothin
 
 TEST_F(BrushTest, ChangingTheBrushLoadsItsSpritesAndAMissingIdKeepsThem) {
   auto items = std::make_shared<playerdata::ScaffaItemBlueprint>();
-  items->DeserializeFromCsv("Id,Name,Description,ImageAddress,Category,IsDefaultItem\nBrush_2,M,D,Icon_Brush_2,Brush,false\n");
+  items->DeserializeFromCsv(
+      "Id,Name,Description,ImageAddress,Category,IsDefaultItem\nBrush_2,M,D,Icon_Brush_2,Brush,false\n");
   brush->ItemBlueprint = items;
   brush->GameAssets = assets;
   brush->coloredRenderer = platform::Ref<platform::SpriteRenderer>(
@@ -413,8 +414,8 @@ TEST_F(WorldTest, SpecialLevelIsOfferedAfterTheLevelCompleteScreenOnOddLevelsUpT
     int level;
     bool levelComplete, offered;
   };
-  for (auto [level, isComplete, offered] : {Case{3, true, true}, Case{4, true, false}, Case{9, true, false},
-                                            Case{7, true, true}, Case{3, false, false}}) {
+  for (auto [level, isComplete, offered] :
+       {Case{3, true, true}, Case{4, true, false}, Case{9, true, false}, Case{7, true, true}, Case{3, false, false}}) {
     data->CurrentLevel = level;
     const int before = screens->specialOffered;
     bus->Fire(screenflow::ScreenCloseSignal{isComplete ? complete : other});
@@ -437,7 +438,7 @@ class GameManagerTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-      table = std::make_shared<playerdata::ScaffaLevelBlueprint>();
+    table = std::make_shared<playerdata::ScaffaLevelBlueprint>();
     std::string csv = "Level,TemplateName,Description,Rewards,AltReward\n";
     for (int i = 1; i <= 20; ++i) csv += std::to_string(i) + ",Level_" + std::to_string((i - 1) % 9 + 1) + ",x,,\n";
     table->DeserializeFromCsv(csv);
@@ -625,11 +626,10 @@ TEST(PictureCheck, BrokenPicturesAreRefusedWithTheTemplateAndPartNamed) {
   struct Case {
     std::string part, fault;
   };
-  for (const auto& [json, fault] : {
-           Case{part(R"("ExcludeParts": [{"$ref": "Chimney", "component": "PathComponent"}])", true), "\"Chimney\""},
-           Case{part("", false), "outline is open"},
-           Case{part(R"("Colors": [[1,0,0],[0,1,0]])", true), "2 colours"},
-           Case{part(R"("CorrectIndex": 3)", true), "CorrectIndex 3"}}) {
+  for (const auto& [json, fault] :
+       {Case{part(R"("ExcludeParts": [{"$ref": "Chimney", "component": "PathComponent"}])", true), "\"Chimney\""},
+        Case{part("", false), "outline is open"}, Case{part(R"("Colors": [[1,0,0],[0,1,0]])", true), "2 colours"},
+        Case{part(R"("CorrectIndex": 3)", true), "CorrectIndex 3"}}) {
     auto tpl = platform::ObjectTemplate::Parse(
         R"({"name": "Level_X", "components": [{"type": "Level"}], "children": [)" + json + "]}", "Level_X");
     try {
@@ -640,7 +640,8 @@ TEST(PictureCheck, BrokenPicturesAreRefusedWithTheTemplateAndPartNamed) {
       EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
     }
   }
-  auto gallery = platform::ObjectTemplate::Parse(R"({"name": "Gallery_9", "components": [{"type": "Gallery"}]})", "Gallery_9");
+  auto gallery =
+      platform::ObjectTemplate::Parse(R"({"name": "Gallery_9", "components": [{"type": "Gallery"}]})", "Gallery_9");
   EXPECT_THROW(CheckGalleryPicture(*gallery), std::invalid_argument);
 }
 

@@ -150,7 +150,8 @@ TEST_F(ProgressScreenTest, TheColouredBrushFillsFromOneAndAHalfToThreeAndAHalfSe
 TEST_F(ProgressScreenTest, ACompletedRewardedAdGivesAndSelectsTheBrush) {
   inventory->GetItemData("Brush_2");
   std::vector<std::string> brushes;
-  bus->Subscribe<gameplay::ChangeBrushSignal>([&](const gameplay::ChangeBrushSignal& s) { brushes.push_back(s.BrushID); });
+  bus->Subscribe<gameplay::ChangeBrushSignal>(
+      [&](const gameplay::ChangeBrushSignal& s) { brushes.push_back(s.BrushID); });
   auto screen = Open<ProgressScreenPresenter>(Brush("Brush_2"));
   screen->View()->btnEarn->Press();
   Frames(5);

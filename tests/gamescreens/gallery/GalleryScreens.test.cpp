@@ -12,7 +12,8 @@ using Status = gameplay::UserLocalData::GalleryStatusTypes;
 std::string Layout(int galleries) {
   std::vector<std::shared_ptr<GalleryItemModel>> items;
   for (int i = 1; i <= galleries; ++i)
-    items.push_back(std::make_shared<GalleryItemModel>(GalleryItemModel{gameplay::GalleryRecord{i, "G", {}}, {}, false, false}));
+    items.push_back(
+        std::make_shared<GalleryItemModel>(GalleryItemModel{gameplay::GalleryRecord{i, "G", {}}, {}, false, false}));
   std::string out;
   for (const auto& m : GallerySelectScreenPresenter::SetNativeAdsInGallery(items)) {
     if (!out.empty()) out += ",";
@@ -38,8 +39,8 @@ class GalleryCellTest : public ScreensWorld {
     object->SetActive(true);
     auto presenter = container->Resolve<foundation::IDependencyContainer>()->Instantiate<GalleryItemPresenter>();
     presenter->SetView(object->GetComponent<GalleryItemView>());
-    model = std::make_shared<GalleryItemModel>(GalleryItemModel{gameplay::GalleryRecord{1, "Sailboat", unlockAt},
-                                                                 [this] { ++changes; }, false, false});
+    model = std::make_shared<GalleryItemModel>(
+        GalleryItemModel{gameplay::GalleryRecord{1, "Sailboat", unlockAt}, [this] { ++changes; }, false, false});
     presenter->BindData(model);
     return presenter;
   }

@@ -4,9 +4,9 @@
 #include "gamescreens/home/GameplayScreens.h"
 #include "gamescreens/popups/GamePopups.h"
 #include "gamescreens/shop/ShopScreen.h"
-#include "playerdata/signals/ScaffaSignals.h"
-#include "platform/sequencer/PlayableDirector.h"
 #include "platform/core/Time.h"
+#include "platform/sequencer/PlayableDirector.h"
+#include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
 namespace gamescreens::testkit {
@@ -43,10 +43,10 @@ TEST_F(HomeScreenTest, MenuButtonsRequestTheirInterstitialAndActInItsCallback) {
     SCOPED_TRACE(c.button);
     adsWrapper->calls.clear();
     HomeScreenView* v = home->View();
-    platform::Button* b = std::string(c.button) == "btnSetting" ? v->btnSetting.get()
-                          : std::string(c.button) == "btnShop" ? v->btnShop.get()
+    platform::Button* b = std::string(c.button) == "btnSetting"   ? v->btnSetting.get()
+                          : std::string(c.button) == "btnShop"    ? v->btnShop.get()
                           : std::string(c.button) == "btnGallery" ? v->btnGallery.get()
-                                                                   : v->btnReplay.get();
+                                                                  : v->btnReplay.get();
     const int undosBefore = undos;
     b->Press();
     Frames(20);
@@ -83,8 +83,9 @@ class LongTableTest : public HomeScreenTest {
   void Configure() override {
     std::string csv = "Level,TemplateName,Description,Rewards,AltReward\n";
     for (int i = 1; i <= 30; ++i)
-      csv += std::to_string(i) + "," + (i == 2 ? std::string("Missing_Picture") : "Level_" + std::to_string(i % 9 + 1)) +
-             ",Row " + std::to_string(i) + ",,\n";
+      csv += std::to_string(i) + "," +
+             (i == 2 ? std::string("Missing_Picture") : "Level_" + std::to_string(i % 9 + 1)) + ",Row " +
+             std::to_string(i) + ",,\n";
     data.levels = std::make_shared<playerdata::ScaffaLevelBlueprint>();
     data.levels->DeserializeFromCsv(csv);
   }
@@ -125,9 +126,9 @@ struct HintCase {
   int level;
   int correctIndex;
   int picked;
-  bool hint;       // the hand shows on the correct button
-  int tracked;     // "tut_complete" events after the pick
-  int correct;     // its "correct" value
+  bool hint;    // the hand shows on the correct button
+  int tracked;  // "tut_complete" events after the pick
+  int correct;  // its "correct" value
 };
 
 TEST_F(HomeScreenTest, HandHintAndTutorialEventFollowTheLevel) {

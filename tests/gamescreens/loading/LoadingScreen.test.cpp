@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "featurescreens/module/FeatureScreensModule.h"
 #include "foundation/assets/GameAssets.h"
 #include "foundation/log/LogService.h"
 #include "gameplay/module/GameplayModule.h"
@@ -10,13 +11,12 @@
 #include "platform/assets/AssetPaths.h"
 #include "platform/assets/ObjectTemplateAsset.h"
 #include "platform/assets/PngImage.h"
-#include "platform/graphics/Texture2D.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/ui/Canvas.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/Console.h"
 #include "platform/engine/Engine.h"
-#include "featurescreens/module/FeatureScreensModule.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/ui/Canvas.h"
 #include "screenflow/screens/RootUICanvas.h"
 #include "tests/support/EngineFixture.h"
 
@@ -64,8 +64,8 @@ class LoadingScreenTest : public testsupport::EngineFixture {
       if (std::find(missing.begin(), missing.end(), k) == missing.end()) some.Add(*full.Find(k));
     }
     assets = std::make_shared<CountingAssets>(std::make_shared<platform::AddressLoader>(std::move(some)));
-    auto bus = std::make_shared<foundation::SignalBus>(foundation::SignalBus::BrokerLookup(
-        [](platform::TypeId) { return std::shared_ptr<void>(); }));
+    auto bus = std::make_shared<foundation::SignalBus>(
+        foundation::SignalBus::BrokerLookup([](platform::TypeId) { return std::shared_ptr<void>(); }));
     presenter = std::make_shared<LoadingScreenPresenter>(bus, std::make_shared<foundation::LogService>(), nullptr,
                                                          nullptr, nullptr, assets, nullptr, nullptr);
   }
@@ -77,9 +77,9 @@ TEST_F(LoadingScreenTest, PreloadAsksForTheNineIconsAndTheMaskOneStepEachAndRetu
   Make();
   platform::Task<void> preload = presenter->Preload();
   EXPECT_TRUE(preload.IsCompletedSuccessfully());
-  EXPECT_EQ(assets->asked, (std::vector<std::string>{"Level_1.icon", "Level_2.icon", "Level_3.icon", "Level_4.icon",
-                                                     "Level_5.icon", "Level_6.icon", "Level_7.icon", "Level_8.icon",
-                                                     "Level_9.icon", "maskSptire"}));
+  EXPECT_EQ(assets->asked,
+            (std::vector<std::string>{"Level_1.icon", "Level_2.icon", "Level_3.icon", "Level_4.icon", "Level_5.icon",
+                                      "Level_6.icon", "Level_7.icon", "Level_8.icon", "Level_9.icon", "maskSptire"}));
   EXPECT_EQ(presenter->LoadingSteps(), 10);
   for (int i = 0; i < 5; ++i) platform::Engine::Step(1.0f / 60);
   EXPECT_FLOAT_EQ(presenter->LoadingProgress(), 10.0f);

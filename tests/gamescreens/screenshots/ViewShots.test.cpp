@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/adtime/AdTimeServices.h"
+#include "ads/installer/AdServiceInstaller.h"
+#include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "gamescreens/complete/LevelEndScreens.h"
 #include "gamescreens/gallery/GalleryScreens.h"
 #include "gamescreens/gallery/GallerySelectScreen.h"
 #include "gamescreens/home/HomeScreen.h"
 #include "gamescreens/popups/GamePopups.h"
 #include "gamescreens/shop/ShopScreen.h"
-#include "ads/adtime/AdTimeServices.h"
-#include "ads/installer/AdServiceInstaller.h"
-#include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/render/RenderBackend.h"
@@ -74,7 +74,8 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
   bus->Fire(playerdata::LevelStartedSignal(1));
   Frames(3);
   Shoot("home");
-  auto pick = home->OpenColorPickerAsync({{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.75f, 0.4f, 1}, {0.3f, 0.5f, 0.95f, 1}}, 1, {});
+  auto pick =
+      home->OpenColorPickerAsync({{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.75f, 0.4f, 1}, {0.3f, 0.5f, 0.95f, 1}}, 1, {});
   home->View()->btnTapToStart->Press();
   Shoot("home_color_picker");
   home->BtnColors()[1]->Button->Press();

@@ -12,28 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "analytics/connectivity/InternetService.h"
 #include "ads/contracts/AdServices.h"
 #include "ads/native/NativeAdsView.h"
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "analytics/connectivity/InternetService.h"
 #include "analytics/core/Event.h"
 #include "analytics/events/AnalyticEventFactory.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
+#include "featurescreens/presenters/FeatureAnalytics.h"
+#include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "foundation/assets/GameAssets.h"
 #include "foundation/audio/SoundSetting.h"
 #include "foundation/di/ContainerAdapter.h"
 #include "foundation/di/DIExtensions.h"
 #include "foundation/di/SceneScope.h"
-#include "featurescreens/presenters/FeatureAnalytics.h"
-#include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/common/UserLocalData.h"
 #include "gameplay/gallery/Gallery.h"
 #include "gameplay/manager/GameManager.h"
+#include "gameplay/module/GameplayModule.h"
 #include "gameplay/screens/IGameplayScreens.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "gamescreens/module/GameScreensModule.h"
-#include "gameplay/module/GameplayModule.h"
 #include "platform/assets/AssetCatalogue.h"
 #include "platform/assets/AssetPaths.h"
 #include "platform/async/MainThreadScheduler.h"
@@ -79,7 +79,8 @@ class ScriptedAds : public ads::ScaffaAdServiceWrapper {
     if (cb) cb(interstitialShown);
     return interstitialShown;
   }
-  void ShowRewardedAd(const std::string& place, std::function<void()> onComplete, std::function<void()> onFail) override {
+  void ShowRewardedAd(const std::string& place, std::function<void()> onComplete,
+                      std::function<void()> onFail) override {
     calls.push_back({"rewarded", place});
     if (rewardedCompletes) {
       if (onComplete) onComplete();
@@ -189,7 +190,8 @@ struct WorldData {
       playerdata::testkit::ShippedTable<gameplay::GalleryBlueprint>("Gallery");
   std::shared_ptr<playerdata::ScaffaUserLevelData> levelData = std::make_shared<playerdata::ScaffaUserLevelData>();
   std::shared_ptr<playerdata::ScaffaInventoryData> inventoryData = std::make_shared<playerdata::ScaffaInventoryData>();
-  std::shared_ptr<playerdata::ScaffaUserSettingData> settingData = std::make_shared<playerdata::ScaffaUserSettingData>();
+  std::shared_ptr<playerdata::ScaffaUserSettingData> settingData =
+      std::make_shared<playerdata::ScaffaUserSettingData>();
   std::shared_ptr<foundation::SoundSetting> soundSetting = std::make_shared<foundation::SoundSetting>();
   std::shared_ptr<gameplay::UserLocalData> localData = std::make_shared<gameplay::UserLocalData>();
 };
@@ -318,14 +320,13 @@ class ScreensWorld : public ::testsupport::EngineFixture, private UsesGameScreen
         Lifetime::Singleton);
     auto analyticsService_ = analyticsService;
     b.Register<analytics::ScaffaAnalyticHandler>(
-        std::function<std::shared_ptr<analytics::ScaffaAnalyticHandler>(Container&)>(
-            [analyticsService_](Container& c) {
-              auto bus_ = c.Resolve<foundation::SignalBus>();
-              auto factory = std::make_shared<analytics::BaseAnalyticEventFactory>(bus_, analyticsService_);
-              return std::make_shared<analytics::ScaffaAnalyticHandler>(
-                  bus_, analyticsService_, factory, c.Resolve<playerdata::ScaffaLevelDataController>(),
-                  c.Resolve<playerdata::ScaffaInventoryDataController>(), nullptr, nullptr, nullptr);
-            }),
+        std::function<std::shared_ptr<analytics::ScaffaAnalyticHandler>(Container&)>([analyticsService_](Container& c) {
+          auto bus_ = c.Resolve<foundation::SignalBus>();
+          auto factory = std::make_shared<analytics::BaseAnalyticEventFactory>(bus_, analyticsService_);
+          return std::make_shared<analytics::ScaffaAnalyticHandler>(
+              bus_, analyticsService_, factory, c.Resolve<playerdata::ScaffaLevelDataController>(),
+              c.Resolve<playerdata::ScaffaInventoryDataController>(), nullptr, nullptr, nullptr);
+        }),
         Lifetime::Singleton);
     if (extra) extra(b);
   }

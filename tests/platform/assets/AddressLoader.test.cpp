@@ -44,8 +44,8 @@ TEST_F(AddressLoaderTest, ShippedSpriteCompletesOnTheNextFrameWithItsCatalogueSe
 }
 
 TEST_F(AddressLoaderTest, AddressesOutsideTheCatalogueFailCleanly) {
-  const char* bad[] = {"../assets/Common/None_Texture.png", "/etc/passwd", "Common/None_Texture.png",
-                       "none_texture", ""};
+  const char* bad[] = {"../assets/Common/None_Texture.png", "/etc/passwd", "Common/None_Texture.png", "none_texture",
+                       ""};
   for (const char* key : bad) {
     auto handle = loader->LoadAssetAsync<Sprite>(key);
     EXPECT_EQ(handle.WaitForCompletion(), nullptr) << key;
@@ -87,8 +87,8 @@ TEST_F(AddressLoaderTest, InstantiateMakesTheTemplateAtTheGivenPlace) {
   e.type = AssetType::GameObject;
   e.file = file;
   ASSERT_TRUE(loader->catalogue().Add(e));
-  auto handle = loader->InstantiateAsync("Marker", {1, 2, 3}, Quaternion::identity(), nullptr, true)
-                    .Convert<Ref<GameObject>>();
+  auto handle =
+      loader->InstantiateAsync("Marker", {1, 2, 3}, Quaternion::identity(), nullptr, true).Convert<Ref<GameObject>>();
   EXPECT_FALSE(handle.IsDone());
   Engine::Step(1 / 60.f);
   auto obj = handle.Result();

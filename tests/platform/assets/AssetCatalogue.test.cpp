@@ -35,8 +35,8 @@ TEST(ResolveInside, RefusesEverythingThatCouldLeaveTheFolder) {
     bool ok;
   };
   const Case cases[] = {
-      {"a.png", true},      {"sub/a.png", true},         {"", false},          {"../a.png", false},
-      {"sub/../../x", false}, {"/etc/passwd", false},      {"a\\..\\b", false}, {"sub/./a.png", true},
+      {"a.png", true},        {"sub/a.png", true},    {"", false},         {"../a.png", false},
+      {"sub/../../x", false}, {"/etc/passwd", false}, {"a\\..\\b", false}, {"sub/./a.png", true},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveInside(folder, c.relative).has_value(), c.ok) << c.relative;
 }
@@ -88,7 +88,7 @@ TEST(ShippedCatalogue, ListsTheFallbackSpriteTheAudioSourceTemplateAndTheSounds)
     const char* address;
     AssetType type;
   };
-  const Case cases[] = {{"None_Texture", AssetType::Sprite},   {"AudioSource", AssetType::GameObject},
+  const Case cases[] = {{"None_Texture", AssetType::Sprite},    {"AudioSource", AssetType::GameObject},
                         {"click_button", AssetType::AudioClip}, {"victory", AssetType::AudioClip},
                         {"lose", AssetType::AudioClip},         {"pen_change", AssetType::AudioClip}};
   for (const auto& c : cases) {

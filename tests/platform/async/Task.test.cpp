@@ -474,7 +474,7 @@ TEST_F(TaskTest, DroppedCompletionSourceDestroysItsAwaitersWithoutResuming) {
       (void)co_await t;
       *resumedFlag = true;
     }(tcs.GetTask(), &destroyed, &resumed)
-                                                          .Forget();
+                                                                   .Forget();
   }
   EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(resumed);

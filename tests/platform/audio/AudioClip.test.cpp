@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/assets/AssetPaths.h"
 #include "platform/assets/AddressLoader.h"
+#include "platform/assets/AssetPaths.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,9 @@ namespace {
 std::vector<std::uint8_t> Wav(int format, int channels, int rate, int bits, const std::vector<std::uint8_t>& data,
                               std::uint32_t dataSizeField = 0xFFFFFFFF) {
   std::vector<std::uint8_t> out;
-  auto put = [&](const void* p, std::size_t n) { out.insert(out.end(), (const std::uint8_t*)p, (const std::uint8_t*)p + n); };
+  auto put = [&](const void* p, std::size_t n) {
+    out.insert(out.end(), (const std::uint8_t*)p, (const std::uint8_t*)p + n);
+  };
   auto u32 = [&](std::uint32_t v) { put(&v, 4); };
   auto u16 = [&](std::uint16_t v) { put(&v, 2); };
   put("RIFF", 4);
@@ -86,8 +88,8 @@ TEST(DecodeWav, RefusesWhatIsNotAPlayableWave) {
 
 TEST(DecodeWav, ShippedSoundsLoadByAddressWithTheirCatalogueLength) {
   AddressLoader loader;
-  for (const char* key : {"click_button", "pen_change", "step_won", "lvl_won", "lvl_next", "victory", "lose",
-                          "sfx_amazing"}) {
+  for (const char* key :
+       {"click_button", "pen_change", "step_won", "lvl_won", "lvl_next", "victory", "lose", "sfx_amazing"}) {
     auto clip = loader.LoadAssetAsync<AudioClip>(key).WaitForCompletion();
     ASSERT_NE(clip, nullptr) << key;
     const CatalogueEntry* e = loader.catalogue().Find(key);

@@ -23,7 +23,9 @@ TEST(Console, ConcurrentWritersLoseNoLine) {
   ConsoleCapture capture;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
-    threads.emplace_back([] { for (int i = 0; i < 250; ++i) Console::Log("x"); });
+    threads.emplace_back([] {
+      for (int i = 0; i < 250; ++i) Console::Log("x");
+    });
   for (auto& th : threads) th.join();
   EXPECT_EQ(capture.Count(ConsoleLevel::Log, "x"), 1000);
 }

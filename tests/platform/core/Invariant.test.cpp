@@ -129,7 +129,6 @@ TEST(Invariant, CaseMappingIsAsciiOnly) {
   EXPECT_FALSE(EqualsIgnoreCase("Title", "Titles"));
 }
 
-
 TEST(Invariant, IgnoresTheGlobalLocale) {
   testsupport::ScopedLocale locale({"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}, "de_DE");
   if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma is available";

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ScopedLocale.h"
-
 #include <clocale>
 #include <locale>
+
+#include "tests/support/ScopedLocale.h"
 
 namespace platform {
 namespace {

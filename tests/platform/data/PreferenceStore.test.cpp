@@ -1,8 +1,6 @@
 #include "platform/data/PreferenceStore.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/core/Console.h"
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include "platform/core/Console.h"
 
 namespace platform {
 namespace {

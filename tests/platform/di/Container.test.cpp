@@ -92,7 +92,9 @@ void RegisterTestTypes(TypeRegistry& r) {
   r.Register<IClock>("IClock").AsInterface();
   r.Register<Clock>("Clock").Interface<IClock>();
   r.Register<Service>("Service").Constructor<ILog>();
-  r.Register<Injected>("Injected").InjectField("logField", &Injected::logField).InjectMethod("Construct", &Injected::Construct);
+  r.Register<Injected>("Injected")
+      .InjectField("logField", &Injected::logField)
+      .InjectMethod("Construct", &Injected::Construct);
   r.Register<InjectedChild>("InjectedChild").Base<Injected>().InjectMethod("Setup", &InjectedChild::Setup);
   r.Register<Disposing>("Disposing").Constructor<ILog>();
   r.Register<First>("First").Base<Disposing>().Constructor<ILog>();
@@ -186,7 +188,8 @@ TEST_F(ContainerTest, SetUpErrorsNameTheType) {
   const Case cases[] = {
       {"key not implemented", [](ContainerBuilder& b) { b.Register<Log>(Lifetime::Singleton).As<IClock>(); }, "IClock"},
       {"abstract", [](ContainerBuilder& b) { b.Register<ILog>(Lifetime::Singleton); }, "ILog"},
-      {"unregistered type", [](ContainerBuilder& b) { b.Register<ByType>(Lifetime::Singleton); }, "not in the type registry"},
+      {"unregistered type", [](ContainerBuilder& b) { b.Register<ByType>(Lifetime::Singleton); },
+       "not in the type registry"},
   };
   for (const auto& c : cases) {
     try {
@@ -246,8 +249,8 @@ TEST_F(ContainerTest, InstantiateTakesMatchingArgumentsAndResolvesTheRest) {
       },
       registry);
   auto mine = std::make_shared<Clock>();
-  auto pair = root->Instantiate<Pair>({std::make_shared<ByType>(mine, TypeId::Of<Clock>()),
-                                       std::make_shared<ByType>(mine, TypeId::Of<Service>())});
+  auto pair = root->Instantiate<Pair>(
+      {std::make_shared<ByType>(mine, TypeId::Of<Clock>()), std::make_shared<ByType>(mine, TypeId::Of<Service>())});
   EXPECT_EQ(pair->clock, mine);
   EXPECT_EQ(pair->log, root->Resolve<ILog>());
   EXPECT_NE(root->Instantiate<Pair>(), root->Instantiate<Pair>());  // never registered, always new
@@ -296,7 +299,8 @@ TEST_F(ContainerTest, EntryPointsStartTickAndDisposeThenObjectsInReverseOrder) {
   EXPECT_EQ(journal, (std::vector<std::string>{"entry dispose scene", "tick root"}));
   journal.clear();
   root->Dispose();
-  EXPECT_EQ(journal, (std::vector<std::string>{"entry dispose root", "dispose callback", "dispose second", "dispose first"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"entry dispose root", "dispose callback", "dispose second", "dispose first"}));
   journal.clear();
   root->Dispose();
   platform::FrameHooks::Instance().Run(platform::FramePoint::Update);
@@ -306,8 +310,11 @@ TEST_F(ContainerTest, EntryPointsStartTickAndDisposeThenObjectsInReverseOrder) {
 
 TEST_F(ContainerTest, AThrowingTickIsReportedAndOtherScopesStillTick) {
   platform::ConsoleCapture capture;
-  auto root = Container::CreateRoot([&](ContainerBuilder& b) { b.Register<Thrower>(Lifetime::Singleton).AsImplementedInterfaces(); }, registry, "root");
-  auto child = root->CreateChild([&](ContainerBuilder& b) { b.Register<EntryProbe>(Lifetime::Scoped).AsImplementedInterfaces(); }, "scene");
+  auto root = Container::CreateRoot(
+      [&](ContainerBuilder& b) { b.Register<Thrower>(Lifetime::Singleton).AsImplementedInterfaces(); }, registry,
+      "root");
+  auto child = root->CreateChild(
+      [&](ContainerBuilder& b) { b.Register<EntryProbe>(Lifetime::Scoped).AsImplementedInterfaces(); }, "scene");
   for (int i = 0; i < 2; ++i) platform::FrameHooks::Instance().Run(platform::FramePoint::Update);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "tick scene"), 2);
   ASSERT_EQ(capture.Lines().size(), 2u);
@@ -316,7 +323,8 @@ TEST_F(ContainerTest, AThrowingTickIsReportedAndOtherScopesStillTick) {
 }
 
 TEST_F(ContainerTest, BuiltSingletonsResolveFromWorkerThreads) {
-  auto root = Container::CreateRoot([&](ContainerBuilder& b) { b.Register<Log>(Lifetime::Singleton).As<ILog>(); }, registry);
+  auto root =
+      Container::CreateRoot([&](ContainerBuilder& b) { b.Register<Log>(Lifetime::Singleton).As<ILog>(); }, registry);
   auto expected = root->Resolve<ILog>();
   std::atomic<int> same{0};
   std::vector<std::thread> workers;
@@ -340,7 +348,12 @@ TEST_F(ContainerTest, RootWithTwoScenesBuildsAndTearsDownRepeatedly) {
         },
         registry, "root");
     auto a = root->CreateChild([&](ContainerBuilder& b) { b.Register<First>(Lifetime::Singleton).AsSelf(); }, "a");
-    auto b = root->CreateChild([&](ContainerBuilder& child) { child.Register<Second>(Lifetime::Singleton); child.Register<First>(Lifetime::Transient).AsSelf(); }, "b");
+    auto b = root->CreateChild(
+        [&](ContainerBuilder& child) {
+          child.Register<Second>(Lifetime::Singleton);
+          child.Register<First>(Lifetime::Transient).AsSelf();
+        },
+        "b");
     (void)a->Resolve<First>();
     (void)b->Resolve<Second>();
     EXPECT_NE(a->Resolve<Service>(), b->Resolve<Service>());

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Disposable.h"
-#include "platform/di/Container.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Disposable.h"
+#include "platform/di/Container.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Square : ShapeBase, INamed, IPolygon {
 struct Widget {};
 namespace other {
 struct Widget {};
-}
+}  // namespace other
 // Two C++ types whose names, taken from the type, are both "dup.Probe" (anonymous namespaces are left out).
 namespace dup {
 struct Probe {};
@@ -135,7 +135,8 @@ TEST_F(TypeRegistryTest, KeepsModuleThenDeclarationOrderAndRunsAModuleOnce) {
   EXPECT_EQ(calls, 1);
   std::vector<std::string> names;
   for (const auto* t : registry.Types()) names.push_back(t->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"IShape", "INamed", "IPolygon", "ShapeBase", "Square", "Widget", "Widget"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"IShape", "INamed", "IPolygon", "ShapeBase", "Square", "Widget", "Widget"}));
   auto shapes = registry.ModuleIndex("shapes");
   ASSERT_TRUE(shapes);
   EXPECT_EQ(registry.TypesOf(*shapes).size(), 5u);
@@ -339,11 +340,11 @@ TEST(TypeRegistryNamesTest, RegisterTakesNameAndNamespaceFromTheType) {
     TypeId type;
     std::string name, nameSpace;
   };
-  for (const Case& c : {Case{TypeId::Of<geo2::Plain>(), "Plain", "geo2"},
-                        Case{TypeId::Of<geo2::inner::Outer::Nested>(), "Nested", "geo2.inner.Outer"},
-                        Case{TypeId::Of<geo2::inner::Box<int>>(), "Box<int>", "geo2.inner"},
-                        Case{TypeId::Of<Widget>(), "Widget", ""},
-                        Case{TypeId::Of<other::Widget>(), "Gadget", "spelt"}}) {
+  for (const Case& c :
+       {Case{TypeId::Of<geo2::Plain>(), "Plain", "geo2"},
+        Case{TypeId::Of<geo2::inner::Outer::Nested>(), "Nested", "geo2.inner.Outer"},
+        Case{TypeId::Of<geo2::inner::Box<int>>(), "Box<int>", "geo2.inner"}, Case{TypeId::Of<Widget>(), "Widget", ""},
+        Case{TypeId::Of<other::Widget>(), "Gadget", "spelt"}}) {
     const auto& info = registry.Get(c.type);
     EXPECT_EQ(info.name, c.name);
     EXPECT_EQ(info.nameSpace, c.nameSpace) << c.name;

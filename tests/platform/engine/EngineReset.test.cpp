@@ -130,7 +130,8 @@ TEST_F(ResetTableTest, AMemberThatThrowsIsLoggedAndTheOthersStillReset) {
   auto& table = ResetTable::Instance();
   std::vector<std::string> calls;
   auto bad = table.Join("broken member", [] { throw std::runtime_error("boom"); });
-  auto good = table.Join("good member", [&] { calls.push_back("good"); }, [] { return std::string("still full"); });
+  auto good = table.Join(
+      "good member", [&] { calls.push_back("good"); }, [] { return std::string("still full"); });
   table.ResetAll();
   EXPECT_EQ(calls, std::vector<std::string>{"good"});
   EXPECT_EQ(capture.Count(ConsoleLevel::Exception, "broken member: boom"), 1);

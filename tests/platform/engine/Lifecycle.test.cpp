@@ -242,10 +242,9 @@ TEST_F(LifecycleTest, OneFrameRunsItsPointsInOrder) {
   InputEvents::Instance().pointer().Add([](const PointerEvent&) { enginetest::Journal().push_back("Input"); });
   InputEvents::Instance().Enqueue({0, PointerPhase::Down, {1, 2}});
   Engine::Step(0.02f);
-  EXPECT_EQ(TakeJournal(),
-            (Lines{"Initialization", "Input", "EarlyUpdate", "FixedUpdate O", "FixedHook", "PreUpdate", "Update O",
-                   "UpdateHook", "PreLateUpdate", "LateUpdate O", "PostLateUpdate", "LastPostLateUpdate", "Render",
-                   "EndOfFrame"}));
+  EXPECT_EQ(TakeJournal(), (Lines{"Initialization", "Input", "EarlyUpdate", "FixedUpdate O", "FixedHook", "PreUpdate",
+                                  "Update O", "UpdateHook", "PreLateUpdate", "LateUpdate O", "PostLateUpdate",
+                                  "LastPostLateUpdate", "Render", "EndOfFrame"}));
   EXPECT_EQ(InputEvents::Instance().pending(), 0u);
 }
 

@@ -30,11 +30,16 @@ class HttpTest : public ::testing::Test {
 
 TEST(HttpUrl, OnlyHttpsOrLoopbackIsAllowed) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.org/a.zip", true},   {"HTTPS://example.org/a.zip", true},
-      {"http://127.0.0.1:8080/a", true},      {"http://localhost/a", true},
-      {"http://[::1]:9/a", true},             {"http://example.org/a.zip", false},
-      {"http://127.0.0.1.evil.org/a", false}, {"ftp://example.org/a", false},
-      {"file:///etc/passwd", false},          {"", false},
+      {"https://example.org/a.zip", true},
+      {"HTTPS://example.org/a.zip", true},
+      {"http://127.0.0.1:8080/a", true},
+      {"http://localhost/a", true},
+      {"http://[::1]:9/a", true},
+      {"http://example.org/a.zip", false},
+      {"http://127.0.0.1.evil.org/a", false},
+      {"ftp://example.org/a", false},
+      {"file:///etc/passwd", false},
+      {"", false},
       {"not a url", false},
   };
   for (auto [url, allowed] : cases) EXPECT_EQ(IsSecureOrLoopbackUrl(url), allowed) << url;
@@ -90,9 +95,8 @@ TEST_F(HttpTest, DownloadWritesFileAndReportsRisingProgress) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 253);
   server_.SetRoute("/a.zip", {.body = bytes, .pieceSize = 16'384, .pieceDelay = 2ms});
   std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-  HttpResult r = DownloadFile(server_.Url("/a.zip"), file_, [&](std::int64_t got, std::int64_t total) {
-    reports.emplace_back(got, total);
-  });
+  HttpResult r = DownloadFile(server_.Url("/a.zip"), file_,
+                              [&](std::int64_t got, std::int64_t total) { reports.emplace_back(got, total); });
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(testing_net::ReadFileBytes(file_), bytes);
   ASSERT_FALSE(reports.empty());

@@ -23,10 +23,14 @@ bool SendAll(int fd, const char* data, size_t size) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -127,7 +131,8 @@ void TestHttpServer::Handle(int client) {
                      "Content-Length: " + std::to_string(route.body.size()) + "\r\n" + "Connection: close\r\n\r\n";
   if (!SendAll(client, head.data(), head.size())) return;
   size_t toSend = route.body.size();
-  if (route.truncateAt >= 0 && static_cast<size_t>(route.truncateAt) < toSend) toSend = static_cast<size_t>(route.truncateAt);
+  if (route.truncateAt >= 0 && static_cast<size_t>(route.truncateAt) < toSend)
+    toSend = static_cast<size_t>(route.truncateAt);
   const size_t piece = route.pieceSize == 0 ? toSend : route.pieceSize;
   for (size_t offset = 0; offset < toSend && running_; offset += piece) {
     const size_t n = std::min(piece, toSend - offset);

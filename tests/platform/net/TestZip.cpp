@@ -1,12 +1,12 @@
 #include "tests/platform/net/TestZip.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testing_net {
 

@@ -65,8 +65,10 @@ TEST_F(ZipTest, AlteredEntryBytesFailTheRead) {
   const fs::path path = dir_ / "altered.zip";
   testing_net::WriteFileBytes(path, bytes);
   auto reader = ZipReader::Open(path);
-  if (!reader) SUCCEED() << "refused at open";
-  else EXPECT_FALSE(reader->ReadEntries({})) << "a damaged entry must not read as text";
+  if (!reader)
+    SUCCEED() << "refused at open";
+  else
+    EXPECT_FALSE(reader->ReadEntries({})) << "a damaged entry must not read as text";
 }
 
 TEST_F(ZipTest, EntryOverTheCapIsRefused) {
@@ -91,9 +93,9 @@ TEST_F(ZipTest, TotalInflatedSizeIsCapped) {
 
 TEST(ZipEntryName, OnlyRelativeNamesInsideTheFolderAreSafe) {
   const std::pair<const char*, bool> cases[] = {
-      {"Level.csv", true},       {"a/b/c.csv", true},     {"a/./b.csv", true},    {"..foo/x", true},
-      {"../x.csv", false},       {"a/../../x", false},    {"a/..", false},        {"/etc/passwd", false},
-      {"C:/x.csv", false},       {"a\\..\\x", false},     {"", false},            {"\\x", false},
+      {"Level.csv", true}, {"a/b/c.csv", true},  {"a/./b.csv", true}, {"..foo/x", true},
+      {"../x.csv", false}, {"a/../../x", false}, {"a/..", false},     {"/etc/passwd", false},
+      {"C:/x.csv", false}, {"a\\..\\x", false},  {"", false},         {"\\x", false},
   };
   for (auto [name, safe] : cases) EXPECT_EQ(IsSafeZipEntryName(name), safe) << name;
 }

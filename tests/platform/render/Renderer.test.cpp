@@ -428,12 +428,12 @@ TEST_F(RenderFixture, RectMasksClipByScissorAndKeepBatches) {
     int x, y;
     std::uint8_t r, g;
   } probes[] = {
-      {30, 30, 0, 0},     // under Big, outside every mask
-      {50, 50, 255, 255}, // Big inside the outer mask
-      {150, 60, 0, 0},    // Big is wider than the mask
-      {100, 100, 255, 0}, // Red inside both
+      {30, 30, 0, 0},       // under Big, outside every mask
+      {50, 50, 255, 255},   // Big inside the outer mask
+      {150, 60, 0, 0},      // Big is wider than the mask
+      {100, 100, 255, 0},   // Red inside both
       {80, 100, 255, 255},  // Red is cut to the inner mask: Big shows
-      {145, 145, 0, 0},   // Red outside the outer mask
+      {145, 145, 0, 0},     // Red outside the outer mask
   };
   for (const auto& p : probes) {
     EXPECT_EQ(At(*f, p.x, p.y).r, p.r) << p.x << "," << p.y;
@@ -462,8 +462,10 @@ TEST_F(RenderFixture, SlicedAndTiledImagesMatchTheGolden) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) {
       const int edges = (x < 8 || x >= 16 ? 1 : 0) + (y < 8 || y >= 16 ? 1 : 0);
-      frame9->SetPixel(x, y, edges == 2 ? Color32{230, 40, 40, 255} : edges == 1 ? Color32{40, 200, 60, 255}
-                                                                                  : Color32{40, 90, 230, 255});
+      frame9->SetPixel(x, y,
+                       edges == 2   ? Color32{230, 40, 40, 255}
+                       : edges == 1 ? Color32{40, 200, 60, 255}
+                                    : Color32{40, 90, 230, 255});
     }
   frame9->Apply(false);
   auto nine = Sprite::Create(frame9, {0, 0, 24, 24}, {0.5f, 0.5f}, 100);
@@ -472,7 +474,8 @@ TEST_F(RenderFixture, SlicedAndTiledImagesMatchTheGolden) {
   auto halves = Texture2D::Create(16, 16);
   halves->name = "halves";
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) halves->SetPixel(x, y, x < 8 ? Color32{250, 210, 30, 255} : Color32{200, 40, 200, 255});
+    for (int x = 0; x < 16; ++x)
+      halves->SetPixel(x, y, x < 8 ? Color32{250, 210, 30, 255} : Color32{200, 40, 200, 255});
   halves->Apply(false);
   auto tile = Sprite::Create(halves, {0, 0, 16, 16}, {0.5f, 0.5f}, 100);
 

@@ -11,7 +11,6 @@ namespace {
 
 class AnimationTest : public ::testsupport::EngineFixture {
  protected:
-
   /// An animation component with 1-second clips "Walk" and "Jump" that record the time they were posed at.
   Animation* Make() {
     auto* go = GameObject::Create("Hero");

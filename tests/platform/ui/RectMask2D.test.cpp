@@ -8,8 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RecyclingScrollView.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclingScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "tests/support/EngineFixture.h"
 

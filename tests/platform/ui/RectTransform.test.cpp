@@ -214,9 +214,9 @@ TEST_F(RectTransformTest, ACanvasScalerKeepsTheReferenceUnitsOnItsMatchedAxisAnd
     float match;
     Vector2 size;
   } cases[] = {
-      {1080, 1920, 0, {540, 960}},    // twice the reference
-      {1080, 2400, 0, {540, 1200}},   // taller phone, width matched
-      {1080, 2400, 1, {432, 960}},    // height matched
+      {1080, 1920, 0, {540, 960}},   // twice the reference
+      {1080, 2400, 0, {540, 1200}},  // taller phone, width matched
+      {1080, 2400, 1, {432, 960}},   // height matched
       {540, 960, 0.5f, {540, 960}},
   };
   for (const auto& c : cases) {

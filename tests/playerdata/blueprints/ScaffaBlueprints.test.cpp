@@ -28,8 +28,8 @@ TEST_F(ScaffaBlueprintsTest, EveryTableNamesItsCsvAndReadsFromResources) {
       {"ScaffaNotificationDataBlueprint", "ScaffaNotificationData"},
       {"ScaffaShopBlueprint", "ScaffaShop"},
   };
-  auto tables = foundation::ReflectionExtensions::GetDerivedTypes(
-      platform::TypeId::Of<datatables::IGenericBlueprintReader>());
+  auto tables =
+      foundation::ReflectionExtensions::GetDerivedTypes(platform::TypeId::Of<datatables::IGenericBlueprintReader>());
   for (const auto& [name, csv] : expected) {
     auto found = std::find_if(tables.begin(), tables.end(), [&](auto* t) { return t->name == name; });
     ASSERT_NE(found, tables.end()) << name;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/playerdata/support/CanvasOnlyScreens.h"
-
 #include <climits>
 
 #include "screenflow/screens/RootUICanvas.h"
+#include "tests/playerdata/support/CanvasOnlyScreens.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -21,7 +20,8 @@ struct CurrencySignals {
     bus.Subscribe<OnUpdateCurrencySignal>([this](const OnUpdateCurrencySignal& s) {
       seen.push_back("update " + s.Id + " " + std::to_string(s.Amount) + " " + std::to_string(s.FinalValue));
     });
-    bus.Subscribe<OnNotEnoughCurrencySignal>([this](const OnNotEnoughCurrencySignal& s) { seen.push_back("short " + s.Id); });
+    bus.Subscribe<OnNotEnoughCurrencySignal>(
+        [this](const OnNotEnoughCurrencySignal& s) { seen.push_back("short " + s.Id); });
     bus.Subscribe<OnFinishCurrencyAnimationSignal>([this](const OnFinishCurrencyAnimationSignal& s) {
       seen.push_back("finish " + s.Id + " " + std::to_string(s.Amount) + " " + std::to_string(s.FinalValue));
     });
@@ -60,8 +60,9 @@ class ScaffaInventoryDataControllerTest : public testkit::FrameFixture {
     bus = scope->Resolve<foundation::SignalBus>();
     signals = std::make_unique<CurrencySignals>(*bus);
     data = std::make_shared<ScaffaInventoryData>();
-    currencies->DeserializeFromCsv("Id,Name,IconAddressable,Max,FlyingObject\nCoin,Coin,i,1000,f\nGem,Gem,i,"
-                                   "2147483647,f\n");
+    currencies->DeserializeFromCsv(
+        "Id,Name,IconAddressable,Max,FlyingObject\nCoin,Coin,i,1000,f\nGem,Gem,i,"
+        "2147483647,f\n");
     items->DeserializeFromCsv(
         "Id,Name,Description,ImageAddress,Category,IsDefaultItem\n"
         "A,a,,,Brush,true\nB,b,,,Brush,false\nC,c,,,Brush,false\nD,d,,,Sticker,false\n");
@@ -111,7 +112,14 @@ TEST_F(ScaffaInventoryDataControllerTest, AddingAndSpendingCapAndSignal) {
       {"spend", "Coin", 20, -20, true, 0, 0, {"update Coin -20 0", "finish Coin -20 0"}},
       {"spend too much", "Coin", 20, -30, false, 20, 0, {"short Coin"}},
       // 64-bit arithmetic: a huge gain on a huge amount caps instead of wrapping negative.
-      {"no overflow", "Gem", INT_MAX - 5, INT_MAX, true, INT_MAX, 5, {"update Gem 5 2147483647", "finish Gem 5 2147483647"}},
+      {"no overflow",
+       "Gem",
+       INT_MAX - 5,
+       INT_MAX,
+       true,
+       INT_MAX,
+       5,
+       {"update Gem 5 2147483647", "finish Gem 5 2147483647"}},
       {"no underflow", "Gem", 5, INT_MIN, false, 5, 0, {"short Gem"}},
   };
   for (const auto& c : cases) {
@@ -174,8 +182,9 @@ TEST_F(ScaffaInventoryDataControllerTest, FirstReconciliationOwnsUnlocksLocksAnd
   EXPECT_EQ(inventory->GetCurrentItemSelected("Brush"), "A");
   EXPECT_FALSE(inventory->GetCurrentItemSelected("Sticker").has_value());  // no default item there
 
-  auto ownedOrUnlocked = inventory->GetAllItems(std::nullopt, ScaffaItemData::UnlockType::All,
-                                                ScaffaItemData::DefaultComparerInstance, {Status::Unlocked, Status::Owned});
+  auto ownedOrUnlocked =
+      inventory->GetAllItems(std::nullopt, ScaffaItemData::UnlockType::All, ScaffaItemData::DefaultComparerInstance,
+                             {Status::Unlocked, Status::Owned});
   std::string order;
   for (auto& i : ownedOrUnlocked) order += i->Id();
   EXPECT_EQ(order, "ADB");  // owned first; then fewer remaining ads

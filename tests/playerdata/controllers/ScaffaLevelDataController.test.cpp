@@ -28,7 +28,8 @@ class ScaffaLevelDataControllerTest : public testkit::FrameFixture {
   }
   int Saves() const { return preferences->SaveCount(); }
 
-  std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+      std::make_shared<platform::InMemoryPreferenceStore>();
   testkit::Tables tables;
   std::unique_ptr<testkit::World> world;
   std::shared_ptr<ScaffaLevelDataController> levels;
@@ -82,8 +83,10 @@ TEST_F(ScaffaLevelDataControllerTest, PassingTheLastIntLevelStaysThere) {
 
 TEST_F(ScaffaLevelDataControllerTest, MaxLevelIsTheHighestPassed) {
   EXPECT_EQ(levels->MaxLevel(), 0);
-  for (auto [level, status] : {std::pair{1, LevelData::Status::Passed}, {2, LevelData::Status::Passed},
-                               {5, LevelData::Status::Locked}, {4, LevelData::Status::Skipped}})
+  for (auto [level, status] : {std::pair{1, LevelData::Status::Passed},
+                               {2, LevelData::Status::Passed},
+                               {5, LevelData::Status::Locked},
+                               {4, LevelData::Status::Skipped}})
     levels->GetLevelData(level)->LevelStatus = status;
   EXPECT_EQ(levels->MaxLevel(), 2);
 }
@@ -102,9 +105,8 @@ TEST(LevelTableKeyTest, LevelsRepeatTheTableWithANonNegativeModulo) {
     int level;
     std::size_t count;
     int key;
-  } cases[] = {{1, 9, 1}, {9, 9, 9}, {10, 9, 1}, {200, 9, 2}, {0, 9, 9}, {-1, 9, 8}, {-9, 9, 9},
-               {INT_MIN, 9, 7},
-               {INT_MAX, 1, 1}};
+  } cases[] = {{1, 9, 1},  {9, 9, 9},  {10, 9, 1},      {200, 9, 2},    {0, 9, 9},
+               {-1, 9, 8}, {-9, 9, 9}, {INT_MIN, 9, 7}, {INT_MAX, 1, 1}};
   for (const auto& c : cases) EXPECT_EQ(LevelTableKey(c.level, c.count), c.key) << c.level << " of " << c.count;
   try {
     (void)LevelTableKey(1, 0);

@@ -11,7 +11,8 @@ namespace {
 
 class ScaffaSmallControllersTest : public testkit::FrameFixture {
  protected:
-  std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+      std::make_shared<platform::InMemoryPreferenceStore>();
   testkit::Tables tables;
 };
 

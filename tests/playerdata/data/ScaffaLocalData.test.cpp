@@ -102,18 +102,21 @@ TEST_F(ScaffaLocalDataTest, EveryDocumentCarriesExactlyItsSavedMemberNames) {
     std::set<std::string> expected;
   } cases[] = {
       {"inventory", members(inventory), {"ControllerType", "CategoryToChosenItem", "IDToItemData", "IDToCurrencyData"}},
-      {"level", members(level),
+      {"level",
+       members(level),
        {"ControllerType", "UnlockedFeature", "CurrentLevel", "LevelToLevelData", "LastUnlockRewardLevel"}},
       {"ads", members(ScaffaAdsData{}), {"ControllerType", "WatchedInterstitialAds", "WatchedRewardedAds"}},
       {"tutorial", members(ScaffaFTUEData{}), {"ControllerType", "FinishedStep"}},
       {"settings", members(ScaffaUserSettingData{}), {"ControllerType", "IsVibrationEnable", "IsFlashLightEnable"}},
       {"common", members(ScaffaCommonData{}), {"ControllerType"}},
       {"session", members(ScaffaGameSessionData{}), {"ControllerType", "OpenTime"}},
-      {"daily", members(ScaffaDailyRewardData(platform::FakeClock{})),
+      {"daily",
+       members(ScaffaDailyRewardData(platform::FakeClock{})),
        {"ControllerType", "RewardStatus", "LastRewardedDate", "FirstTimeOpenedDate"}},
       {"currency entry", members(*inventory.IDToCurrencyData["Coin"]), {"Value", "TotalEarned", "MaxValue"}},
       {"item entry", members(*inventory.IDToItemData["A"]), {"Id", "CurrentStatus", "RemainingAdsProgress"}},
-      {"level record", members(*level.LevelToLevelData[7]),
+      {"level record",
+       members(*level.LevelToLevelData[7]),
        {"Level", "LevelStatus", "StarCount", "LoseCount", "WinCount"}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
@@ -137,10 +140,9 @@ TEST_F(ScaffaLocalDataTest, DefaultComparerOrdersByStatusAdsThenId) {
     item->RemainingAdsProgress = ads;
     return item;
   };
-  std::vector<std::shared_ptr<ScaffaItemData>> items = {make("b", ScaffaItemStatus::Locked, 0),
-                                                        make("z", ScaffaItemStatus::Owned, 0),
-                                                        make("a", ScaffaItemStatus::Owned, 0),
-                                                        make("c", ScaffaItemStatus::Owned, -1)};
+  std::vector<std::shared_ptr<ScaffaItemData>> items = {
+      make("b", ScaffaItemStatus::Locked, 0), make("z", ScaffaItemStatus::Owned, 0),
+      make("a", ScaffaItemStatus::Owned, 0), make("c", ScaffaItemStatus::Owned, -1)};
   const auto& cmp = ScaffaItemData::DefaultComparerInstance;
   std::stable_sort(items.begin(), items.end(), [&](auto& x, auto& y) { return cmp.Compare(x.get(), y.get()) < 0; });
   std::string order;

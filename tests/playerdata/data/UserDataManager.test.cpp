@@ -12,7 +12,8 @@ using testkit::World;
 
 class UserDataManagerTest : public testkit::FrameFixture {
  protected:
-  std::shared_ptr<platform::InMemoryPreferenceStore> preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+  std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+      std::make_shared<platform::InMemoryPreferenceStore>();
   Tables tables;
 };
 

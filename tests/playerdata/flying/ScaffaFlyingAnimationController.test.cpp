@@ -26,7 +26,7 @@ TEST_F(ScaffaFlyingAnimationControllerTest, NoTargetOnScreenLoadsAndSpawnsNothin
 
   // A start and a target but no root canvas to fly over: finished at once, nothing loaded or spawned.
   auto noCanvas = flying.PlayAnimation<ScaffaFlyingAnimationView>(platform::Ref<platform::RectTransform>(start), 6, 10,
-                                                                   1.0f, platform::Ref<platform::RectTransform>(target));
+                                                                  1.0f, platform::Ref<platform::RectTransform>(target));
   ASSERT_TRUE(noCanvas.IsCompleted());
   EXPECT_TRUE(noCanvas.IsCompletedSuccessfully());
 }

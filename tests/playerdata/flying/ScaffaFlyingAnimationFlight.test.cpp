@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/playerdata/support/CanvasOnlyScreens.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -24,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "playerdata/flying/ScaffaFlyingAnimationController.h"
+#include "tests/playerdata/support/CanvasOnlyScreens.h"
 #include "tests/playerdata/support/World.h"
 
 namespace playerdata {

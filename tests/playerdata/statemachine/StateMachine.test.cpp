@@ -75,12 +75,10 @@ class StateMachineTest : public ::testing::Test {
     platform::TypeRegistry::Instance().RegisterModule("statemachine-tests", RegisterStates);
     scope = platform::Container::CreateRoot(testkit::DeclareSignals);
     bus = scope->Resolve<foundation::SignalBus>();
-    bus->Subscribe<OnStateExitSignal>([this](const OnStateExitSignal& s) {
-      journal.entries.push_back("exit signal " + Name(s.State.get()));
-    });
-    bus->Subscribe<OnStateEnterSignal>([this](const OnStateEnterSignal& s) {
-      journal.entries.push_back("enter signal " + Name(s.State.get()));
-    });
+    bus->Subscribe<OnStateExitSignal>(
+        [this](const OnStateExitSignal& s) { journal.entries.push_back("exit signal " + Name(s.State.get())); });
+    bus->Subscribe<OnStateEnterSignal>(
+        [this](const OnStateEnterSignal& s) { journal.entries.push_back("enter signal " + Name(s.State.get())); });
     waiting = std::make_shared<GameWaitingState>(journal, "waiting");
     drawing = std::make_shared<GameDrawingState>(journal, "drawing");
     log = std::make_shared<RecordingLog>();
@@ -148,8 +146,9 @@ TEST_F(StateMachineTest, TransitionFromEnterNestsAndTheNewerStateWins) {
   waiting->onEnter = [this] { machine->TransitionTo<GameDrawingState>(); };
   machine->TransitionTo<GameWaitingState>();
   EXPECT_EQ(machine->CurrentState(), drawing);
-  EXPECT_EQ(journal.entries, (std::vector<std::string>{"enter signal waiting", "enter waiting", "exit waiting",
-                                                       "exit signal waiting", "enter signal drawing", "enter drawing"}));
+  EXPECT_EQ(journal.entries,
+            (std::vector<std::string>{"enter signal waiting", "enter waiting", "exit waiting", "exit signal waiting",
+                                      "enter signal drawing", "enter drawing"}));
 }
 
 TEST_F(StateMachineTest, ThrowingExitKeepsTheOldStateAndFiresNothing) {
@@ -181,9 +180,9 @@ TEST_F(StateMachineTest, UnregisteredStateClassesAreLoggedByTheirSimpleName) {
   TestMachine m({waiting, complete}, log, bus);
   m.TransitionTo<GameCompleteState>();
   m.TransitionTo<GameWaitingState>();
-  EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Enter GameCompleteState State!!!",
-                                                     "Exit GameCompleteState State!!!",
-                                                     "Enter GameWaitingState State!!!"}));
+  EXPECT_EQ(log->Texts(),
+            (std::vector<std::string>{"Enter GameCompleteState State!!!", "Exit GameCompleteState State!!!",
+                                      "Enter GameWaitingState State!!!"}));
 }
 
 }  // namespace

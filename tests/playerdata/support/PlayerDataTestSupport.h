@@ -14,10 +14,10 @@
 #include "datatables/loading/BlueprintSignals.h"
 #include "datatables/loading/BlueprintsInstaller.h"
 #include "foundation/audio/SoundSetting.h"
+#include "foundation/config/VantorConfig.h"
 #include "foundation/di/ContainerWrapper.h"
 #include "foundation/di/FoundationDiTypes.h"
 #include "foundation/log/LogService.h"
-#include "foundation/config/VantorConfig.h"
 #include "foundation/signals/FoundationSignals.h"
 #include "foundation/signals/SignalBus.h"
 #include "foundation/userdata/HandleUserDataServices.h"
@@ -56,7 +56,9 @@ std::shared_ptr<Table> ShippedTable(const std::string& csvName) {
 /// answers on one), so every line goes in under a lock; read through Texts()/Lines()/Clear().
 class RecordingLog : public foundation::ILogService {
  public:
-  void Log(const std::string& text, foundation::LogLevel level = foundation::LogLevel::LOG) override { Add(level, text); }
+  void Log(const std::string& text, foundation::LogLevel level = foundation::LogLevel::LOG) override {
+    Add(level, text);
+  }
   void LogWithColor(const std::string& text, std::optional<platform::Color> = std::nullopt) override {
     Add(foundation::LogLevel::LOG, text);
   }

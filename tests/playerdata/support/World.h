@@ -41,8 +41,9 @@ inline void RegisterScreenlessInventory(
 
 class World {
  public:
-  World(std::shared_ptr<platform::InMemoryPreferenceStore> preferences, const Tables& tables,
-        std::function<bool()> itemTableRead = [] { return true; })
+  World(
+      std::shared_ptr<platform::InMemoryPreferenceStore> preferences, const Tables& tables,
+      std::function<bool()> itemTableRead = [] { return true; })
       : preferences_(std::move(preferences)) {
     log = std::make_shared<RecordingLog>();
     store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences_);

@@ -1,5 +1,3 @@
-#include "quests/data/ScaffaQuestBlueprint.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,6 +7,7 @@
 #include "foundation/log/LogService.h"
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/engine/Engine.h"
+#include "quests/data/ScaffaQuestBlueprint.h"
 #include "quests/module/QuestsModule.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
 #include "tests/quests/support/QuestTestWorld.h"
@@ -42,7 +41,8 @@ TEST_F(QuestTableTest, CellGrammar) {
   EXPECT_EQ(rewards[1]->Id(), "Brush_2");
   EXPECT_EQ(rewards[1]->Value(), 0);  // absent members keep their defaults
 
-  auto conditions = Convert<ConditionList>(R"(NewDay:{};ReachLevel:{"Level":3,"Other":true};CompleteQuestCount:{"Count":2})");
+  auto conditions =
+      Convert<ConditionList>(R"(NewDay:{};ReachLevel:{"Level":3,"Other":true};CompleteQuestCount:{"Count":2})");
   ASSERT_EQ(conditions.size(), 3u);
   EXPECT_NE(dynamic_cast<NewDayCondition*>(conditions[0].get()), nullptr);
   EXPECT_EQ(dynamic_cast<ReachLevelCondition&>(*conditions[1]).Level, 3);
@@ -62,14 +62,13 @@ TEST_F(QuestTableTest, CellGrammar) {
     const char* cell;
     const char* why;
   };
-  for (const Bad& bad : {Bad{R"(reachLevel:{"Level":1})", "a key in the wrong case"},
-                         Bad{R"(Sparkle:{})", "an unknown key"},
-                         Bad{R"(ReachLevel:{"Level":})", "JSON that does not parse"},
-                         Bad{R"(ReachLevel:{"Level":"five"})", "a member of the wrong kind"},
-                         Bad{"NewDay", "no colon"},
-                         Bad{"NewDay:", "no object after the colon"},
-                         Bad{R"(NewDay:{}; ReachLevel:{"Level":1})", "a blank after a \";\""},
-                         Bad{R"(ReachLevel:[1])", "not an object"}}) {
+  for (const Bad& bad :
+       {Bad{R"(reachLevel:{"Level":1})", "a key in the wrong case"}, Bad{R"(Sparkle:{})", "an unknown key"},
+        Bad{R"(ReachLevel:{"Level":})", "JSON that does not parse"},
+        Bad{R"(ReachLevel:{"Level":"five"})", "a member of the wrong kind"}, Bad{"NewDay", "no colon"},
+        Bad{"NewDay:", "no object after the colon"},
+        Bad{R"(NewDay:{}; ReachLevel:{"Level":1})", "a blank after a \";\""},
+        Bad{R"(ReachLevel:[1])", "not an object"}}) {
     EXPECT_THROW((void)Convert<ConditionList>(bad.cell), datatables::ConversionError) << bad.why;
   }
 }
@@ -78,8 +77,9 @@ TEST_F(QuestTableTest, TypeMapHoldsOnlyRegisteredConcreteClassesByShortKey) {
   ScaffaQuestBlueprint::JsonConverter conditions(platform::TypeId::Of<ICondition>(), "Condition");
   std::vector<std::string> keys;
   for (const auto& [key, type] : conditions.TypeMap()) keys.push_back(key);
-  for (const char* key : {"AfterTime", "BeforeTime", "CollectCurrency", "CompleteQuest", "CompleteQuestCount",
-                          "InTimeRange", "NewDay", "NewMonth", "NewWeek", "ReachLevel", "WatchAdCount", "WinLevelCount"})
+  for (const char* key :
+       {"AfterTime", "BeforeTime", "CollectCurrency", "CompleteQuest", "CompleteQuestCount", "InTimeRange", "NewDay",
+        "NewMonth", "NewWeek", "ReachLevel", "WatchAdCount", "WinLevelCount"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
   EXPECT_EQ(std::find(keys.begin(), keys.end(), "Base"), keys.end());
   ScaffaQuestBlueprint::JsonConverter targets(platform::TypeId::Of<IRedirectTarget>(), "RedirectTarget");
@@ -88,8 +88,8 @@ TEST_F(QuestTableTest, TypeMapHoldsOnlyRegisteredConcreteClassesByShortKey) {
 
 TEST_F(QuestTableTest, RowsKeepTableOrderAndQuotedJson) {
   ScaffaQuestBlueprint table;
-  table.DeserializeFromCsv(QuestCsv({R"(b|Chest|Currency:{"Id":"Coin","Value":3}||NewDay:{}|)",
-                                     R"(a|||ReachLevel:{"Level":2}|||)"}));
+  table.DeserializeFromCsv(
+      QuestCsv({R"(b|Chest|Currency:{"Id":"Coin","Value":3}||NewDay:{}|)", R"(a|||ReachLevel:{"Level":2}|||)"}));
   ASSERT_EQ(table.Keys(), (std::vector<std::string>{"b", "a"}));
   const QuestRecord& b = table.GetDataById("b");
   EXPECT_TRUE(b.HasTag("Chest"));
@@ -141,7 +141,8 @@ TEST_F(QuestTableTest, ShippedTableLoadsOnTheWorkerThreadLoader) {
 
 TEST_F(QuestTableTest, SavedProgressKeepsClassesAndNulls) {
   ScaffaQuestBlueprint table;
-  table.DeserializeFromCsv(QuestCsv({R"(q||||NewDay:{};WatchAdCount:{"Count":1}|CollectCurrency:{"CurrencyId":"Coin","Count":5}|NewWeek:{})"}));
+  table.DeserializeFromCsv(QuestCsv(
+      {R"(q||||NewDay:{};WatchAdCount:{"Count":1}|CollectCurrency:{"CurrencyId":"Coin","Count":5}|NewWeek:{})"}));
   const QuestRecord& record = table.GetDataById("q");
   ScaffaQuestProgress saved;
   auto entry = std::make_shared<ScaffaQuestProgress::Quest>(record);

@@ -1,9 +1,8 @@
-#include "quests/racing/ScaffaEventRacing.h"
-
 #include <gtest/gtest.h>
 
 #include "featurescreens/stock/ScaffaLeaderboardPopup.h"
 #include "quests/racing/RandomNameGenerator.h"
+#include "quests/racing/ScaffaEventRacing.h"
 #include "tests/quests/support/QuestTestWorld.h"
 
 namespace quests::testkit {
@@ -20,7 +19,9 @@ class RacingTest : public ::testing::Test {
     racing->Initialize();
   }
   DateTime Now() const { return DateTime::Now(*world.clock); }
-  static DateTime Plus(DateTime d, std::int64_t seconds) { return DateTime{d.ticks + seconds * DateTime::kTicksPerSecond}; }
+  static DateTime Plus(DateTime d, std::int64_t seconds) {
+    return DateTime{d.ticks + seconds * DateTime::kTicksPerSecond};
+  }
 
   QuestWorld world;
   std::shared_ptr<ScaffaEventRacingDataController> racing;
@@ -77,7 +78,8 @@ TEST_F(RacingTest, EndDateIsFixedOnceWithinFiveAndAHalfToSevenDays) {
     data->Init(Now(), random);
     data->endDate = DateTime::MinValue();
     const DateTime end = racing->EndDate();
-    const double days = static_cast<double>((end - data->startDate).count()) / static_cast<double>(DateTime::kTicksPerDay);
+    const double days =
+        static_cast<double>((end - data->startDate).count()) / static_cast<double>(DateTime::kTicksPerDay);
     EXPECT_GE(days, 5.5);
     EXPECT_LE(days, 7.0);
     EXPECT_EQ(racing->EndDate(), end);

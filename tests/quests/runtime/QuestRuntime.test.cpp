@@ -1,7 +1,6 @@
-#include "quests/runtime/ScaffaQuestRuntime.h"
-
 #include <gtest/gtest.h>
 
+#include "quests/runtime/ScaffaQuestRuntime.h"
 #include "quests/screens/ScaffaQuestPopup.h"
 #include "tests/quests/support/QuestTestWorld.h"
 #include "tests/support/FakeScreenManager.h"
@@ -13,7 +12,8 @@ namespace {
 struct StatusLog {
   explicit StatusLog(foundation::SignalBus& bus) {
     bus.Subscribe<QuestStatusChangedSignal>([this](const QuestStatusChangedSignal& s) {
-      changes.push_back(s.QuestController->Record->Id + "=" + std::to_string(static_cast<int>(s.QuestController->Status())));
+      changes.push_back(s.QuestController->Record->Id + "=" +
+                        std::to_string(static_cast<int>(s.QuestController->Status())));
     });
   }
   std::vector<std::string> changes;

@@ -201,7 +201,8 @@ TEST_F(QuestScreensTest, AChestAtSevenIsTheOnlyClickableOneItShakesAndShowsItsTi
   EXPECT_FALSE(shut->btn->interactable());
   EXPECT_FALSE(open->tick->activeSelf());
   EXPECT_EQ(open->txt->text, "5");
-  EXPECT_EQ(open->img->sprite, world.scope->Resolve<foundation::IGameAssets>()->ForceLoadAsset<platform::Sprite>("QuestReward_Chest"));
+  EXPECT_EQ(open->img->sprite,
+            world.scope->Resolve<foundation::IGameAssets>()->ForceLoadAsset<platform::Sprite>("QuestReward_Chest"));
 
   open->btn->Press();
   Frames(0.2f);
@@ -251,12 +252,15 @@ TEST_F(QuestScreensTest, RacingPopupBindsScoresAndCapsOpponentBars) {
   auto* view = Spawn<ScaffaRacingEventScreenView>(world, "ScaffaRacingEventScreenView");
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->playerSliders.size(), 5u);
-  auto presenter = world.scope->Resolve<foundation::IDependencyContainer>()->Instantiate<ScaffaRacingEventScreenPresenter>();
+  auto presenter =
+      world.scope->Resolve<foundation::IDependencyContainer>()->Instantiate<ScaffaRacingEventScreenPresenter>();
   presenter->SetView(view);
   // An opponent just below the cap with the race nearly over: its score passes 800, its bar stops at 0.8.
   data->playerIndexToData[3]->Score = 790;
-  data->lastRandomTime = playerdata::DateTime{playerdata::DateTime::Now(*world.clock).ticks - 3 * playerdata::DateTime::kTicksPerDay};
-  data->endDate = playerdata::DateTime{playerdata::DateTime::Now(*world.clock).ticks + 60 * playerdata::DateTime::kTicksPerSecond};
+  data->lastRandomTime =
+      playerdata::DateTime{playerdata::DateTime::Now(*world.clock).ticks - 3 * playerdata::DateTime::kTicksPerDay};
+  data->endDate =
+      playerdata::DateTime{playerdata::DateTime::Now(*world.clock).ticks + 60 * playerdata::DateTime::kTicksPerSecond};
 
   auto binding = presenter->BindData();
   QuestWorld::Finish(binding);
@@ -267,7 +271,8 @@ TEST_F(QuestScreensTest, RacingPopupBindsScoresAndCapsOpponentBars) {
   EXPECT_NEAR(view->progressSlider->value(), 0.04f, 1e-4);
   EXPECT_NEAR(view->playerSliders[0]->progressSlider->value(), 0.04f, 1e-4);
   EXPECT_EQ(view->playerSliders[0]->scoreText->text, "40");
-  for (int i = 1; i < 5; ++i) EXPECT_LE(view->playerSliders[static_cast<size_t>(i)]->progressSlider->value(), 0.8f + 1e-6f);
+  for (int i = 1; i < 5; ++i)
+    EXPECT_LE(view->playerSliders[static_cast<size_t>(i)]->progressSlider->value(), 0.8f + 1e-6f);
   const int opponent = data->playerIndexToData[3]->Score;
   EXPECT_GT(opponent, 800);
   EXPECT_EQ(view->playerSliders[3]->scoreText->text, std::to_string(opponent));

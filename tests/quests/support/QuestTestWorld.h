@@ -17,15 +17,15 @@
 #include "foundation/di/SceneScope.h"
 #include "foundation/installers/FoundationInstallers.h"
 #include "platform/di/LifetimeScope.h"
-#include "platform/engine/GameObject.h"
-#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/data/UserDataManager.h"
 #include "playerdata/installers/PlayerDataInstaller.h"
 #include "quests/module/QuestsModule.h"
 #include "quests/racing/ScaffaEventRacing.h"
 #include "quests/runtime/ScaffaQuestRuntime.h"
+#include "screenflow/widgets/AutoCooldownTimer.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/RecordingAudio.h"
@@ -71,9 +71,8 @@ class QuestSceneScope : public foundation::SceneScope {};
 class QuestWorld {
  public:
   /// `questCsv` is the whole quest table text (header included).
-  explicit QuestWorld(const std::string& questCsv,
-                      std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
-                          std::make_shared<platform::InMemoryPreferenceStore>()) {
+  explicit QuestWorld(const std::string& questCsv, std::shared_ptr<platform::InMemoryPreferenceStore> preferences =
+                                                       std::make_shared<platform::InMemoryPreferenceStore>()) {
     using namespace playerdata;
     UseQuests();
     clock = std::make_shared<platform::FakeClock>(Utc(2026, 3, 7, 12));
@@ -81,7 +80,8 @@ class QuestWorld {
     remote = std::make_shared<FakeRemoteConfig>();
     audio = std::make_shared<RecordingAudio>();
     settings = std::make_shared<featurescreens::GameFeaturesSetting>();
-    Configure(R"({"racingConfig":{"RacingCurrency":"Coin","IconAddressableSet":["QuestReward_Coin","QuestReward_Chest"]}})");
+    Configure(
+        R"({"racingConfig":{"RacingCurrency":"Coin","IconAddressableSet":["QuestReward_Coin","QuestReward_Chest"]}})");
     table = std::make_shared<ScaffaQuestBlueprint>();
     table->DeserializeFromCsv(questCsv);
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
@@ -186,11 +186,13 @@ inline std::string QuestCsv(std::initializer_list<std::string> rows) {
     for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
   };
-  std::string csv = "Id,Name,Description,Image,Tags,Rewards,StartConditions,ShowConditions,CompleteConditions,ResetConditions,Target\n";
+  std::string csv =
+      "Id,Name,Description,Image,Tags,Rewards,StartConditions,ShowConditions,CompleteConditions,ResetConditions,"
+      "Target\n";
   for (const std::string& row : rows) {
     std::vector<std::string> cells;
     size_t start = 0;
-    for (size_t bar = row.find('|'); ; bar = row.find('|', start)) {
+    for (size_t bar = row.find('|');; bar = row.find('|', start)) {
       cells.push_back(row.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
       if (bar == std::string::npos) break;
       start = bar + 1;

@@ -59,14 +59,14 @@ TEST_F(CooldownTest, InstallerGivesANewTimerEachResolve) { EXPECT_NE(Timer(), Ti
 TEST_F(CooldownTest, CycleLengthsAreStrictAtTheirBounds) {
   struct Case {
     std::int64_t seconds, cycle;
-  } cases[] = {{1, 1},        {3600, 1},     {3601, 60},          {86400, 60},
-               {86401, 3600}, {30 * 86400, 3600}, {30 * 86400 + 1, 86400}};
+  } cases[] = {{1, 1}, {3600, 1}, {3601, 60}, {86400, 60}, {86401, 3600}, {30 * 86400, 3600}, {30 * 86400 + 1, 86400}};
   for (auto c : cases) EXPECT_EQ(AutoCooldownTimer::CycleFor(c.seconds), c.cycle) << c.seconds;
 }
 
 TEST_F(CooldownTest, ThreeSecondsReportThreeTwoOneZeroThenComplete) {
   auto timer = Timer();
-  timer->CountDown(3, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      3, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   Seconds(3);
   EXPECT_EQ(cycles, (std::vector<std::int64_t>{3, 2, 1}));
   EXPECT_EQ(completes, 0);
@@ -81,7 +81,8 @@ TEST_F(CooldownTest, ThreeSecondsReportThreeTwoOneZeroThenComplete) {
 
 TEST_F(CooldownTest, TwoHoursStepByMinutesThenBySecondsFromOneHour) {
   auto timer = Timer();
-  timer->CountDown(7200, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      7200, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   Seconds(60 * 61);
   ASSERT_EQ(cycles.size(), 61u);
   for (std::size_t i = 0; i < cycles.size(); ++i) EXPECT_EQ(cycles[i], 7200 - 60 * static_cast<std::int64_t>(i));
@@ -92,7 +93,8 @@ TEST_F(CooldownTest, TwoHoursStepByMinutesThenBySecondsFromOneHour) {
 
 TEST_F(CooldownTest, ResumeWithTimeLeftRestartsOnTheNewRemaindersCycle) {
   auto timer = Timer();
-  timer->CountDown(4000, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      4000, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   bus->Fire(foundation::UpdateTimeAfterFocusSignal{500.7});
   EXPECT_EQ(timer->CurrentCooldownTime(), 3500);
   Seconds(2);
@@ -102,7 +104,8 @@ TEST_F(CooldownTest, ResumeWithTimeLeftRestartsOnTheNewRemaindersCycle) {
 
 TEST_F(CooldownTest, ResumeWithTimeUsedUpCompletesOnceAndTicksNoMore) {
   auto timer = Timer();
-  timer->CountDown(30, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      30, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   bus->Fire(foundation::UpdateTimeAfterFocusSignal{45});
   EXPECT_EQ(completes, 1);
   Seconds(40);
@@ -113,7 +116,8 @@ TEST_F(CooldownTest, ResumeWithTimeUsedUpCompletesOnceAndTicksNoMore) {
 
 TEST_F(CooldownTest, DisposedTimerIgnoresALaterResume) {
   auto timer = Timer();
-  timer->CountDown(100, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      100, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   timer->Dispose();
   bus->Fire(foundation::UpdateTimeAfterFocusSignal{10});
   Seconds(5);
@@ -121,7 +125,8 @@ TEST_F(CooldownTest, DisposedTimerIgnoresALaterResume) {
   EXPECT_EQ(completes, 0);
   EXPECT_FALSE(timer->IsRunning());
   // A disposed timer may be started again.
-  timer->CountDown(1, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
+  timer->CountDown(
+      1, [&](std::int64_t t) { cycles.push_back(t); }, [&] { ++completes; });
   Seconds(2);
   EXPECT_EQ(cycles, (std::vector<std::int64_t>{1, 0}));
   EXPECT_EQ(completes, 1);
@@ -142,10 +147,17 @@ TEST(FormatNumberHelperTest, ShortTimeUsesTheLargestNonZeroComponent) {
   struct Case {
     std::int64_t seconds;
     const char* text;
-  } cases[] = {{0, "0 second"},        {1, "1 second"},       {59, "59 seconds"},
-               {90, "1 minute"},       {120, "2 minutes"},    {3600, "1 hour"},
-               {2 * 3600 + 59 * 60, "2 hours"}, {36 * 3600, "1 day"}, {47 * 3600, "1 day"},
-               {48 * 3600, "2 days"},  {3 * 86400 + 5, "3 days"}};
+  } cases[] = {{0, "0 second"},
+               {1, "1 second"},
+               {59, "59 seconds"},
+               {90, "1 minute"},
+               {120, "2 minutes"},
+               {3600, "1 hour"},
+               {2 * 3600 + 59 * 60, "2 hours"},
+               {36 * 3600, "1 day"},
+               {47 * 3600, "1 day"},
+               {48 * 3600, "2 days"},
+               {3 * 86400 + 5, "3 days"}};
   for (auto c : cases) EXPECT_EQ(FormatNumberHelper::ToShortTimeString(seconds(c.seconds)), c.text) << c.seconds;
 }
 

@@ -57,9 +57,9 @@ TEST_F(LayoutElementsTest, ATextElementGrowsWithItsTextUpToItsMaximum) {
     int characters;
     float width, height;
   } cases[] = {
-      {{0, 0}, 10, 110, 24},   // no bound
-      {{0, 0}, 60, 660, 24},   // still no bound
-      {{300, 0}, 60, 300, 72}, // width stops at 300; the text wraps to three lines
+      {{0, 0}, 10, 110, 24},    // no bound
+      {{0, 0}, 60, 660, 24},    // still no bound
+      {{300, 0}, 60, 300, 72},  // width stops at 300; the text wraps to three lines
       {{300, 30}, 60, 300, 30},
   };
   for (const auto& c : cases) {
@@ -77,7 +77,8 @@ TEST_F(LayoutElementsTest, ADisabledControllerReleasesItsDrivenSizeAndAsksForARe
   auto* element = Label("hello", {0, 0});
   Frame();
   RectTransform* rt = element->rectTransform();
-  EXPECT_TRUE(platform::HasAny(DrivenRectTransformTracker::DrivenProperties(rt), DrivenTransformProperties::SizeDeltaX));
+  EXPECT_TRUE(
+      platform::HasAny(DrivenRectTransformTracker::DrivenProperties(rt), DrivenTransformProperties::SizeDeltaX));
   element->setEnabled(false);
   EXPECT_EQ(DrivenRectTransformTracker::DrivenProperties(rt), DrivenTransformProperties::None);
   EXPECT_EQ(platform::LayoutRebuilder::PendingCount(), 1u);

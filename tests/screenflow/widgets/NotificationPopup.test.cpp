@@ -26,7 +26,8 @@ class NotificationPopupTest : public ScreenWorld {
     ScreenWorld::SetUp();
     NotificationPopupUIView::Register(platform::ComponentRegistry::Instance());
     platform::TypeRegistry::Instance().RegisterModule("screenflow.notification", RegisterNotificationPopupTypes);
-    auto* go = platform::Object::Instantiate(*ViewTemplate("UIPopupNotice", 0.1f, 0.1f, "NotificationPopupUIView"), overlay);
+    auto* go =
+        platform::Object::Instantiate(*ViewTemplate("UIPopupNotice", 0.1f, 0.1f, "NotificationPopupUIView"), overlay);
     view = go->GetComponent<NotificationPopupUIView>();
     auto child = [&](const char* name) { return platform::GameObject::Create(name, go->transform()); };
     view->txtTitle = platform::Ref<platform::Text>(child("Title")->AddComponent<platform::Text>());
