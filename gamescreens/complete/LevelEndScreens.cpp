@@ -41,15 +41,13 @@ LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
     std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
-      audioService(std::move(audioService_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
-      analyticHandler(std::move(analyticHandler_)),
+    : EndScreenPresenter(std::move(signalBus), std::move(logger), std::move(audioService_),
+                         std::move(adServiceWrapper_), std::move(analyticHandler_)),
       levelDataController(std::move(levelDataController_)),
       inventoryDataController(std::move(inventoryDataController_)) {}
 
 void LevelCompleteScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
+  EndScreenPresenter::OnViewReady();
   LevelCompleteScreenView* v = View();
   BindClick(this, v->btnNextLevel, &LevelCompleteScreenPresenter::OnClickNextLevel);
   BindClick(this, v->btnReplayLevel, &LevelCompleteScreenPresenter::OnClickReplayLevel);
@@ -116,17 +114,7 @@ platform::Task<void> LevelCompleteScreenPresenter::BindData(std::shared_ptr<Leve
 
 void LevelCompleteScreenPresenter::OnClickNextLevel() {
   TrackCustom(*analyticHandler, "next", LevelParams(levelDataController->CurrentLevel()));
-  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
-  auto model = Model;
-  auto audio = audioService;
-  adServiceWrapper->ShowInterstitialAd(
-      "next_lvl",
-      [this, weak, model, audio](bool) {
-        if (model && model->OnNextLevel) model->OnNextLevel();
-        audio->PlaySound("lvl_next");
-        if (weak.lock()) CloseView();
-      },
-      false);
+  NextAfterInterstitial("next_lvl");
 }
 
 void LevelCompleteScreenPresenter::OnClickReplayLevel() {

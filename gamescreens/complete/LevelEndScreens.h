@@ -7,6 +7,7 @@
 #include <string>
 
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
@@ -56,8 +57,7 @@ class LevelCompleteScreenView : public screenflow::BaseView {
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class LevelCompleteScreenPresenter
-    : public featurescreens::ScaffaBaseScreenPresenter<LevelCompleteScreenView, LevelCompleteScreenModel> {
+class LevelCompleteScreenPresenter : public EndScreenPresenter<LevelCompleteScreenView, LevelCompleteScreenModel> {
  public:
   LevelCompleteScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                std::shared_ptr<foundation::ILogService> logger,
@@ -86,9 +86,6 @@ class LevelCompleteScreenPresenter
   /// Pays the finished level's coins once: on its first win only, and once however often the screen opens.
   void GrantLevelCoins();
 
-  std::shared_ptr<foundation::IAudioService> audioService;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
-  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
   platform::TweenPtr progressTween_;

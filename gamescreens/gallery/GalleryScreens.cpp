@@ -66,25 +66,11 @@ platform::Task<bool> GalleryScreenPresenter::ShowAskForCompleteGalleryAsync(
   p.Add("step", index + 1);
   p.Add("correct", true);
   TrackCustom(*analyticHandler, "gallery_step", std::move(p));
-  auto result = std::make_shared<bool>(false);
   GalleryScreenView* v = View();
-  if (!v || !v->btnComplete) co_return false;
-  platform::Ref<platform::Button> button = v->btnComplete;
-  SetShown(button.get(), true);
-  auto ads = adServiceWrapper;
-  auto confirm = [result](bool) { *result = true; };
-  button->onClick().Add([ads, confirm] { ads->ShowInterstitialAd("done_gallery", confirm, false); });
-  try {
-    std::function<bool()> confirmed = [result] { return *result; };
-    auto waiting = platform::WaitUntil(confirmed, cancellationToken);
-    co_await waiting;
-  } catch (const platform::OperationCanceledException&) {
-  }
-  if (button) {
-    SetShown(button.get(), false);
-    button->onClick().Clear();
-  }
-  co_return *result;
+  if (!v) co_return false;
+  platform::Task<bool> asking =
+      AskForCompleteAsync(v->btnComplete, adServiceWrapper, "done_gallery", {}, cancellationToken);
+  co_return co_await asking;
 }
 
 void GalleryScreenPresenter::Register(platform::TypeRegistry& registry) {
@@ -104,13 +90,11 @@ GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
     std::shared_ptr<foundation::IAudioService> audioService_,
     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
-      audioService(std::move(audioService_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
-      analyticHandler(std::move(analyticHandler_)) {}
+    : EndScreenPresenter(std::move(signalBus), std::move(logger), std::move(audioService_),
+                         std::move(adServiceWrapper_), std::move(analyticHandler_)) {}
 
 void GalleryCompleteScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
+  EndScreenPresenter::OnViewReady();
   BindClick(this, View()->btnNextLevel, &GalleryCompleteScreenPresenter::OnClickNextLevel);
 }
 
@@ -125,19 +109,7 @@ platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<Ga
   co_return;
 }
 
-void GalleryCompleteScreenPresenter::OnClickNextLevel() {
-  std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-  auto model = Model;
-  auto audio = audioService;
-  adServiceWrapper->ShowInterstitialAd(
-      "next_gallery",
-      [this, weak, model, audio](bool) {
-        if (model && model->OnNextLevel) model->OnNextLevel();
-        audio->PlaySound("lvl_next");
-        if (weak.lock()) CloseView();
-      },
-      false);
-}
+void GalleryCompleteScreenPresenter::OnClickNextLevel() { NextAfterInterstitial("next_gallery"); }
 
 void GalleryCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<GalleryCompleteScreenPresenter>()

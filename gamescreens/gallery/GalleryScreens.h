@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/async/Cancellation.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
@@ -64,7 +65,7 @@ class GalleryCompleteScreenView : public screenflow::BaseView {
 };
 
 class GalleryCompleteScreenPresenter
-    : public featurescreens::ScaffaBaseScreenPresenter<GalleryCompleteScreenView, GalleryCompleteScreenModel> {
+    : public EndScreenPresenter<GalleryCompleteScreenView, GalleryCompleteScreenModel> {
  public:
   GalleryCompleteScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                  std::shared_ptr<foundation::ILogService> logger,
@@ -79,11 +80,6 @@ class GalleryCompleteScreenPresenter
 
  protected:
   void OnViewReady() override;
-
- private:
-  std::shared_ptr<foundation::IAudioService> audioService;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
-  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
 };
 
 }  // namespace gamescreens

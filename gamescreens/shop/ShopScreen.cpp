@@ -10,6 +10,7 @@
 #include "platform/async/Awaiters.h"
 #include "platform/engine/FieldTraits.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "screenflow/screens/ScreenAttributes.h"
@@ -86,6 +87,10 @@ void ShopItemPresenter::BindData(const std::shared_ptr<ShopItemModel>& param) {
   if (v->textInfo) v->textInfo->text = price ? std::to_string(*price) : "GET";
   SetShown(v->imageAds.get(), CanPlayAds());
   SetShown(v->imageCoin.get(), UnlockOf(*param) == Unlock::SoftCurrency);
+  // The price's width changed: the info row centres its coin, price and ad mark again this frame.
+  if (v->infoGroup)
+    if (auto* row = v->infoGroup->GetComponent<platform::RectTransform>())
+      platform::LayoutRebuilder::MarkLayoutForRebuild(row);
   if (v->button) {
     v->button->onClick().Clear();
     v->button->onClick().Add([this, param] { OnClick(param); });

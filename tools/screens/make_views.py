@@ -252,12 +252,21 @@ def badge(name, caption, color, rt, active=False):
     return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
 
 
+def lock_mark():
+    """A gallery locked by level: the thumbnail dimmed and, in its corner, the level that opens it (the
+    binder writes "Lv N")."""
+    return node("IcoLock", stretch(), [image([0.05, 0.06, 0.14, 0.55], None, False)], [
+        node("Badge", rect((1, 1), None, (150, 76), (-70, -34)), [image(INK, "UI_Circle", False)],
+             [label("Text", "Lv", 38, WHITE)])], active=False)
+
+
 def gallery_cell(base):
     """The gallery cell, hidden, at `base` in its screen's template."""
     c = lambda path, component=None: ref(under(base, path), component)
     fields = {"frame": c("", "Image"), "imageHolder": c("Normal/Holder", "RectTransform"),
               "icoDone": c("Normal/IcoDone", "Image"), "icoLock": c("Normal/IcoLock", "Image"),
-              "icoAds": c("Normal/IcoAds", "Image"), "btn": c("", "Button"), "normalView": c("Normal"),
+              "icoAds": c("Normal/IcoAds", "Image"), "txtLock": c("Normal/IcoLock/Badge/Text", "Text"),
+              "btn": c("", "Button"), "normalView": c("Normal"),
               "IsAdsView": c("Ads"), "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
               "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
               "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
@@ -269,7 +278,7 @@ def gallery_cell(base):
                     node("Inner", rect((0, 0), (1, 1), (-24, -24)), [image(WHITE, None, False)]),
                     node("Holder", rect((0.5, 0.5), None, (260, 260)), []),
                     badge("IcoDone", "\u2714", GREEN, corner()),
-                    badge("IcoLock", "Lv", INK, corner()),
+                    lock_mark(),
                     badge("IcoAds", "AD", CORAL, corner())]),
                  ad_layout("")], active=False)
 
@@ -324,10 +333,13 @@ def shop_cell(base):
                          [image([1, 1, 1, 0.25], None, False, type=3, fillMethod=1, fillAmount=0)]),
                     node("Item", rect((0.5, 1), None, (220, 220), (0, -140)),
                          [image(WHITE, None, False, preserveAspect=True)]),
-                    node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
-                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(WHITE, "Icon_Coin", False)]),
-                        node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
-                        badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
+                    # Coin, price and ad mark sit side by side, centred as one group whatever shows.
+                    node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)),
+                         [image(INK, None, False), {"type": "HorizontalLayoutGroup", "fields": {
+                             "spacing": 12, "childAlignment": 4, "childControlWidth": True}}], [
+                        node("Coin", rect((0.5, 0.5), None, (56, 56)), [image(WHITE, "Icon_Coin", False)]),
+                        node("Price", rect((0.5, 0.5), None, (120, 90)), [text("GET", 48, WHITE)]),
+                        badge("Ad", "AD", CORAL, rect((0.5, 0.5), None, (64, 64)), True)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
                  ad_layout("")], active=False)
@@ -425,6 +437,25 @@ def circle(x, y, n=128):
     return (255, 255, 255, int(round(a * 255)))
 
 
+def over(top, bottom):
+    """`top` over `bottom`, straight alpha."""
+    ta, ba = top[3] / 255, bottom[3] / 255
+    a = ta + ba * (1 - ta)
+    if a <= 0:
+        return (0, 0, 0, 0)
+    mix = lambda i: int(round((top[i] * ta + bottom[i] * ba * (1 - ta)) / a))
+    return (mix(0), mix(1), mix(2), int(round(a * 255)))
+
+
+def brush_picture(base, colored, out):
+    w, h, under_rows = pngfile.read(base)
+    cw, ch, top_rows = pngfile.read(colored)
+    if (cw, ch) != (w, h):
+        raise ValueError(colored + ": not the size of " + base)
+    rows = ([over(t, b) for t, b in zip(tr, br)] for tr, br in zip(top_rows, under_rows))
+    pngfile.write(out, w, h, pngfile.rgba_scanlines(rows))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     templates = [home(), level_complete(), progress(), gallery_select(), gallery_screen(), gallery_complete(), shop(),
@@ -434,15 +465,16 @@ def main():
         name = t["name"]
         write_json(os.path.join(OUT, name + ".json"), t, ensure_ascii=False)
         entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
-    # The shop shows each brush by its item picture: the brush's base art under the item table's address.
+    # The shop shows each brush by its item picture under the item table's address: the whole brush, its
+    # coloured handle over the base art (the base alone is the white outline the reward screen fills).
     sprites = os.path.join(OUT, "..", "Content", "Sprites")
     os.makedirs(os.path.join(OUT, "Shop"), exist_ok=True)
     for n in range(1, 100):
         src = os.path.join(sprites, "Icon_Brush_%d.base.png" % n)
         if not os.path.exists(src):
             break
-        with open(src, "rb") as a, open(os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n), "wb") as b:
-            b.write(a.read())
+        brush_picture(src, os.path.join(sprites, "Icon_Brush_%d.colored.png" % n),
+                      os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n))
         entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})

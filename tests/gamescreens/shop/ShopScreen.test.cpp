@@ -103,6 +103,27 @@ TEST_F(ShopTest, CellsShowPriceOrGetWithTheirMarks) {
   EXPECT_EQ(analyticsService->Custom("shop_entry").size(), 1u);
 }
 
+TEST_F(ShopTest, TheInfoRowCentresItsCoinPriceAndAdMarkWithoutOverlap) {
+  auto shop = OpenShop(10);
+  Frames(1);
+  for (const char* id : {"Brush_2", "Brush_3", "Brush_4"}) {
+    SCOPED_TRACE(id);
+    ShopItemView* v = CellOf(shop, id)->View();
+    std::vector<platform::Rect> parts;
+    for (platform::Component* c :
+         std::initializer_list<platform::Component*>{v->imageCoin.get(), v->textInfo.get(), v->imageAds.get()})
+      if (c->gameObject()->activeSelf()) parts.push_back(c->GetComponent<platform::RectTransform>()->worldRect());
+    ASSERT_FALSE(parts.empty());
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      EXPECT_LE(parts[i - 1].xMax(), parts[i].xMin() + 0.01f) << "part " << i << " overlaps the one before";
+    const platform::Rect row = v->infoGroup->GetComponent<platform::RectTransform>()->worldRect();
+    const float middle = (parts.front().xMin() + parts.back().xMax()) / 2;
+    EXPECT_NEAR(middle, row.center().x, row.width * 0.02f) << "the group sits in the middle of its row";
+    // The price text is as wide as it draws, so a longer price pushes the marks aside instead of under them.
+    EXPECT_GT(v->textInfo->GetComponent<platform::RectTransform>()->worldRect().width, 0.f);
+  }
+}
+
 struct PurchaseCase {
   int coins;
   bool bought;
