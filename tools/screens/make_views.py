@@ -248,15 +248,15 @@ def ad_layout(prefix):
              [label("Text", "Sponsored", 40, SOFT)], active=False)], active=False)
 
 
-def badge(name, caption, color, rt, active=False):
-    return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
+def badge(name, caption, color, rt, active=False, size=40):
+    return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, size, WHITE)], active)
 
 
 def lock_mark():
     """A gallery locked by level: the thumbnail dimmed and, in its corner, the level that opens it (the
     binder writes "Lv N")."""
     return node("IcoLock", stretch(), [image([0.05, 0.06, 0.14, 0.55], None, False)], [
-        node("Badge", rect((1, 1), None, (150, 76), (-70, -34)), [image(INK, "UI_Circle", False)],
+        node("Badge", rect((1, 1), None, (150, 76), (-88, -46)), [image(INK, "UI_Circle", False)],
              [label("Text", "Lv", 38, WHITE)])], active=False)
 
 
@@ -339,7 +339,7 @@ def shop_cell(base):
                              "spacing": 12, "childAlignment": 4, "childControlWidth": True}}], [
                         node("Coin", rect((0.5, 0.5), None, (56, 56)), [image(WHITE, "Icon_Coin", False)]),
                         node("Price", rect((0.5, 0.5), None, (120, 90)), [text("GET", 48, WHITE)]),
-                        badge("Ad", "AD", CORAL, rect((0.5, 0.5), None, (64, 64)), True)]),
+                        badge("Ad", "AD", CORAL, rect((0.5, 0.5), None, (72, 72)), True, 32)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
                  ad_layout("")], active=False)
