@@ -154,6 +154,28 @@ TEST_F(ShopTest, CoinsBuyABrushOnlyWhenTheyCoverItsPriceAndTheCounterShowsWhatIs
   }
 }
 
+TEST_F(ShopTest, APriceTheCoinsDoNotCoverIsRedAndATapOnItShakesThePriceRow) {
+  auto shop = OpenShop(60);
+  ShopItemView* dear = CellOf(shop, "Brush_2")->View();  // 100 coins
+  EXPECT_EQ(dear->textInfo->color, ShopItemPresenter::UnaffordablePriceColor());
+  EXPECT_EQ(CellOf(shop, "Brush_4")->View()->textInfo->color, platform::Color::white()) << "50 coins";
+  platform::Transform* row = dear->infoGroup->transform();
+  const platform::Vector3 rest = row->position();
+  dear->button->Press();
+  Run(0.05f);
+  EXPECT_GT(std::abs(row->position().x - rest.x), 0.5f) << "the refused tap shows";
+  dear->button->Press();  // again while it shakes
+  Run(0.6f);
+  EXPECT_NEAR(row->position().x, rest.x, 0.01f) << "back in place after the shake";
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 60);
+  // With enough coins the price shows white again and the tap buys.
+  inventory->UpdateCurrency(150, "Coin");
+  shop->View()->shopAdapter->Refresh();
+  EXPECT_EQ(CellOf(shop, "Brush_2")->View()->textInfo->color, platform::Color::white());
+  CellOf(shop, "Brush_2")->View()->button->Press();
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 50);
+}
+
 TEST_F(ShopTest, AdBrushesUnlockOnOneAdAndOwnedOnesSwitchTheBrush) {
   auto shop = OpenShop(0);
   CellOf(shop, "Brush_3")->View()->button->Press();
