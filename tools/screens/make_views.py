@@ -392,8 +392,8 @@ def no_internet():
         label("Title", "No internet", 88, WHITE, MIDDLE, rect((0.5, 1), None, (820, 150), (0, -120))),
         label("Body", "Check your connection and try again.", 52, SOFT, MIDDLE,
               rect((0.5, 1), None, (780, 160), (0, -260))),
-        badge("ErrorImage", "!", CORAL, rect((0.5, 0.5), None, (220, 220), (0, 20)), True),
-        badge("ConnectingImage", "\u2026", BLUE, rect((0.5, 0.5), None, (220, 220), (0, 20))),
+        badge("ErrorImage", "!", CORAL, rect((0.5, 0.5), None, (220, 220), (0, 20)), True, 140),
+        badge("ConnectingImage", "\u2026", BLUE, rect((0.5, 0.5), None, (220, 220), (0, 20)), False, 120),
         button("Reconnect", base + "/Reconnect", rect((0.5, 0), None, (600, 160), (0, 140)), "Reconnect", GREEN, 64)])]
     return view("NoInternetPopupView", "NoInternetPopupView", fields, frame)
 
@@ -402,7 +402,7 @@ def break_ads():
     """The short break the ad wrapper shows before an interstitial (an overlay popup; it closes itself)."""
     frame = [dim(), panel((860, 560), [
         label("Title", "Ad break", 88, GOLD, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
-        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True),
+        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True, 72),
         label("Body", "A short ad, then back to colouring!", 50, SOFT, MIDDLE,
               rect((0.5, 0), None, (800, 120), (0, 90)))])]
     return view("BreakAdsPopupView", "BreakAdsPopupView", {}, frame)
