@@ -27,6 +27,7 @@ class IGameAssets;
 namespace playerdata {
 class ScaffaItemBlueprint;
 class ScaffaInventoryDataController;
+class ScaffaLevelBlueprint;
 class ScaffaLevelDataController;
 }  // namespace playerdata
 
@@ -54,6 +55,8 @@ class LevelCompleteScreenView : public screenflow::BaseView {
   platform::Ref<platform::Text> txtCoinReward;
   platform::Ref<platform::RectTransform> imgCoinReward;
   platform::Ref<featurescreens::ScaffaCurrencyView> currencyView;
+  /// The finished level's picture, shown once it has loaded.
+  platform::Ref<platform::Image> imgLevel;
   static void Register(platform::ComponentRegistry& registry);
 };
 
@@ -65,7 +68,9 @@ class LevelCompleteScreenPresenter : public EndScreenPresenter<LevelCompleteScre
                                std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                                std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                                std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
-                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController);
+                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
+                               std::shared_ptr<foundation::IGameAssets> gameAssets,
+                               std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint);
 
   platform::Task<void> BindData(std::shared_ptr<LevelCompleteScreenModel> model) override;
   void OnClickNextLevel();
@@ -85,9 +90,13 @@ class LevelCompleteScreenPresenter : public EndScreenPresenter<LevelCompleteScre
   platform::Task<void> RequestCompletedInterstitial();
   /// Pays the finished level's coins once: on its first win only, and once however often the screen opens.
   void GrantLevelCoins();
+  /// Shows the icon of the level just finished; without one (no table row, no sprite) the picture stays hidden.
+  platform::Task<void> ShowFinishedLevel();
 
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+  std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint;
   platform::TweenPtr progressTween_;
   int rewardedLevel_ = 0;
   int lastCoinReward_ = 0;

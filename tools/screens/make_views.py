@@ -185,15 +185,19 @@ def level_complete():
               "sldProgress": ref(f + "Progress", "Slider"), "vfxFireworks": ref("Frame/Fireworks", "ParticleSystem"),
               "coinReward": ref(f + "Reward"), "txtCoinReward": ref(f + "Reward/Amount", "Text"),
               "imgCoinReward": ref(f + "Reward/Coin", "RectTransform"),
-              "currencyView": ref("Frame/Coins", "ScaffaCurrencyView")}
-    frame = [dim(), coin_counter("Frame/Coins", rect((1, 1), None, (280, 110), (-170, -95))), panel((900, 1180), [
-        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -130))),
-        label("Stars", "\u2605 \u2605 \u2605", 120, GOLD, MIDDLE, rect((0.5, 1), None, (700, 180), (0, -270))),
-        node("Reward", rect((0.5, 0.5), None, (420, 130), (0, 160)), [], [
+              "currencyView": ref("Frame/Coins", "ScaffaCurrencyView"), "imgLevel": ref(f + "Picture/Image", "Image")}
+    # The finished picture sits on a light card between the title and the stars.
+    frame = [dim(), coin_counter("Frame/Coins", rect((1, 1), None, (280, 110), (-170, -95))), panel((900, 1400), [
+        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -120))),
+        node("Picture", rect((0.5, 0.5), None, (340, 340), (0, 340)), [image([0.98, 0.96, 0.91, 1], None, False)], [
+            node("Image", rect((0.5, 0.5), None, (290, 290)), [image(WHITE, None, False, preserveAspect=True)],
+                 active=False)]),
+        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 150), (0, 100))),
+        node("Reward", rect((0.5, 0.5), None, (420, 130), (0, -25)), [], [
             node("Coin", rect((0, 0.5), None, (120, 120), (70, 0)), [image(WHITE, "Icon_Coin", False)]),
             node("Amount", rect((0, 0), (1, 1), (-150, 0), (75, 0)), [text("+25", 84, GOLD, 3)])]),
-        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, 40))),
-        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -50)),
+        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, -140))),
+        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -220)),
              [image(INK), {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
                                                           "fillRect": ref(f + "Progress/Fill", "RectTransform")}}],
              [node("Fill", rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), [image(GOLD, None, False)])]),
