@@ -155,9 +155,10 @@ def home():
                  node("ImgIcon", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
                  node("ImgEmoji", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
              ]),
-        button("BtnTapToStart", f + "BtnTapToStart", rect((0.5, 0), None, (760, 170), (0, 520)), "TAP TO START",
+        # Start and the colours sit low, clear of the picture above them.
+        button("BtnTapToStart", f + "BtnTapToStart", rect((0.5, 0), None, (760, 170), (0, 480)), "TAP TO START",
                CORAL, 70),
-        node("ColorPicker", rect((0.5, 0), None, (900, 240), (0, 500)), [], colors),
+        node("ColorPicker", rect((0.5, 0), None, (900, 240), (0, 470)), [], colors),
         button("BtnComplete", f + "BtnComplete", rect((0.5, 0), None, (560, 160), (0, 760)), "\u2714 Done", GREEN, 68,
                active=False),
         node("BottomBar", rect((0, 0), (1, 0), (0, 200), (0, 260)), [], [
