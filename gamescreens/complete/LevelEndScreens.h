@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/tween/Tween.h"
@@ -14,16 +13,9 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace analytics {
-class ScaffaAnalyticHandler;
-}
 namespace foundation {
-class IAudioService;
 class IGameAssets;
-}  // namespace foundation
+}
 namespace playerdata {
 class ScaffaItemBlueprint;
 class ScaffaInventoryDataController;

@@ -11,16 +11,6 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace analytics {
-class ScaffaAnalyticHandler;
-}
-namespace foundation {
-class IAudioService;
-}
-
 namespace gamescreens {
 
 class GalleryScreenView : public screenflow::BaseView {
