@@ -1,13 +1,17 @@
 #include "gamescreens/gallery/GalleryScreens.h"
 
+#include <limits>
+
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "foundation/audio/AudioService.h"
+#include "gameplay/manager/GameManager.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Format.h"
 #include "platform/engine/FieldTraits.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace gamescreens {
 
@@ -81,17 +85,20 @@ void GalleryScreenPresenter::Register(platform::TypeRegistry& registry) {
 }
 
 void GalleryCompleteScreenView::Register(platform::ComponentRegistry& registry) {
-  screenflow::RegisterViewType<GalleryCompleteScreenView>(registry).Field("btnNextLevel",
-                                                                          &GalleryCompleteScreenView::btnNextLevel);
+  screenflow::RegisterViewType<GalleryCompleteScreenView>(registry)
+      .Field("btnNextLevel", &GalleryCompleteScreenView::btnNextLevel)
+      .Field("imageHolder", &GalleryCompleteScreenView::imageHolder);
 }
 
 GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
     std::shared_ptr<foundation::IAudioService> audioService_,
     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
-    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
+    std::shared_ptr<gameplay::GameManager> gameManager_)
     : EndScreenPresenter(std::move(signalBus), std::move(logger), std::move(audioService_),
-                         std::move(adServiceWrapper_), std::move(analyticHandler_)) {}
+                         std::move(adServiceWrapper_), std::move(analyticHandler_)),
+      gameManager(std::move(gameManager_)) {}
 
 void GalleryCompleteScreenPresenter::OnViewReady() {
   EndScreenPresenter::OnViewReady();
@@ -103,6 +110,17 @@ platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<Ga
   analytics::ParamMap p;
   p.Add("gallery_id", screenModel ? screenModel->GalleryId : 0);
   TrackCustom(*analyticHandler, "gallery_complete", std::move(p));
+  GalleryCompleteScreenView* v = View();
+  if (screenModel && gameManager && v && v->imageHolder) {
+    try {
+      gameManager->SpawnGalleryUI(screenModel->GalleryId, std::numeric_limits<int>::max(), v->imageHolder->transform());
+      screenflow::ResolveTemplateSprites(v->imageHolder->gameObject());
+    } catch (const std::exception& e) {
+      // The screen works without the picture.
+      Logger->Warning(
+          platform::Format("GalleryComplete: no picture of gallery {0}: {1}", screenModel->GalleryId, e.what()));
+    }
+  }
   auto audio = audioService;
   adServiceWrapper->ShowInterstitialAd(
       "gallery_passed", [audio](bool) { audio->PlaySound("lvl_won"); }, false);
@@ -114,7 +132,7 @@ void GalleryCompleteScreenPresenter::OnClickNextLevel() { NextAfterInterstitial(
 void GalleryCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<GalleryCompleteScreenPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService,
-                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler>()
+                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler, gameplay::GameManager>()
       .Attribute(screenflow::ScreenInfoAttribute("GalleryCompleteScreenView"));
 }
 

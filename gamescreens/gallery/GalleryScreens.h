@@ -8,8 +8,13 @@
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/async/Cancellation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
+
+namespace gameplay {
+class GameManager;
+}
 
 namespace gamescreens {
 
@@ -51,6 +56,8 @@ struct GalleryCompleteScreenModel {
 class GalleryCompleteScreenView : public screenflow::BaseView {
  public:
   platform::Ref<platform::Button> btnNextLevel;
+  /// Holds the finished gallery's picture, every part coloured.
+  platform::Ref<platform::RectTransform> imageHolder;
   static void Register(platform::ComponentRegistry& registry);
 };
 
@@ -61,7 +68,8 @@ class GalleryCompleteScreenPresenter
                                  std::shared_ptr<foundation::ILogService> logger,
                                  std::shared_ptr<foundation::IAudioService> audioService,
                                  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
-                                 std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler);
+                                 std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
+                                 std::shared_ptr<gameplay::GameManager> gameManager);
 
   platform::Task<void> BindData(std::shared_ptr<GalleryCompleteScreenModel> screenModel) override;
   void OnClickNextLevel();
@@ -70,6 +78,9 @@ class GalleryCompleteScreenPresenter
 
  protected:
   void OnViewReady() override;
+
+ private:
+  std::shared_ptr<gameplay::GameManager> gameManager;
 };
 
 }  // namespace gamescreens

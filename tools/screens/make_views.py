@@ -299,11 +299,15 @@ def gallery_screen():
 
 
 def gallery_complete():
-    fields = {"btnNextLevel": ref("Frame/Panel/BtnNextLevel", "Button")}
-    frame = [dim(), panel((900, 900), [
-        label("Title", "Gallery complete!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -150))),
-        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 170), (0, 40))),
-        button("BtnNextLevel", "Frame/Panel/BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 140)), "Next",
+    fields = {"btnNextLevel": ref("Frame/Panel/BtnNextLevel", "Button"),
+              "imageHolder": ref("Frame/Panel/Picture/Holder", "RectTransform")}
+    # The finished gallery, every part coloured, on a light card under the title.
+    frame = [dim(), panel((900, 1200), [
+        label("Title", "Gallery complete!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -120))),
+        node("Picture", rect((0.5, 0.5), None, (440, 440), (0, 170)), [image([0.98, 0.96, 0.91, 1], None, False)],
+             [node("Holder", rect((0.5, 0.5), None, (400, 400)), [])]),
+        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 170), (0, -150))),
+        button("BtnNextLevel", "Frame/Panel/BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 130)), "Next",
                GREEN, 76)])]
     return view("GalleryCompleteScreenView", "GalleryCompleteScreenView", fields, frame)
 

@@ -237,5 +237,26 @@ TEST_F(GalleryScreenTest, TheCompleteScreenTracksAndPlaysItsSoundAfterItsInterst
   EXPECT_EQ(adsWrapper->Places(), (std::vector<std::string>{"gallery_passed", "next_gallery"}));
 }
 
+TEST_F(GalleryScreenTest, TheCompleteScreenShowsTheFinishedGalleryWithEveryPartColoured) {
+  auto model = std::make_shared<GalleryCompleteScreenModel>();
+  model->GalleryId = 1;
+  auto screen = Open<GalleryCompleteScreenPresenter>(model);
+  platform::RectTransform* holder = screen->View()->imageHolder.get();
+  ASSERT_TRUE(holder) << "the shipped view names its picture holder";
+  ASSERT_EQ(holder->transform()->childCount(), 1) << "the thumbnail";
+  auto* image = holder->transform()->GetChild(0)->gameObject()->GetComponent<gameplay::GalleryImageView>();
+  ASSERT_TRUE(image);
+  const auto parts = image->GetAllPaintingRegionsImage();
+  ASSERT_FALSE(parts.empty());
+  for (const auto* part : parts) EXPECT_FLOAT_EQ(part->color.a, 1.f);
+  // An unknown gallery leaves the card empty and the screen usable.
+  Await(screen->CloseViewAsync());
+  model->GalleryId = 99;
+  screen = Open<GalleryCompleteScreenPresenter>(model);
+  Frames(2);
+  EXPECT_EQ(screen->View()->imageHolder->transform()->childCount(), 0);
+  EXPECT_TRUE(screen->View()->btnNextLevel->gameObject()->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace gamescreens::testkit
