@@ -13,6 +13,8 @@ namespace platform::render {
 namespace {
 // Entries kept before the ones without an atlas place (metrics only, or evicted) are dropped.
 constexpr std::size_t kMaxGlyphEntries = 8192;
+// Raster sizes above this are not made for scaled text: the tallest glyphs must still fit an atlas page.
+constexpr int kMaxScaledRasterSize = 160;
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 }  // namespace
 
@@ -290,6 +292,16 @@ std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, 
   return lines;
 }
 
+int Font::RasterSize(int layoutSize, float drawnSize) {
+  if (!(std::abs(drawnSize - static_cast<float>(layoutSize)) >= 0.5f)) return layoutSize;  // 1:1 (or NaN)
+  const int cap = std::max(layoutSize, kMaxScaledRasterSize);
+  if (drawnSize >= static_cast<float>(cap)) return cap;
+  const float drawn = std::max(drawnSize, 1.f);
+  const int step = std::max(1, static_cast<int>(drawn) / 32);
+  const int size = static_cast<int>(std::lround(drawn / static_cast<float>(step))) * step;
+  return std::clamp(size, 1, cap);
+}
+
 Vector2 Font::Measure(std::string_view text, float pixelSize, float wrapWidth) {
   int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
   SetSize(size);
@@ -314,18 +326,22 @@ void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
   float blockHeight = lineHeight * static_cast<float>(lines.size());
   float top = req.height - (req.height - blockHeight) * (1 - req.alignY);
   float baseline = top - ascender;
+  // Bitmaps at the size drawn on screen; one raster pixel is `unit` text units.
+  const int raster = RasterSize(size, static_cast<float>(size) * req.rasterScale);
+  const float unit = static_cast<float>(size) / static_cast<float>(raster);
   for (const auto& l : lines) {
     float pen = (req.width - l.width) * req.alignX;
     for (std::size_t i = l.begin; i < l.end; ++i) {
-      const Glyph g = Drawable(cps[i], size);
+      const Glyph g = Drawable(cps[i], raster);
       if (g.w > 0 && g.h > 0) {
-        Rect pos{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.h), static_cast<float>(g.w),
-                 static_cast<float>(g.h)};
+        Rect pos{pen + static_cast<float>(g.left) * unit, baseline + static_cast<float>(g.top - g.h) * unit,
+                 static_cast<float>(g.w) * unit, static_cast<float>(g.h) * unit};
         Rect uv{static_cast<float>(g.ax) / aw, static_cast<float>(g.ay) / ah, static_cast<float>(g.w) / aw,
                 static_cast<float>(g.h) / ah};
         out.push_back({pos, uv});
       }
-      pen += g.advance;
+      // The pen moves by the layout size's advances, as the line breaks were measured.
+      pen += raster == size ? g.advance : Advance(cps[i], size);
     }
     baseline -= lineHeight;
   }

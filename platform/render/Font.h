@@ -19,7 +19,8 @@
 
 namespace platform::render {
 
-/// One glyph quad of a laid-out text, in pixels relative to the rectangle's bottom-left; uv in the atlas.
+/// One glyph quad of a laid-out text, in the text's units (pixels at 1:1) relative to the rectangle's
+/// bottom-left; uv in the atlas.
 struct GlyphQuad {
   Rect position;
   Rect uv;
@@ -32,6 +33,10 @@ struct TextLayoutRequest {
   /// 0 left / bottom, 0.5 centre, 1 right / top.
   float alignX = 0.5f, alignY = 0.5f;
   bool wrap = true;
+  /// Target pixels per text unit where the text is drawn. Glyph bitmaps are rasterised at about
+  /// `pixelSize * rasterScale` pixels so they land on screen unscaled; the layout (line breaks, pen positions,
+  /// baselines) stays at `pixelSize`, so it is the same at every scale.
+  float rasterScale = 1;
 };
 
 struct GlyphAtlasOptions {
@@ -61,6 +66,11 @@ class Font {
   float LineHeight(float pixelSize);
   /// Width of the widest line and height of all lines as `Layout` would place them (0: no wrapping).
   Vector2 Measure(std::string_view text, float pixelSize, float wrapWidth);
+  /// The pixel size glyphs of a `layoutSize` text drawn at `drawnSize` target pixels are rasterised at: the
+  /// layout size when that is what is drawn, else the drawn size in whole pixels below 64 and in steps of
+  /// about 3% above (so a scale animation does not fill the atlas with near sizes), at most 160 (a glyph
+  /// must fit a page) unless the layout size is larger.
+  static int RasterSize(int layoutSize, float drawnSize);
 
  private:
   struct Glyph {

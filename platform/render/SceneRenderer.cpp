@@ -618,13 +618,32 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     static const float ax[] = {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1};
     static const float ay[] = {1, 1, 1, 0.5f, 0.5f, 0.5f, 0, 0, 0};
     auto a = static_cast<std::size_t>(text->alignment);
+    // Target pixels per text unit (the canvas scaler's and every parent's scale): glyphs are rasterised at
+    // the size they are drawn, so a scaled canvas does not resample them.
+    const Vector3 ux = rt->transform()->TransformVector({1, 0, 0}), uy = rt->transform()->TransformVector({0, 1, 0});
+    const float scale = std::max(Vector2{ux.x, ux.y}.magnitude(), Vector2{uy.x, uy.y}.magnitude());
+    if (!(scale > 0)) return;
+    // Unrotated and unskewed, each glyph's corner goes to a whole target pixel, so its texels meet pixels.
+    const bool snap = std::abs(ux.y) < 1e-4f * scale && std::abs(uy.x) < 1e-4f * scale && ux.x > 0 && uy.y > 0;
     std::vector<GlyphQuad> quads;
-    f->Layout({text->VisibleText(), text->fontSize, local.width, local.height, ax[a], ay[a], true}, quads);
+    const std::string visible = text->VisibleText();
+    TextLayoutRequest request{visible, text->fontSize, local.width, local.height, ax[a], ay[a], true};
+    request.rasterScale = scale;
+    f->Layout(request, quads);
     tex = Sync(f->atlas());
     if (!tex) return;
-    for (const GlyphQuad& q : quads)
-      PushQuad(map.At(q.position.xMin(), q.position.yMin()), map.At(q.position.xMin(), q.position.yMax()),
-               map.At(q.position.xMax(), q.position.yMax()), map.At(q.position.xMax(), q.position.yMin()), q.uv, color);
+    for (const GlyphQuad& q : quads) {
+      Vector3 p0 = map.At(q.position.xMin(), q.position.yMin()), p1 = map.At(q.position.xMin(), q.position.yMax());
+      Vector3 p2 = map.At(q.position.xMax(), q.position.yMax()), p3 = map.At(q.position.xMax(), q.position.yMin());
+      if (snap) {
+        const Vector3 d{std::floor(p0.x + 0.5f) - p0.x, std::floor(p0.y + 0.5f) - p0.y, 0};
+        p0 = p0 + d;
+        p1 = p1 + d;
+        p2 = p2 + d;
+        p3 = p3 + d;
+      }
+      PushQuad(p0, p1, p2, p3, q.uv, color);
+    }
   } else {
     return;
   }

@@ -107,5 +107,50 @@ TEST_F(FontAtlasTest, MeasuringRasterisesNothingAndTheCacheStaysBounded) {
   EXPECT_LE(small->cachedGlyphs(), 16384u);
 }
 
+TEST(FontRasterSize, DrawnSizeInWholePixelsThenInSmallSteps) {
+  struct Case {
+    int layout;
+    float drawn;
+    int want;
+  } cases[] = {
+      {36, 36.f, 36},     // 1:1
+      {36, 36.3f, 36},    // a hair off 1:1 keeps the layout's bitmaps
+      {45, 45.f, 45},     // 1:1 above 32 is not stepped either
+      {40, 20.f, 20},     // a half-scale canvas
+      {40, 13.4f, 13},    // whole pixels below 64
+      {48, 0.2f, 1},      // nearly gone
+      {100, 97.f, 96},    // steps of 3 px at about 100
+      {100, 150.f, 152},  // and of 4 px at about 150
+      {100, 400.f, 160},  // a glyph must fit a page
+      {300, 600.f, 300},  // unless the layout size is already larger
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Font::RasterSize(c.layout, c.drawn), c.want) << c.layout << " drawn at " << c.drawn;
+}
+
+TEST_F(FontAtlasTest, ARasterScaleChangesTheBitmapsButNotTheLayout) {
+  const std::string text = "Brushes and Galleries, level 12 of 40";
+  std::vector<GlyphQuad> plain;
+  reference->Layout({text, 40, 300, 200, 0.5f, 0.5f, true}, plain);
+  ASSERT_GT(plain.size(), 20u);
+  for (float scale : {0.5f, 0.75f, 2.f}) {
+    std::vector<GlyphQuad> scaled;
+    TextLayoutRequest request{text, 40, 300, 200, 0.5f, 0.5f, true};
+    request.rasterScale = scale;
+    reference->Layout(request, scaled);
+    ASSERT_EQ(scaled.size(), plain.size()) << "the same glyphs on the same lines at " << scale;
+    const auto atlasWidth = static_cast<float>(reference->atlas()->width());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      // Within the bearing a raster pixel can move at that scale.
+      const float slack = 1.f / scale + 1.f;
+      EXPECT_NEAR(scaled[i].position.x, plain[i].position.x, slack) << i << " at " << scale;
+      EXPECT_NEAR(scaled[i].position.yMax(), plain[i].position.yMax(), slack) << i << " at " << scale;
+      // The bitmap has about `scale` texels per text unit.
+      EXPECT_NEAR(scaled[i].uv.width * atlasWidth, scaled[i].position.width * scale, 0.05f * scaled[i].position.width)
+          << i << " at " << scale;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::render

@@ -534,5 +534,52 @@ TEST_F(RenderFixture, SlicedAndTiledImagesMatchTheGolden) {
   ExpectMatchesGolden(*f, "sliced_tiled");
 }
 
+/// What a text inks in a region: the share of its pixels off the background that are neither the background
+/// nor the text's white (the soft rim of the glyphs), and the total coverage in pixels.
+struct Ink {
+  double rim = 0, coverage = 0;
+};
+Ink InkOf(const Texture2D& f, int x0, int y0, int x1, int y1, Color32 bg) {
+  int inked = 0, rim = 0;
+  double coverage = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Color32 c = f.GetPixel(x, y);
+      if (std::abs(c.r - bg.r) <= 24 && std::abs(c.g - bg.g) <= 24 && std::abs(c.b - bg.b) <= 24) continue;
+      ++inked;
+      if (c.r < 231 || c.g < 231 || c.b < 231) ++rim;
+      coverage += (c.g - bg.g) / double(255 - bg.g);
+    }
+  return {inked ? double(rim) / inked : 1.0, coverage};
+}
+
+TEST_F(RenderFixture, TextUnderAHalfScaleCanvasIsAsSharpAsTextDrawnAtItsScreenSize) {
+  // The same line on screen twice: once at 1:1 in a 20 px font, once in a 40 px font on a canvas scaled to half.
+  auto draw = [&](bool scaled) {
+    ResetScene();
+    MakeCamera();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    float k = 1;
+    if (scaled) {
+      canvasObject->AddComponent<CanvasScaler>()->referenceResolution = {540, 960};
+      k = 2;
+    }
+    auto* text = UiRect("Text", canvasObject->transform(), {10 * k, 200 * k, 250 * k, 40 * k})
+                     ->gameObject()
+                     ->AddComponent<Text>();
+    text->text = "Level 12: Brushes & Galleries";
+    text->fontSize = 20 * k;
+    text->alignment = TextAnchor::MiddleLeft;
+    auto f = Frame();
+    return InkOf(*f, 5, 195, 265, 245, {26, 26, 38, 255});
+  };
+  const Ink plain = draw(false), half = draw(true);
+  EXPECT_GT(plain.coverage, 500) << "the text is drawn";
+  EXPECT_NEAR(half.coverage, plain.coverage, plain.coverage * 0.05) << "the same text at the same size on screen";
+  EXPECT_LE(half.rim, plain.rim + 0.03) << "a glyph rim no softer than the 1:1 text's: " << half.rim << " vs "
+                                        << plain.rim;
+}
+
 }  // namespace
 }  // namespace platform::render
