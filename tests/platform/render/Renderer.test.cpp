@@ -581,5 +581,62 @@ TEST_F(RenderFixture, TextUnderAHalfScaleCanvasIsAsSharpAsTextDrawnAtItsScreenSi
                                         << plain.rim;
 }
 
+TEST_F(RenderFixture, UiBatchingReordersOnlyWhatOverlapsNothingAndDrawsTheSamePicture) {
+  // A list of rows, each a see-through background, a badge (one texture) and a text (the font atlas); half of
+  // the rows under a rect mask; one text wraps to two big lines that run over the backgrounds of the rows
+  // around it, so the rows after it must not pass it; a strip of the badge's texture crosses the clipped rows
+  // last.
+  auto badgeTexture = Solid(8, 8, {255, 255, 255, 255}, "badge");
+  auto badgeSprite = Sprite::Create(badgeTexture, {0, 0, 8, 8}, {0.5f, 0.5f}, 100);
+  auto build = [&] {
+    ResetScene();
+    MakeCamera();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    RectTransform* clip = UiRect("Clip", canvasObject->transform(), {0, 0, 270, 190});
+    clip->gameObject()->AddComponent<RectMask2D>();
+    for (int i = 0; i < 12; ++i) {
+      Transform* parent = i < 6 ? clip->transform() : canvasObject->transform();
+      const float y = 10 + 36 * static_cast<float>(i);
+      auto* bg = UiRect("Row", parent, {10, y, 250, 36})->gameObject()->AddComponent<Image>();
+      bg->color = {0.3f + 0.05f * static_cast<float>(i), 0.6f, 0.9f, 0.7f};
+      auto* badge = UiRect("Badge", bg->transform(), {4, 6, 24, 24})->gameObject()->AddComponent<Image>();
+      badge->sprite = badgeSprite;
+      badge->color = {1, 0.8f, 0.2f, 0.9f};
+      const bool tall = i == 7;
+      auto* text = UiRect("Label", bg->transform(), {36, tall ? -20.f : 4.f, 200, tall ? 56.f : 28.f})
+                       ->gameObject()
+                       ->AddComponent<Text>();
+      text->text = tall ? "Wgjpqy Wgjpqy" : "Row " + std::to_string(i);
+      text->fontSize = tall ? 48.f : 18.f;
+      text->alignment = tall ? TextAnchor::LowerLeft : TextAnchor::MiddleLeft;
+    }
+    auto* strip = UiRect("Strip", canvasObject->transform(), {0, 150, 270, 20})->gameObject()->AddComponent<Image>();
+    strip->sprite = badgeSprite;
+    strip->color = {0.2f, 1, 0.4f, 0.5f};
+  };
+  auto& renderer = testsupport::HeadlessBackend()->sceneRenderer();
+  build();
+  renderer.SetUiBatching(false);
+  auto plain = Frame();
+  const int plainDraws = testsupport::HeadlessBackend()->stats().drawCalls;
+  build();
+  renderer.SetUiBatching(true);
+  auto batched = Frame();
+  const RenderStats stats = testsupport::HeadlessBackend()->stats();
+  ASSERT_TRUE(plain && batched);
+  const auto a = plain->GetPixelData(), b = batched->GetPixelData();
+  ASSERT_EQ(a.size(), b.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a) ++differing;
+  EXPECT_EQ(differing, 0u) << "the reordered frame is byte for byte the hierarchy-order frame";
+  EXPECT_GT(stats.uiMoved, 10);
+  // In hierarchy order every row switches texture twice. Batched: three draws for the clipped rows, three for
+  // the open rows up to the big text, three for the rows after it (the strip joins their badges).
+  EXPECT_GE(plainDraws, 30);
+  EXPECT_EQ(stats.drawCalls, 9) << "from " << plainDraws;
+}
+
 }  // namespace
 }  // namespace platform::render
