@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -94,8 +95,14 @@ class Font {
     float width;
   };
   Font() = default;
-  std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap);
+  std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, const std::vector<float>& advance,
+                               const std::vector<float>& kerning, float width, bool wrap);
+  /// Each code point's advance, and its kerning with the one before (0 across a line break), at a size.
+  void Spacing(const std::vector<std::uint32_t>& cps, int pixelSize, std::vector<float>& advance,
+               std::vector<float>& kerning);
   float Advance(std::uint32_t codepoint, int pixelSize);
+  /// The font's kerning of a pair at a size, in whole pixels (0 without kerning data).
+  float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize);
   /// The glyph with its bitmap in the atlas (w and h 0 when it has none or could not be placed).
   Glyph Drawable(std::uint32_t codepoint, int pixelSize);
   Glyph& Entry(std::uint32_t codepoint, int pixelSize);
@@ -110,6 +117,7 @@ class Font {
   int currentSize_ = 0;
   GlyphAtlasOptions options_;
   std::map<std::pair<std::uint32_t, int>, Glyph> glyphs_;
+  std::unordered_map<std::uint64_t, float> kerning_;
   std::vector<Page> pages_;
   int openPage_ = -1;
   std::uint64_t frame_ = 1;

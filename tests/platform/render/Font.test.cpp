@@ -152,5 +152,45 @@ TEST_F(FontAtlasTest, ARasterScaleChangesTheBitmapsButNotTheLayout) {
   }
 }
 
+TEST_F(FontAtlasTest, KerningPairsSitCloserAndMeasuringAgreesWithTheLayout) {
+  // Pairs the font kerns: the pair is narrower than its two letters apart, measured and laid out alike.
+  for (const char* pair : {"To", "AV", "LT", "Yo"}) {
+    const std::string both = pair, left(1, pair[0]), right(1, pair[1]);
+    const float apart = reference->Measure(left, 36, 0).x + reference->Measure(right, 36, 0).x;
+    const float together = reference->Measure(both, 36, 0).x;
+    EXPECT_LT(together, apart - 1) << pair;
+    std::vector<GlyphQuad> alone, kerned;
+    reference->Layout({left, 36, 400, 100, 0, 0.5f, false}, alone);
+    reference->Layout({both, 36, 400, 100, 0, 0.5f, false}, kerned);
+    ASSERT_EQ(kerned.size(), 2u) << pair;
+    // The second letter starts where the first's advance plus the kerning puts it.
+    std::vector<GlyphQuad> second;
+    reference->Layout({right, 36, 400, 100, 0, 0.5f, false}, second);
+    EXPECT_NEAR(kerned[1].position.x - second[0].position.x, together - reference->Measure(right, 36, 0).x, 0.01f)
+        << pair;
+    EXPECT_NEAR(kerned[0].position.x, alone[0].position.x, 0.01f) << pair;
+  }
+}
+
+TEST_F(FontAtlasTest, ControlCharactersAreLineBreaksSpacesOrNothingNeverAMissingGlyphBox) {
+  struct Case {
+    const char* text;
+    const char* same;
+  } cases[] = {
+      {"Line one\r\nLine two", "Line one\nLine two"},
+      {"Line one\rLine two", "Line one\nLine two"},
+      {"Coins:\t340", "Coins: 340"},
+      {"Le\x01vel\x7f 3", "Level 3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<GlyphQuad> got, want;
+    reference->Layout({c.text, 24, 300, 100, 0.5f, 0.5f, true}, got);
+    reference->Layout({c.same, 24, 300, 100, 0.5f, 0.5f, true}, want);
+    ASSERT_EQ(got.size(), want.size()) << c.same;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(PlaceOf(got[i]), PlaceOf(want[i])) << c.same << " " << i;
+    EXPECT_EQ(reference->Measure(c.text, 24, 300), reference->Measure(c.same, 24, 300)) << c.same;
+  }
+}
+
 }  // namespace
 }  // namespace platform::render
