@@ -679,9 +679,12 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     f->Layout(request, quads);
     tex = Sync(f->atlas());
     if (!tex) return;
+    // Through the transform's axes rather than the rect's corners: a text in a rect of no width or height
+    // still has its glyphs side by side.
+    auto at = [&](float x, float y) { return corners[0] + ux * x + uy * y; };
     for (const GlyphQuad& q : quads) {
-      Vector3 p0 = map.At(q.position.xMin(), q.position.yMin()), p1 = map.At(q.position.xMin(), q.position.yMax());
-      Vector3 p2 = map.At(q.position.xMax(), q.position.yMax()), p3 = map.At(q.position.xMax(), q.position.yMin());
+      Vector3 p0 = at(q.position.xMin(), q.position.yMin()), p1 = at(q.position.xMin(), q.position.yMax());
+      Vector3 p2 = at(q.position.xMax(), q.position.yMax()), p3 = at(q.position.xMax(), q.position.yMin());
       if (snap) {
         const Vector3 d{std::floor(p0.x + 0.5f) - p0.x, std::floor(p0.y + 0.5f) - p0.y, 0};
         p0 = p0 + d;

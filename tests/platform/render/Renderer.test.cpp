@@ -638,5 +638,25 @@ TEST_F(RenderFixture, UiBatchingReordersOnlyWhatOverlapsNothingAndDrawsTheSamePi
   EXPECT_EQ(stats.drawCalls, 9) << "from " << plainDraws;
 }
 
+TEST_F(RenderFixture, TextInARectOfNoSizeStillDrawsItsGlyphsSideBySide) {
+  MakeCamera();
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  auto* text = UiRect("Label", canvasObject->transform(), {135, 240, 0, 0})->gameObject()->AddComponent<Text>();
+  text->text = "Brushes";
+  text->fontSize = 24;
+  auto f = Frame();
+  // Centred on the rect's point: about 90 px of ink across, not every glyph on one spot.
+  int left = 270, right = -1;
+  for (int y = 220; y < 260; ++y)
+    for (int x = 0; x < 270; ++x)
+      if (At(*f, x, y).r > 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(right - left, 70);
+  EXPECT_NEAR((left + right) / 2.0, 135, 4);
+}
+
 }  // namespace
 }  // namespace platform::render
