@@ -355,6 +355,12 @@ int Font::RasterSize(int layoutSize, float drawnSize) {
   return std::clamp(size, 1, cap);
 }
 
+float Font::TexelScale(float pixelSize, float rasterScale) {
+  const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  const float drawn = static_cast<float>(size) * rasterScale;
+  return drawn / static_cast<float>(RasterSize(size, drawn));
+}
+
 Vector2 Font::Measure(std::string_view text, float pixelSize, float wrapWidth) {
   int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
   SetSize(size);

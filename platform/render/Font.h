@@ -72,6 +72,9 @@ class Font {
   /// about 3% above (so a scale animation does not fill the atlas with near sizes), at most 160 (a glyph
   /// must fit a page) unless the layout size is larger.
   static int RasterSize(int layoutSize, float drawnSize);
+  /// Target pixels per bitmap texel of a text of `pixelSize` laid out with `rasterScale` (1 where the
+  /// bitmaps land on screen at their own size).
+  static float TexelScale(float pixelSize, float rasterScale);
 
  private:
   struct Glyph {

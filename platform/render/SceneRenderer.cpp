@@ -670,8 +670,12 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     const Vector3 ux = rt->transform()->TransformVector({1, 0, 0}), uy = rt->transform()->TransformVector({0, 1, 0});
     const float scale = std::max(Vector2{ux.x, ux.y}.magnitude(), Vector2{uy.x, uy.y}.magnitude());
     if (!(scale > 0)) return;
-    // Unrotated and unskewed, each glyph's corner goes to a whole target pixel, so its texels meet pixels.
-    const bool snap = std::abs(ux.y) < 1e-4f * scale && std::abs(uy.x) < 1e-4f * scale && ux.x > 0 && uy.y > 0;
+    // Unrotated, unskewed and with its bitmaps at their own size (not mid-way through a scale animation, where
+    // snapping would only make the glyphs jitter), each glyph's corner goes to a whole target pixel, so its
+    // texels meet pixels.
+    const bool snap = std::abs(ux.y) < 1e-4f * scale && std::abs(uy.x) < 1e-4f * scale && ux.x > 0 && uy.y > 0 &&
+                      std::abs(ux.x - uy.y) < 0.02f * scale &&
+                      std::abs(Font::TexelScale(text->fontSize, scale) - 1) < 0.02f;
     std::vector<GlyphQuad> quads;
     const std::string visible = text->VisibleText();
     TextLayoutRequest request{visible, text->fontSize, local.width, local.height, ax[a], ay[a], true};

@@ -126,6 +126,10 @@ TEST(FontRasterSize, DrawnSizeInWholePixelsThenInSmallSteps) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Font::RasterSize(c.layout, c.drawn), c.want) << c.layout << " drawn at " << c.drawn;
+  // Bitmaps meet pixels where the drawn size is whole; between whole sizes they are scaled a little.
+  EXPECT_FLOAT_EQ(Font::TexelScale(40, 0.5f), 1.f);
+  EXPECT_FLOAT_EQ(Font::TexelScale(36.2f, 1.f), 1.f);
+  EXPECT_FLOAT_EQ(Font::TexelScale(45, 0.5f), 22.5f / 23.f);
 }
 
 TEST_F(FontAtlasTest, ARasterScaleChangesTheBitmapsButNotTheLayout) {
