@@ -38,10 +38,6 @@ std::filesystem::path ShotDir() {
   return env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "tintora-screenshots";
 }
 
-void Frames(float seconds) {
-  for (float t = 0; t < seconds; t += 1.0f / 60) platform::Engine::Step(1.0f / 60);
-}
-
 class QuestViewShots : public ::testing::Test {
  protected:
   void SetUp() override {
