@@ -96,9 +96,9 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
   using platform::Container;
   using platform::Lifetime;
   using namespace gameplay;
-  b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
-  foundation::SignalBusInstaller::RegisterSignalBus(b);
-  b.Register<foundation::ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
+  // The scene's own adapter, container wrapper and signal bus are the root's scoped registrations, made again
+  // for this scope; registering them here too gave the scene two adapters, and every service of the scene
+  // was initialised and ticked twice.
   quests::ScaffaQuestInstaller::RegisterQuestManager(b);
   screenflow::ExtensionMethod::InitScreenManually<gamescreens::HomeScreenPresenter>(b, false);
   // The state machine, the scene's components, their services and the build step that hands them over.

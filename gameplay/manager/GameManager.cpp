@@ -74,6 +74,7 @@ platform::Task<void> GameManager::StartLevelAsync(int level) {
   IsLoadingLevel = true;
   SignalBus->Fire(EnterVoidStateSignal{});
   DisposeLevel();
+  const unsigned generation = ++loadGeneration_;
   platform::Ref<GameManager> self(this);
   std::string templateName;
   try {
@@ -81,7 +82,7 @@ platform::Task<void> GameManager::StartLevelAsync(int level) {
     templateName = LevelBlueprint->GetDataById(key).TemplateName;
     auto handle = GameAssets->LoadAssetAsync<platform::ObjectTemplate>(templateName, true);
     std::shared_ptr<platform::ObjectTemplate> tpl = co_await handle;
-    if (!self) co_return;
+    if (!self || self->loadGeneration_ != generation) co_return;
     CheckLevelPicture(*tpl);
     auto* obj = platform::Object::Instantiate(*tpl);
     auto* picture = obj ? obj->GetComponent<Level>() : nullptr;
@@ -91,7 +92,7 @@ platform::Task<void> GameManager::StartLevelAsync(int level) {
     }
     CurrentLevel = platform::Ref<Level>(picture);
   } catch (const std::exception& e) {
-    if (self) self->IsLoadingLevel = false;
+    if (self && self->loadGeneration_ == generation) self->IsLoadingLevel = false;
     platform::Console::LogError("GameManager: level " + std::to_string(level) +
                                 (templateName.empty() ? "" : " ('" + templateName + "')") +
                                 " could not be started: " + e.what());
@@ -121,12 +122,15 @@ platform::Task<void> GameManager::FocusFirstPartLater(platform::Ref<Level> level
 platform::Task<void> GameManager::StartGalleryAsync(int id) {
   SignalBus->Fire(EnterVoidStateSignal{});
   DisposeLevel();
+  const unsigned generation = ++loadGeneration_;
+  // A level still loading is superseded, so nothing is loading any more.
+  IsLoadingLevel = false;
   platform::Ref<GameManager> self(this);
   const std::string address = Strings::ToGalleryAddress(id);
   try {
     auto handle = GameAssets->LoadAssetAsync<platform::ObjectTemplate>(address, true);
     std::shared_ptr<platform::ObjectTemplate> tpl = co_await handle;
-    if (!self) co_return;
+    if (!self || self->loadGeneration_ != generation) co_return;
     CheckGalleryPicture(*tpl);
     auto* obj = platform::Object::Instantiate(*tpl);
     auto* picture = obj ? obj->GetComponent<Gallery>() : nullptr;

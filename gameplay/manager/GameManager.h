@@ -106,6 +106,9 @@ class GameManager : public platform::Behaviour {
 
   bool askingNormal_ = false;
   bool askingGallery_ = false;
+  // Bumped by every level or gallery start: a load that finds it moved on was superseded while it waited for
+  // its template, and must not put its picture on the board beside the newer one.
+  unsigned loadGeneration_ = 0;
   std::vector<platform::DisposablePtr> volumeSubscriptions_;
   platform::CancellationTokenSource lifetime_;
 };

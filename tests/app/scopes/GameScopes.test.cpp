@@ -22,12 +22,14 @@
 #include "foundation/assets/IGameAssets.h"
 #include "foundation/audio/AudioService.h"
 #include "foundation/audio/SoundSetting.h"
+#include "foundation/di/ContainerAdapter.h"
 #include "foundation/log/LogService.h"
 #include "foundation/signals/SignalBus.h"
 #include "gameplay/brush/Brush.h"
 #include "gameplay/camera/CameraManager.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/common/UserLocalData.h"
+#include "gameplay/level/Level.h"
 #include "gameplay/manager/GameManager.h"
 #include "gameplay/states/GameFlowScreens.h"
 #include "gameplay/states/GameStates.h"
@@ -188,6 +190,14 @@ TEST_F(GameScopesTest, TheMainSceneScopeBuildsOnTheRootWithTheSceneItsGameplayAn
   EXPECT_EQ(states,
             (std::vector<std::string>{"GameVoidState", "GameWaitingStateState", "GameDrawingState", "GamePaintingState",
                                       "GameLevelCompletedState", "GameGalleryModeState", "GameGalleryCompletedState"}));
+
+  // One adapter drives the scene's lifecycle services, so the machine loaded the first level once and it is
+  // alone on the board.
+  int adapters = 0;
+  for (const auto& entry : scene->ResolveScopeLocal<platform::IStartEntryPoint>())
+    adapters += dynamic_cast<foundation::ContainerAdapter*>(entry.get()) != nullptr;
+  EXPECT_EQ(adapters, 1);
+  EXPECT_EQ(platform::Object::FindObjectsOfType<gameplay::Level>().size(), 1u);
 
   // The scene's own objects, found and not made.
   EXPECT_EQ(scene->Resolve<gameplay::GameManager>().get(), platform::Object::FindObjectOfType<gameplay::GameManager>());

@@ -505,6 +505,33 @@ TEST_F(GameManagerTest, LevelAndGallerySwapClearEachOther) {
   EXPECT_TRUE(gm->CurrentLevel);
 }
 
+TEST_F(GameManagerTest, AStartThatIsSupersededWhileLoadingPutsNothingOnTheBoard) {
+  // Two level starts in flight: only the later one's picture lands.
+  auto first = gm->StartLevelAsync(1);
+  auto second = gm->StartLevelAsync(2);
+  Frames(3);
+  ASSERT_TRUE(first.IsCompletedSuccessfully());
+  ASSERT_TRUE(second.IsCompletedSuccessfully());
+  ASSERT_TRUE(gm->CurrentLevel);
+  EXPECT_EQ(gm->CurrentLevel->gameObject()->name(), "Level_2(Clone)");
+  EXPECT_EQ(platform::Object::FindObjectsOfType<Level>().size(), 1u);
+  EXPECT_EQ(started, std::vector<int>{2});
+  EXPECT_FALSE(gm->IsLoadingLevel);
+
+  // A gallery started while a level loads: the level never lands and nothing stays loading.
+  auto level = gm->StartLevelAsync(3);
+  auto gallery = gm->StartGalleryAsync(2);
+  Frames(3);
+  ASSERT_TRUE(level.IsCompletedSuccessfully());
+  ASSERT_TRUE(gallery.IsCompletedSuccessfully());
+  EXPECT_FALSE(gm->CurrentLevel);
+  EXPECT_TRUE(gm->CurrentGallery);
+  Frames(1);
+  EXPECT_TRUE(platform::Object::FindObjectsOfType<Level>().empty());
+  EXPECT_EQ(started, std::vector<int>{2});
+  EXPECT_FALSE(gm->IsLoadingLevel) << "the start button must not stay blocked";
+}
+
 TEST_F(GameManagerTest, DisposingAnEmptyBoardFiresOneLevelEnded) {
   gm->DisposeLevel();
   EXPECT_EQ(ended, 1);
