@@ -2,8 +2,10 @@
 // included, since they are part of the file). Ready is what the first frame of play needs (see
 // `LevelReady`); the regions, first needed when the painting phase starts, are made on the worker pool
 // meanwhile, and each stroke samples its outline when it is first drawn. `BM_LevelEverything` makes the
-// whole picture at once. Wall time: on a busy machine
-// the pool's share varies; callgrind's instruction counts of `BM_LevelPhases` are steadier.
+// whole picture at once. `BM_DecodeTemplate` decodes in a tight loop (everything hot);
+// `BM_DecodeTemplateInGame` decodes from the state `BM_LevelReady` starts from, after the level before.
+// Wall time: on a busy machine the pool's share varies; callgrind's instruction counts of
+// `BM_LevelPhases` are steadier.
 // Argument: the level number.
 
 #include <benchmark/benchmark.h>
@@ -66,6 +68,26 @@ void BM_DecodeTemplate(benchmark::State& state) {
     benchmark::DoNotOptimize(tpl);
   }
   state.SetLabel(std::to_string(text.size() / 1024) + " KiB");
+}
+
+// The same decode as the game meets it: right after the level before was loaded, its regions made and
+// the level destroyed (untimed), as `BM_LevelReady` runs, so both start from the same caches and heap.
+// Decoding over and over in a tight loop keeps the parser's data and the allocator's free lists hot,
+// which no level load ever sees.
+void BM_DecodeTemplateInGame(benchmark::State& state) {
+  Scene();
+  const std::string text = TemplateText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto tpl = platform::ObjectTemplate::Parse(text, "Level");
+    benchmark::DoNotOptimize(tpl);
+    state.PauseTiming();
+    auto before = platform::ObjectTemplate::Parse(text, "Level");
+    auto* obj = platform::Object::Instantiate(*before);
+    obj->GetComponent<gameplay::Level>()->CreatePaintingRegions();
+    platform::Object::DestroyImmediate(obj);
+    before.reset();
+    state.ResumeTiming();
+  }
 }
 
 std::size_t RegionPixels(gameplay::Level& level) {
@@ -170,6 +192,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
       {"BM_LevelPhases", BM_LevelPhases},
       {"BM_DecodeTemplate", BM_DecodeTemplate},
+      {"BM_DecodeTemplateInGame", BM_DecodeTemplateInGame},
       {"BM_LevelReady", BM_LevelReady},
       {"BM_LevelEverything", BM_LevelEverything},
   };
@@ -177,6 +200,12 @@ int main(int argc, char** argv) {
     auto* b = benchmark::RegisterBenchmark(name, fn)->DenseRange(1, 9)->Unit(benchmark::kMicrosecond);
     if (iterations > 0) b->Iterations(iterations);
   }
+  // Ready again with the CPU time of every thread (the workers making regions included).
+  auto* all = benchmark::RegisterBenchmark("BM_LevelReadyAllThreads", BM_LevelReady)
+                  ->DenseRange(1, 9)
+                  ->Unit(benchmark::kMicrosecond)
+                  ->MeasureProcessCPUTime();
+  if (iterations > 0) all->Iterations(iterations);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

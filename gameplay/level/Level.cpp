@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 
 #include "foundation/assets/IGameAssets.h"
@@ -221,14 +222,18 @@ struct LevelPart::PendingRegion {
 };
 
 void LevelPart::PrepareRegionInBackground() {
-  if (!CreatePaintRegion || PaintingRegion || pendingRegion_) return;
+  if (auto job = PrepareRegionJob()) platform::WorkerPool::Shared().Post(std::move(job));
+}
+
+std::function<void()> LevelPart::PrepareRegionJob() {
+  if (!CreatePaintRegion || PaintingRegion || pendingRegion_) return {};
   auto* source = GetComponent<platform::PathComponent>();
-  if (!source) return;
+  if (!source) return {};
   auto pending = std::make_shared<PendingRegion>();
   pending->geometry = PaintingRegion::PixelGeometryOf(source->path(), RegionExcludes());
   pending->baked = BakedRegion;
   pendingRegion_ = pending;
-  platform::WorkerPool::Shared().Post([pending] { pending->Run(); });
+  return [pending] { pending->Run(); };
 }
 
 std::optional<PaintingRegion::Prepared> LevelPart::TakePendingRegion() {
@@ -335,9 +340,17 @@ platform::Task<void> LevelPart::CompletePainting() {
 void Level::Awake() {
   LevelParts.clear();
   for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true)) LevelParts.emplace_back(part);
-  // The regions are first needed when the painting phase starts, after every part is traced: the
-  // workers make them meanwhile.
-  for (auto& part : LevelParts) part->PrepareRegionInBackground();
+  // The regions are first needed when the painting phase starts, after every part is traced: a worker
+  // makes them meanwhile, in part order. One job for them all: waking a worker per part costs the
+  // loading thread a system call each, and painting comes long after the last one is done.
+  std::vector<std::function<void()>> jobs;
+  jobs.reserve(LevelParts.size());
+  for (auto& part : LevelParts)
+    if (auto job = part->PrepareRegionJob()) jobs.push_back(std::move(job));
+  if (!jobs.empty())
+    platform::WorkerPool::Shared().Post([jobs = std::move(jobs)] {
+      for (const auto& job : jobs) job();
+    });
 }
 
 std::vector<platform::Renderer*> Level::AllRenderers() const {

@@ -2,6 +2,7 @@
 /// A level picture and its parts: each part's correct and wrong strokes, its dotted guide, its painting
 /// region with the required points still to paint, and the decorations shown when it is done.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ class LevelPart : public platform::Behaviour {
   /// made later takes it (waiting for it, or making it on the spot when no worker has begun it) when the
   /// outline is still the same. `Level` does this for its parts when it wakes.
   void PrepareRegionInBackground();
+  /// The same, but the raster's job is handed back instead of posted (empty when there is nothing to
+  /// make), so a level posts all its parts' jobs as one and wakes one worker instead of one per part.
+  std::function<void()> PrepareRegionJob();
   /// True while a raster made by `PrepareRegionInBackground` waits to be taken.
   bool HasPendingRegion() const { return pendingRegion_ != nullptr; }
   void ResetPainting();

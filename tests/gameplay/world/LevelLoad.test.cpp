@@ -62,6 +62,23 @@ TEST_F(LevelLoad, RegionsAskedForRightAfterTheLoadAreComplete) {
   }
 }
 
+TEST_F(LevelLoad, PartsTakenAgainstTheWorkersOrderGetWholeRegions) {
+  // One worker makes a level's regions in part order; the painting phase may reach any part first.
+  auto* level = Load("Level_8");
+  ASSERT_NE(level, nullptr);
+  std::vector<PaintingRegion::Prepared> expected;
+  for (auto& part : level->LevelParts)
+    expected.push_back(part->CreatePaintRegion ? MadeNow(*part) : PaintingRegion::Prepared{});
+  for (std::size_t i = level->LevelParts.size(); i-- > 0;) {
+    auto& part = *level->LevelParts[i];
+    if (!part.CreatePaintRegion) continue;
+    part.CreatePaintingRegion();
+    EXPECT_FALSE(part.HasPendingRegion());
+    ExpectRegionIs(part, expected[i]);
+  }
+  platform::Object::DestroyImmediate(level->gameObject());
+}
+
 TEST_F(LevelLoad, AnOutlineEditedAfterTheLoadGetsItsOwnRegion) {
   platform::ConsoleCapture console;
   auto* level = Load("Level_1");
