@@ -1,7 +1,8 @@
 // Headless frames at 1080 x 1920: (a) a clear and one full-screen textured quad; (b) a level in play:
 // about 200 sprites and stroke meshes, one painting-region mask re-uploaded per frame, 300 particles, and a
 // home-screen UI with 20 texts; (c) a scrolling list clipped by a rect mask: 40 rows of a sliced background,
-// a tiled badge and two texts, moving every frame. The draw-call count of each is reported as a counter.
+// a tiled badge and two texts, moving every frame, with the UI batching pass on (batching:1) and off
+// (batching:0). The draw-call count of each is reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,6 +67,8 @@ bool Start(benchmark::State& state) {
 void Finish(benchmark::State& state) {
   state.counters["draw_calls"] = Backend()->stats().drawCalls;
   state.counters["uploaded_rows"] = static_cast<double>(Backend()->stats().uploadedRows);
+  state.counters["ui_moved"] = Backend()->stats().uiMoved;
+  Backend()->sceneRenderer().SetUiBatching(true);
   Engine::Reset();
   Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
 }
@@ -190,6 +193,7 @@ BENCHMARK(BM_LevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClippedScrollingList(benchmark::State& state) {
   if (!Start(state)) return;
+  Backend()->sceneRenderer().SetUiBatching(state.range(0) != 0);
   GameObject* canvasObject = GameObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
   auto rect = [](const char* name, Transform* parent, Rect r) {
@@ -232,7 +236,7 @@ void BM_ClippedScrollingList(benchmark::State& state) {
   }
   Finish(state);
 }
-BENCHMARK(BM_ClippedScrollingList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClippedScrollingList)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

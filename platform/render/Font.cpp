@@ -13,6 +13,8 @@ namespace platform::render {
 namespace {
 // Entries kept before the ones without an atlas place (metrics only, or evicted) are dropped.
 constexpr std::size_t kMaxGlyphEntries = 8192;
+// Raster sizes above this are not made for scaled text: the tallest glyphs must still fit an atlas page.
+constexpr int kMaxScaledRasterSize = 160;
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 }  // namespace
 
@@ -47,6 +49,29 @@ std::vector<std::uint32_t> DecodeUtf8(std::string_view s) {
   }
   return out;
 }
+
+namespace {
+/// The code points of a text as laid out: a CR LF pair or a lone CR is a line break, a tab is a space, and
+/// other control characters are dropped (the font would draw them as its missing-glyph box).
+std::vector<std::uint32_t> LayoutCodePoints(std::string_view text) {
+  std::vector<std::uint32_t> cps = DecodeUtf8(text);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    std::uint32_t c = cps[i];
+    if (c == '\r') {
+      if (i + 1 < cps.size() && cps[i + 1] == '\n') continue;
+      c = '\n';
+    } else if (c == '\t') {
+      c = ' ';
+    } else if ((c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0)) {
+      continue;
+    }
+    cps[out++] = c;
+  }
+  cps.resize(out);
+  return cps;
+}
+}  // namespace
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, GlyphAtlasOptions atlas) {
   FT_Library lib = nullptr;
@@ -247,10 +272,39 @@ Font::Glyph Font::Drawable(std::uint32_t cp, int size) {
   return g;
 }
 
-std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap) {
-  // Explicit newlines, then words past the width.
+float Font::Kerning(std::uint32_t left, std::uint32_t right, int size) {
+  if (!FT_HAS_KERNING(Face(face_))) return 0;
+  const std::uint64_t key = (static_cast<std::uint64_t>(left & 0x1FFFFF) << 43) |
+                            (static_cast<std::uint64_t>(right & 0x1FFFFF) << 22) |
+                            static_cast<std::uint64_t>(std::min(size, 0x3FFFFF));
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  if (kerning_.size() >= kMaxGlyphEntries) kerning_.clear();
+  SetSize(size);
+  FT_Face face = Face(face_);
+  FT_Vector delta{0, 0};
+  float value = 0;
+  if (!FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta))
+    value = static_cast<float>(delta.x) / 64.f;
+  kerning_.emplace(key, value);
+  return value;
+}
+
+void Font::Spacing(const std::vector<std::uint32_t>& cps, int size, std::vector<float>& advance,
+                   std::vector<float>& kerning) {
+  advance.resize(cps.size());
+  kerning.assign(cps.size(), 0.f);
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    advance[i] = cps[i] == '\n' ? 0.f : Advance(cps[i], size);
+    if (i > 0 && cps[i] != '\n' && cps[i - 1] != '\n') kerning[i] = Kerning(cps[i - 1], cps[i], size);
+  }
+}
+
+std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, const std::vector<float>& advance,
+                                         const std::vector<float>& kerning, float width, bool wrap) {
+  // Explicit newlines, then words past the width. What glyph k adds to a line starting at `start`: its
+  // advance, and its kerning with the glyph before unless it starts the line.
+  auto step = [&](std::size_t k, std::size_t start) { return advance[k] + (k > start ? kerning[k] : 0.f); };
   std::vector<Line> lines;
-  auto advanceOf = [&](std::uint32_t cp) { return Advance(cp, size); };
   std::size_t lineStart = 0, lastSpace = std::string::npos;
   float x = 0, widthAtSpace = 0;
   for (std::size_t i = 0; i <= cps.size(); ++i) {
@@ -265,36 +319,56 @@ std::vector<Font::Line> Font::BreakLines(const std::vector<std::uint32_t>& cps, 
       lastSpace = i;
       widthAtSpace = x;
     }
-    float adv = advanceOf(cps[i]);
+    float adv = step(i, lineStart);
     if (wrap && width > 0 && x + adv > width && i > lineStart) {
       if (lastSpace != std::string::npos && lastSpace > lineStart) {
         lines.push_back({lineStart, lastSpace, widthAtSpace});
         lineStart = lastSpace + 1;
         x = 0;
-        for (std::size_t k = lineStart; k < i; ++k) x += advanceOf(cps[k]);
+        for (std::size_t k = lineStart; k < i; ++k) x += step(k, lineStart);
       } else {
         lines.push_back({lineStart, i, x});
         lineStart = i;
         x = 0;
       }
       lastSpace = std::string::npos;
+      adv = step(i, lineStart);
     }
     x += adv;
   }
   // Trailing spaces do not count for alignment.
   for (auto& l : lines)
     while (l.end > l.begin && cps[l.end - 1] == ' ') {
-      l.width -= advanceOf(' ');
+      l.width -= step(l.end - 1, l.begin);
       --l.end;
     }
   return lines;
+}
+
+int Font::RasterSize(int layoutSize, float drawnSize) {
+  if (!(std::abs(drawnSize - static_cast<float>(layoutSize)) >= 0.5f)) return layoutSize;  // 1:1 (or NaN)
+  const int cap = std::max(layoutSize, kMaxScaledRasterSize);
+  if (drawnSize >= static_cast<float>(cap)) return cap;
+  const float drawn = std::max(drawnSize, 1.f);
+  const int step = std::max(1, static_cast<int>(drawn) / 32);
+  const int size = static_cast<int>(std::lround(drawn / static_cast<float>(step))) * step;
+  return std::clamp(size, 1, cap);
+}
+
+float Font::TexelScale(float pixelSize, float rasterScale) {
+  const int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  const float drawn = static_cast<float>(size) * rasterScale;
+  return drawn / static_cast<float>(RasterSize(size, drawn));
 }
 
 Vector2 Font::Measure(std::string_view text, float pixelSize, float wrapWidth) {
   int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
   SetSize(size);
   const float lineHeight = static_cast<float>(Face(face_)->size->metrics.height) / 64.f;
-  const auto lines = BreakLines(DecodeUtf8(text), size, wrapWidth, wrapWidth > 0);
+  const auto cps = LayoutCodePoints(text);
+  std::vector<float> advance, kerning;
+  Spacing(cps, size, advance, kerning);
+  const auto lines = BreakLines(cps, advance, kerning, wrapWidth, wrapWidth > 0);
   float widest = 0;
   for (const auto& l : lines) widest = std::max(widest, l.width);
   return {widest, lineHeight * static_cast<float>(lines.size())};
@@ -306,26 +380,33 @@ void Font::Layout(const TextLayoutRequest& req, std::vector<GlyphQuad>& out) {
   FT_Face face = Face(face_);
   float ascender = static_cast<float>(face->size->metrics.ascender) / 64.f;
   float lineHeight = static_cast<float>(face->size->metrics.height) / 64.f;
-  auto cps = DecodeUtf8(req.text);
-  const auto lines = BreakLines(cps, size, req.width, req.wrap);
+  const auto cps = LayoutCodePoints(req.text);
+  std::vector<float> advance, kerning;
+  Spacing(cps, size, advance, kerning);
+  const auto lines = BreakLines(cps, advance, kerning, req.width, req.wrap);
 
   const auto aw = static_cast<float>(options_.width);
   const auto ah = static_cast<float>(options_.pageHeight * options_.pages);
   float blockHeight = lineHeight * static_cast<float>(lines.size());
   float top = req.height - (req.height - blockHeight) * (1 - req.alignY);
   float baseline = top - ascender;
+  // Bitmaps at the size drawn on screen; one raster pixel is `unit` text units.
+  const int raster = RasterSize(size, static_cast<float>(size) * req.rasterScale);
+  const float unit = static_cast<float>(size) / static_cast<float>(raster);
   for (const auto& l : lines) {
     float pen = (req.width - l.width) * req.alignX;
     for (std::size_t i = l.begin; i < l.end; ++i) {
-      const Glyph g = Drawable(cps[i], size);
+      if (i > l.begin) pen += kerning[i];
+      const Glyph g = Drawable(cps[i], raster);
       if (g.w > 0 && g.h > 0) {
-        Rect pos{pen + static_cast<float>(g.left), baseline + static_cast<float>(g.top - g.h), static_cast<float>(g.w),
-                 static_cast<float>(g.h)};
+        Rect pos{pen + static_cast<float>(g.left) * unit, baseline + static_cast<float>(g.top - g.h) * unit,
+                 static_cast<float>(g.w) * unit, static_cast<float>(g.h) * unit};
         Rect uv{static_cast<float>(g.ax) / aw, static_cast<float>(g.ay) / ah, static_cast<float>(g.w) / aw,
                 static_cast<float>(g.h) / ah};
         out.push_back({pos, uv});
       }
-      pen += g.advance;
+      // The pen moves by the layout size's advances, as the line breaks were measured.
+      pen += advance[i];
     }
     baseline -= lineHeight;
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -19,7 +20,8 @@
 
 namespace platform::render {
 
-/// One glyph quad of a laid-out text, in pixels relative to the rectangle's bottom-left; uv in the atlas.
+/// One glyph quad of a laid-out text, in the text's units (pixels at 1:1) relative to the rectangle's
+/// bottom-left; uv in the atlas.
 struct GlyphQuad {
   Rect position;
   Rect uv;
@@ -32,6 +34,10 @@ struct TextLayoutRequest {
   /// 0 left / bottom, 0.5 centre, 1 right / top.
   float alignX = 0.5f, alignY = 0.5f;
   bool wrap = true;
+  /// Target pixels per text unit where the text is drawn. Glyph bitmaps are rasterised at about
+  /// `pixelSize * rasterScale` pixels so they land on screen unscaled; the layout (line breaks, pen positions,
+  /// baselines) stays at `pixelSize`, so it is the same at every scale.
+  float rasterScale = 1;
 };
 
 struct GlyphAtlasOptions {
@@ -61,6 +67,14 @@ class Font {
   float LineHeight(float pixelSize);
   /// Width of the widest line and height of all lines as `Layout` would place them (0: no wrapping).
   Vector2 Measure(std::string_view text, float pixelSize, float wrapWidth);
+  /// The pixel size glyphs of a `layoutSize` text drawn at `drawnSize` target pixels are rasterised at: the
+  /// layout size when that is what is drawn, else the drawn size in whole pixels below 64 and in steps of
+  /// about 3% above (so a scale animation does not fill the atlas with near sizes), at most 160 (a glyph
+  /// must fit a page) unless the layout size is larger.
+  static int RasterSize(int layoutSize, float drawnSize);
+  /// Target pixels per bitmap texel of a text of `pixelSize` laid out with `rasterScale` (1 where the
+  /// bitmaps land on screen at their own size).
+  static float TexelScale(float pixelSize, float rasterScale);
 
  private:
   struct Glyph {
@@ -84,8 +98,14 @@ class Font {
     float width;
   };
   Font() = default;
-  std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, int size, float width, bool wrap);
+  std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, const std::vector<float>& advance,
+                               const std::vector<float>& kerning, float width, bool wrap);
+  /// Each code point's advance, and its kerning with the one before (0 across a line break), at a size.
+  void Spacing(const std::vector<std::uint32_t>& cps, int pixelSize, std::vector<float>& advance,
+               std::vector<float>& kerning);
   float Advance(std::uint32_t codepoint, int pixelSize);
+  /// The font's kerning of a pair at a size, in whole pixels (0 without kerning data).
+  float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize);
   /// The glyph with its bitmap in the atlas (w and h 0 when it has none or could not be placed).
   Glyph Drawable(std::uint32_t codepoint, int pixelSize);
   Glyph& Entry(std::uint32_t codepoint, int pixelSize);
@@ -100,6 +120,7 @@ class Font {
   int currentSize_ = 0;
   GlyphAtlasOptions options_;
   std::map<std::pair<std::uint32_t, int>, Glyph> glyphs_;
+  std::unordered_map<std::uint64_t, float> kerning_;
   std::vector<Page> pages_;
   int openPage_ = -1;
   std::uint64_t frame_ = 1;

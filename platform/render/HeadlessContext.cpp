@@ -9,12 +9,6 @@
 
 namespace platform::render {
 
-namespace {
-// Contexts alive on the shared display. The last one to go terminates it, which joins Mesa's rasteriser
-// threads: left running at exit, a leak checker scanning them has been seen to crash.
-int g_liveContexts = 0;
-}  // namespace
-
 std::unique_ptr<HeadlessContext> HeadlessContext::Create(std::string* error) {
   auto fail = [error](const char* what) -> std::unique_ptr<HeadlessContext> {
     if (error)
@@ -59,7 +53,6 @@ std::unique_ptr<HeadlessContext> HeadlessContext::Create(std::string* error) {
   std::unique_ptr<HeadlessContext> c(new HeadlessContext());
   c->display_ = dpy;
   c->context_ = ctx;
-  ++g_liveContexts;
   if (auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) c->renderer_ = r;
   return c;
 }
@@ -68,9 +61,7 @@ HeadlessContext::~HeadlessContext() {
   if (!display_) return;
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (context_) eglDestroyContext(display_, context_);
-  // EGL shares the display per process, so only the last context may terminate it; a later Create
-  // initialises it again.
-  if (--g_liveContexts == 0) eglTerminate(display_);
+  // The display is shared per process by EGL; terminating it would break a second context.
 }
 
 void HeadlessContext::MakeCurrent() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/assets/AssetPaths.h"
 #include "platform/core/Console.h"
@@ -430,19 +431,65 @@ void SceneRenderer::DrawCanvases(int width, int height) {
   float m[16] = {
       2.f / static_cast<float>(width), 0, 0, 0, 0, 2.f / static_cast<float>(height), 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
   device_.SetMatrix(m);
+  std::vector<std::size_t> order;
   for (Group& g : groups) {
     g.canvas->FitToScreen();
     vertices_.clear();
     indices_.clear();
     uiItems_.clear();
     for (Graphic* gr : g.graphics) DrawGraphic(*gr);
-    for (const Item& it : uiItems_) {
+    UiDrawOrder(order);
+    for (std::size_t k : order) {
+      const Item& it = uiItems_[k];
       std::vector<std::uint32_t> local(indices_.begin() + it.i0, indices_.begin() + it.i0 + it.in);
       for (auto& i : local) i -= it.v0;
       device_.Draw(it.state, vertices_.data() + it.v0, it.vn, local.data(), local.size());
     }
     stats_.uiItems += static_cast<int>(uiItems_.size());
   }
+}
+
+void SceneRenderer::UiDrawOrder(std::vector<std::size_t>& order) {
+  order.clear();
+  if (!uiBatching_) {
+    for (std::size_t i = 0; i < uiItems_.size(); ++i) order.push_back(i);
+    return;
+  }
+  // Pairs that share a pixel keep their order, so blending gives the same picture; pairs that share none may
+  // swap. An item goes to the end of the latest run of its state when nothing in the runs after that run
+  // overlaps it. The overlap tests per item are bounded, so a long list stays linear.
+  constexpr int kMaxOverlapTests = 512;
+  auto overlaps = [](const Item& a, const Item& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+  std::vector<std::vector<std::size_t>> runs;
+  std::size_t fixedRuns = 0;  // runs nothing may pass: up to the last one that uses the stencil
+  for (std::size_t i = 0; i < uiItems_.size(); ++i) {
+    const Item& it = uiItems_[i];
+    std::size_t target = runs.size();
+    if (it.state.stencil == 0) {
+      int budget = kMaxOverlapTests;
+      for (std::size_t r = runs.size(); r-- > fixedRuns;) {
+        if (uiItems_[runs[r].front()].state == it.state) {
+          target = r;
+          break;
+        }
+        bool blocked = false;
+        for (std::size_t m : runs[r])
+          if (--budget < 0 || overlaps(uiItems_[m], it)) {
+            blocked = true;
+            break;
+          }
+        if (blocked) break;
+      }
+    }
+    if (target == runs.size()) {
+      runs.emplace_back();
+      if (it.state.stencil != 0) fixedRuns = runs.size();
+    } else if (target + 1 < runs.size()) {
+      ++stats_.uiMoved;
+    }
+    runs[target].push_back(i);
+  }
+  for (const auto& run : runs) order.insert(order.end(), run.begin(), run.end());
 }
 
 namespace {
@@ -618,20 +665,61 @@ void SceneRenderer::DrawGraphic(Graphic& g) {
     static const float ax[] = {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1};
     static const float ay[] = {1, 1, 1, 0.5f, 0.5f, 0.5f, 0, 0, 0};
     auto a = static_cast<std::size_t>(text->alignment);
+    // Target pixels per text unit (the canvas scaler's and every parent's scale): glyphs are rasterised at
+    // the size they are drawn, so a scaled canvas does not resample them.
+    const Vector3 ux = rt->transform()->TransformVector({1, 0, 0}), uy = rt->transform()->TransformVector({0, 1, 0});
+    const float scale = std::max(Vector2{ux.x, ux.y}.magnitude(), Vector2{uy.x, uy.y}.magnitude());
+    if (!(scale > 0)) return;
+    // Unrotated, unskewed and with its bitmaps at their own size (not mid-way through a scale animation, where
+    // snapping would only make the glyphs jitter), each glyph's corner goes to a whole target pixel, so its
+    // texels meet pixels.
+    const bool snap = std::abs(ux.y) < 1e-4f * scale && std::abs(uy.x) < 1e-4f * scale && ux.x > 0 && uy.y > 0 &&
+                      std::abs(ux.x - uy.y) < 0.02f * scale &&
+                      std::abs(Font::TexelScale(text->fontSize, scale) - 1) < 0.02f;
     std::vector<GlyphQuad> quads;
-    f->Layout({text->VisibleText(), text->fontSize, local.width, local.height, ax[a], ay[a], true}, quads);
+    const std::string visible = text->VisibleText();
+    TextLayoutRequest request{visible, text->fontSize, local.width, local.height, ax[a], ay[a], true};
+    request.rasterScale = scale;
+    f->Layout(request, quads);
     tex = Sync(f->atlas());
     if (!tex) return;
-    for (const GlyphQuad& q : quads)
-      PushQuad(map.At(q.position.xMin(), q.position.yMin()), map.At(q.position.xMin(), q.position.yMax()),
-               map.At(q.position.xMax(), q.position.yMax()), map.At(q.position.xMax(), q.position.yMin()), q.uv, color);
+    // Through the transform's axes rather than the rect's corners: a text in a rect of no width or height
+    // still has its glyphs side by side.
+    auto at = [&](float x, float y) { return corners[0] + ux * x + uy * y; };
+    for (const GlyphQuad& q : quads) {
+      Vector3 p0 = at(q.position.xMin(), q.position.yMin()), p1 = at(q.position.xMin(), q.position.yMax());
+      Vector3 p2 = at(q.position.xMax(), q.position.yMax()), p3 = at(q.position.xMax(), q.position.yMin());
+      if (snap) {
+        const Vector3 d{std::floor(p0.x + 0.5f) - p0.x, std::floor(p0.y + 0.5f) - p0.y, 0};
+        p0 = p0 + d;
+        p1 = p1 + d;
+        p2 = p2 + d;
+        p3 = p3 + d;
+      }
+      PushQuad(p0, p1, p2, p3, q.uv, color);
+    }
   } else {
     return;
   }
   Item it = MakeItem(v0, i0);
   it.state = state;
   it.state.texture = tex;
-  if (it.in) uiItems_.push_back(it);
+  if (!it.in) return;
+  it.x0 = it.y0 = std::numeric_limits<float>::max();
+  it.x1 = it.y1 = std::numeric_limits<float>::lowest();
+  for (std::uint32_t k = it.v0; k < it.v0 + it.vn; ++k) {
+    it.x0 = std::min(it.x0, vertices_[k].x);
+    it.y0 = std::min(it.y0, vertices_[k].y);
+    it.x1 = std::max(it.x1, vertices_[k].x);
+    it.y1 = std::max(it.y1, vertices_[k].y);
+  }
+  if (state.clip) {
+    it.x0 = std::max(it.x0, static_cast<float>(state.clipX));
+    it.y0 = std::max(it.y0, static_cast<float>(state.clipY));
+    it.x1 = std::min(it.x1, static_cast<float>(state.clipX + state.clipW));
+    it.y1 = std::min(it.y1, static_cast<float>(state.clipY + state.clipH));
+  }
+  uiItems_.push_back(it);
 }
 
 }  // namespace platform::render

@@ -35,6 +35,8 @@ struct RenderStats {
   int textureUploads = 0;
   /// Rows sent by uploads this frame.
   long uploadedRows = 0;
+  /// UI graphics drawn earlier than their hierarchy place to join a batch (they overlap nothing passed).
+  int uiMoved = 0;
 };
 
 class SceneRenderer {
@@ -51,6 +53,11 @@ class SceneRenderer {
   /// materials whose `shader` names it. Compiled at once; a failure is reported and its draws are skipped.
   bool AddShader(const std::string& name, const std::string& fragmentSource);
 
+  /// Whether a UI graphic may be drawn earlier than its hierarchy place to join a batch of the same draw
+  /// state, when it overlaps nothing drawn in between (on by default; the picture is the same either way).
+  void SetUiBatching(bool on) { uiBatching_ = on; }
+  bool uiBatching() const { return uiBatching_; }
+
   /// One frame into the device's target at this size.
   void Render(int width, int height);
   const RenderStats& stats() const { return stats_; }
@@ -65,6 +72,8 @@ class SceneRenderer {
     std::uint32_t v0 = 0, vn = 0, i0 = 0, in = 0;
     std::uint8_t mask = 0;  // 0 none, 1 inside, 2 outside
     int maskSet = -1;
+    // UI: the target pixels the item can touch (its vertices' bounds inside its clip); empty touches none.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   struct TextureEntry {
     std::weak_ptr<Texture2D> texture;
@@ -78,6 +87,9 @@ class SceneRenderer {
   void DrawCamera(Camera& cam);
   void DrawCanvases(int width, int height);
   void DrawGraphic(Graphic& g);
+  /// The order to draw `uiItems_` in: hierarchy order, with items moved back to the last run of their state
+  /// when they overlap nothing of the runs after it.
+  void UiDrawOrder(std::vector<std::size_t>& order);
   ProgramHandle ProgramFor(const std::string& shaderName, bool* skip);
   void PushQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Rect uv, Color color);
   Item MakeItem(std::uint32_t v0, std::uint32_t i0) const;
@@ -96,6 +108,7 @@ class SceneRenderer {
   std::string fontPath_;
   std::unique_ptr<Font> font_;
   bool fontTried_ = false;
+  bool uiBatching_ = true;
   void ReportOnce(const std::string& key, const std::string& line);
 };
 

@@ -211,8 +211,8 @@ TEST_F(CheatViewTest, TheOpenPanelIsDrawnAsShipped) {
       dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
   EXPECT_TRUE(testsupport::HeadlessBackend()->SaveScreenshot(folder / "OrlaviCheatView.png"));
   platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
-  // The amber header band across the panel's top.
-  const platform::Color32 header = frame->GetPixel(270, 480 + 280);
+  // The amber header band across the panel's top, left of its title.
+  const platform::Color32 header = frame->GetPixel(80, 480 + 280);
   EXPECT_GT(header.r, 230);
   EXPECT_GT(header.g, 160);
   EXPECT_LT(header.b, 90);

@@ -107,5 +107,94 @@ TEST_F(FontAtlasTest, MeasuringRasterisesNothingAndTheCacheStaysBounded) {
   EXPECT_LE(small->cachedGlyphs(), 16384u);
 }
 
+TEST(FontRasterSize, DrawnSizeInWholePixelsThenInSmallSteps) {
+  struct Case {
+    int layout;
+    float drawn;
+    int want;
+  } cases[] = {
+      {36, 36.f, 36},     // 1:1
+      {36, 36.3f, 36},    // a hair off 1:1 keeps the layout's bitmaps
+      {45, 45.f, 45},     // 1:1 above 32 is not stepped either
+      {40, 20.f, 20},     // a half-scale canvas
+      {40, 13.4f, 13},    // whole pixels below 64
+      {48, 0.2f, 1},      // nearly gone
+      {100, 97.f, 96},    // steps of 3 px at about 100
+      {100, 150.f, 152},  // and of 4 px at about 150
+      {100, 400.f, 160},  // a glyph must fit a page
+      {300, 600.f, 300},  // unless the layout size is already larger
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Font::RasterSize(c.layout, c.drawn), c.want) << c.layout << " drawn at " << c.drawn;
+  // Bitmaps meet pixels where the drawn size is whole; between whole sizes they are scaled a little.
+  EXPECT_FLOAT_EQ(Font::TexelScale(40, 0.5f), 1.f);
+  EXPECT_FLOAT_EQ(Font::TexelScale(36.2f, 1.f), 1.f);
+  EXPECT_FLOAT_EQ(Font::TexelScale(45, 0.5f), 22.5f / 23.f);
+}
+
+TEST_F(FontAtlasTest, ARasterScaleChangesTheBitmapsButNotTheLayout) {
+  const std::string text = "Brushes and Galleries, level 12 of 40";
+  std::vector<GlyphQuad> plain;
+  reference->Layout({text, 40, 300, 200, 0.5f, 0.5f, true}, plain);
+  ASSERT_GT(plain.size(), 20u);
+  for (float scale : {0.5f, 0.75f, 2.f}) {
+    std::vector<GlyphQuad> scaled;
+    TextLayoutRequest request{text, 40, 300, 200, 0.5f, 0.5f, true};
+    request.rasterScale = scale;
+    reference->Layout(request, scaled);
+    ASSERT_EQ(scaled.size(), plain.size()) << "the same glyphs on the same lines at " << scale;
+    const auto atlasWidth = static_cast<float>(reference->atlas()->width());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      // Within the bearing a raster pixel can move at that scale.
+      const float slack = 1.f / scale + 1.f;
+      EXPECT_NEAR(scaled[i].position.x, plain[i].position.x, slack) << i << " at " << scale;
+      EXPECT_NEAR(scaled[i].position.yMax(), plain[i].position.yMax(), slack) << i << " at " << scale;
+      // The bitmap has about `scale` texels per text unit.
+      EXPECT_NEAR(scaled[i].uv.width * atlasWidth, scaled[i].position.width * scale, 0.05f * scaled[i].position.width)
+          << i << " at " << scale;
+    }
+  }
+}
+
+TEST_F(FontAtlasTest, KerningPairsSitCloserAndMeasuringAgreesWithTheLayout) {
+  // Pairs the font kerns: the pair is narrower than its two letters apart, measured and laid out alike.
+  for (const char* pair : {"To", "AV", "LT", "Yo"}) {
+    const std::string both = pair, left(1, pair[0]), right(1, pair[1]);
+    const float apart = reference->Measure(left, 36, 0).x + reference->Measure(right, 36, 0).x;
+    const float together = reference->Measure(both, 36, 0).x;
+    EXPECT_LT(together, apart - 1) << pair;
+    std::vector<GlyphQuad> alone, kerned;
+    reference->Layout({left, 36, 400, 100, 0, 0.5f, false}, alone);
+    reference->Layout({both, 36, 400, 100, 0, 0.5f, false}, kerned);
+    ASSERT_EQ(kerned.size(), 2u) << pair;
+    // The second letter starts where the first's advance plus the kerning puts it.
+    std::vector<GlyphQuad> second;
+    reference->Layout({right, 36, 400, 100, 0, 0.5f, false}, second);
+    EXPECT_NEAR(kerned[1].position.x - second[0].position.x, together - reference->Measure(right, 36, 0).x, 0.01f)
+        << pair;
+    EXPECT_NEAR(kerned[0].position.x, alone[0].position.x, 0.01f) << pair;
+  }
+}
+
+TEST_F(FontAtlasTest, ControlCharactersAreLineBreaksSpacesOrNothingNeverAMissingGlyphBox) {
+  struct Case {
+    const char* text;
+    const char* same;
+  } cases[] = {
+      {"Line one\r\nLine two", "Line one\nLine two"},
+      {"Line one\rLine two", "Line one\nLine two"},
+      {"Coins:\t340", "Coins: 340"},
+      {"Le\x01vel\x7f 3", "Level 3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<GlyphQuad> got, want;
+    reference->Layout({c.text, 24, 300, 100, 0.5f, 0.5f, true}, got);
+    reference->Layout({c.same, 24, 300, 100, 0.5f, 0.5f, true}, want);
+    ASSERT_EQ(got.size(), want.size()) << c.same;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(PlaceOf(got[i]), PlaceOf(want[i])) << c.same << " " << i;
+    EXPECT_EQ(reference->Measure(c.text, 24, 300), reference->Measure(c.same, 24, 300)) << c.same;
+  }
+}
+
 }  // namespace
 }  // namespace platform::render

@@ -534,5 +534,129 @@ TEST_F(RenderFixture, SlicedAndTiledImagesMatchTheGolden) {
   ExpectMatchesGolden(*f, "sliced_tiled");
 }
 
+/// What a text inks in a region: the share of its pixels off the background that are neither the background
+/// nor the text's white (the soft rim of the glyphs), and the total coverage in pixels.
+struct Ink {
+  double rim = 0, coverage = 0;
+};
+Ink InkOf(const Texture2D& f, int x0, int y0, int x1, int y1, Color32 bg) {
+  int inked = 0, rim = 0;
+  double coverage = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Color32 c = f.GetPixel(x, y);
+      if (std::abs(c.r - bg.r) <= 24 && std::abs(c.g - bg.g) <= 24 && std::abs(c.b - bg.b) <= 24) continue;
+      ++inked;
+      if (c.r < 231 || c.g < 231 || c.b < 231) ++rim;
+      coverage += (c.g - bg.g) / double(255 - bg.g);
+    }
+  return {inked ? double(rim) / inked : 1.0, coverage};
+}
+
+TEST_F(RenderFixture, TextUnderAHalfScaleCanvasIsAsSharpAsTextDrawnAtItsScreenSize) {
+  // The same line on screen twice: once at 1:1 in a 20 px font, once in a 40 px font on a canvas scaled to half.
+  auto draw = [&](bool scaled) {
+    ResetScene();
+    MakeCamera();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    float k = 1;
+    if (scaled) {
+      canvasObject->AddComponent<CanvasScaler>()->referenceResolution = {540, 960};
+      k = 2;
+    }
+    auto* text = UiRect("Text", canvasObject->transform(), {10 * k, 200 * k, 250 * k, 40 * k})
+                     ->gameObject()
+                     ->AddComponent<Text>();
+    text->text = "Level 12: Brushes & Galleries";
+    text->fontSize = 20 * k;
+    text->alignment = TextAnchor::MiddleLeft;
+    auto f = Frame();
+    return InkOf(*f, 5, 195, 265, 245, {26, 26, 38, 255});
+  };
+  const Ink plain = draw(false), half = draw(true);
+  EXPECT_GT(plain.coverage, 500) << "the text is drawn";
+  EXPECT_NEAR(half.coverage, plain.coverage, plain.coverage * 0.05) << "the same text at the same size on screen";
+  EXPECT_LE(half.rim, plain.rim + 0.03) << "a glyph rim no softer than the 1:1 text's: " << half.rim << " vs "
+                                        << plain.rim;
+}
+
+TEST_F(RenderFixture, UiBatchingReordersOnlyWhatOverlapsNothingAndDrawsTheSamePicture) {
+  // A list of rows, each a see-through background, a badge (one texture) and a text (the font atlas); half of
+  // the rows under a rect mask; one text wraps to two big lines that run over the backgrounds of the rows
+  // around it, so the rows after it must not pass it; a strip of the badge's texture crosses the clipped rows
+  // last.
+  auto badgeTexture = Solid(8, 8, {255, 255, 255, 255}, "badge");
+  auto badgeSprite = Sprite::Create(badgeTexture, {0, 0, 8, 8}, {0.5f, 0.5f}, 100);
+  auto build = [&] {
+    ResetScene();
+    MakeCamera();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    RectTransform* clip = UiRect("Clip", canvasObject->transform(), {0, 0, 270, 190});
+    clip->gameObject()->AddComponent<RectMask2D>();
+    for (int i = 0; i < 12; ++i) {
+      Transform* parent = i < 6 ? clip->transform() : canvasObject->transform();
+      const float y = 10 + 36 * static_cast<float>(i);
+      auto* bg = UiRect("Row", parent, {10, y, 250, 36})->gameObject()->AddComponent<Image>();
+      bg->color = {0.3f + 0.05f * static_cast<float>(i), 0.6f, 0.9f, 0.7f};
+      auto* badge = UiRect("Badge", bg->transform(), {4, 6, 24, 24})->gameObject()->AddComponent<Image>();
+      badge->sprite = badgeSprite;
+      badge->color = {1, 0.8f, 0.2f, 0.9f};
+      const bool tall = i == 7;
+      auto* text = UiRect("Label", bg->transform(), {36, tall ? -20.f : 4.f, 200, tall ? 56.f : 28.f})
+                       ->gameObject()
+                       ->AddComponent<Text>();
+      text->text = tall ? "Wgjpqy Wgjpqy" : "Row " + std::to_string(i);
+      text->fontSize = tall ? 48.f : 18.f;
+      text->alignment = tall ? TextAnchor::LowerLeft : TextAnchor::MiddleLeft;
+    }
+    auto* strip = UiRect("Strip", canvasObject->transform(), {0, 150, 270, 20})->gameObject()->AddComponent<Image>();
+    strip->sprite = badgeSprite;
+    strip->color = {0.2f, 1, 0.4f, 0.5f};
+  };
+  auto& renderer = testsupport::HeadlessBackend()->sceneRenderer();
+  build();
+  renderer.SetUiBatching(false);
+  auto plain = Frame();
+  const int plainDraws = testsupport::HeadlessBackend()->stats().drawCalls;
+  build();
+  renderer.SetUiBatching(true);
+  auto batched = Frame();
+  const RenderStats stats = testsupport::HeadlessBackend()->stats();
+  ASSERT_TRUE(plain && batched);
+  const auto a = plain->GetPixelData(), b = batched->GetPixelData();
+  ASSERT_EQ(a.size(), b.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a) ++differing;
+  EXPECT_EQ(differing, 0u) << "the reordered frame is byte for byte the hierarchy-order frame";
+  EXPECT_GT(stats.uiMoved, 10);
+  // In hierarchy order every row switches texture twice. Batched: three draws for the clipped rows, three for
+  // the open rows up to the big text, three for the rows after it (the strip joins their badges).
+  EXPECT_GE(plainDraws, 30);
+  EXPECT_EQ(stats.drawCalls, 9) << "from " << plainDraws;
+}
+
+TEST_F(RenderFixture, TextInARectOfNoSizeStillDrawsItsGlyphsSideBySide) {
+  MakeCamera();
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  auto* text = UiRect("Label", canvasObject->transform(), {135, 240, 0, 0})->gameObject()->AddComponent<Text>();
+  text->text = "Brushes";
+  text->fontSize = 24;
+  auto f = Frame();
+  // Centred on the rect's point: about 90 px of ink across, not every glyph on one spot.
+  int left = 270, right = -1;
+  for (int y = 220; y < 260; ++y)
+    for (int x = 0; x < 270; ++x)
+      if (At(*f, x, y).r > 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(right - left, 70);
+  EXPECT_NEAR((left + right) / 2.0, 135, 4);
+}
+
 }  // namespace
 }  // namespace platform::render
