@@ -9,8 +9,9 @@
 #include "foundation/signals/SignalBus.h"
 
 namespace platform {
+class ContainerBuilder;
 class TypeRegistry;
-}
+}  // namespace platform
 
 namespace ads {
 
@@ -174,5 +175,8 @@ using AdSignals = BaseAdSignals::Append<AppStateChangeSignal>;
 
 /// Registers the ad info, every ad signal class and the ad service interfaces in the registry.
 void RegisterAdSignalTypes(platform::TypeRegistry& registry);
+/// Declares every ad signal on the scope's bus: the ad installer's declarations, which the analytics
+/// handler's listeners need too.
+void DeclareEveryAdSignal(platform::ContainerBuilder& builder);
 
 }  // namespace ads

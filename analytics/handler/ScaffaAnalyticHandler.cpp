@@ -82,6 +82,9 @@ void ScaffaAnalyticHandler::Initialize() {
     if (s.Level <= 50) h.TrackCustom(platform::Format("play_level_{0}", s.Level));
   });
   On<playerdata::LevelEndedSignal>([&props](H& h, const playerdata::LevelEndedSignal& s) {
+    // Clearing the board announces an end with no level (0) each time; no level was played, so there is
+    // nothing to report, and no record is made for it.
+    if (s.Level < 1) return;
     auto data = h.levelDataController ? h.levelDataController->GetLevelData(s.Level) : nullptr;
     if (h.levelDataController) props.SetIndexed(h.eventFactory->LevelMaxProperty(), h.levelDataController->MaxLevel());
     const int wins = data ? data->WinCount : 0;

@@ -123,6 +123,8 @@ struct GameRunner::State {
   double homeShownRealtime = 0;
   std::unique_ptr<AutoPlayer> autoPlayer;
   int levelsDone = 0;
+  /// The level finished last, until its line is printed (see ReportFinishedLevel).
+  std::optional<LevelReport> finishedLevel;
   double levelStartTime = 0;
   double lastProgressTime = 0;
   bool failed = false;
@@ -248,6 +250,8 @@ struct GameRunner::State {
     } else {
       Screenshot(name);
     }
+    // The screen has paid the level's coins while binding, before it shows.
+    if (name == "LevelCompleteScreenPresenter") ReportFinishedLevel();
     // Quit a second later: the shot is written and the screen has come in.
     if (quitAt && (name == "LevelCompleteScreenPresenter" || name == "ProgressScreenPresenter"))
       quitAt = platform::Time::timeAsDouble() + 1.0;
@@ -304,18 +308,29 @@ struct GameRunner::State {
   }
 
   void OnLevelStarted(const playerdata::LevelStartedSignal&) {
+    ReportFinishedLevel();
     levelStartTime = platform::Time::timeAsDouble();
     lastProgressTime = levelStartTime;
+  }
+
+  /// Prints the line of the level waiting for its payout, with the balance as it is now.
+  void ReportFinishedLevel() {
+    if (!finishedLevel) return;
+    LevelReport r = *finishedLevel;
+    finishedLevel.reset();
+    r.coins = Coins();
+    std::string line = FormatLevelLine(r);
+    log->Log(line);
+    if (!windowed) out << line << std::endl;
   }
 
   void OnLevelEnded(const playerdata::LevelEndedSignal& s) {
     if (!s.IsWin) return;
     ++levelsDone;
     lastProgressTime = platform::Time::timeAsDouble();
-    LevelReport r{s.Level, platform::Time::timeAsDouble() - levelStartTime, Coins(), BrushName()};
-    std::string line = FormatLevelLine(r);
-    log->Log(line);
-    if (!windowed) out << line << std::endl;
+    ReportFinishedLevel();
+    // The line waits for the level's payout, which the level-complete screen makes as it opens.
+    finishedLevel = LevelReport{s.Level, platform::Time::timeAsDouble() - levelStartTime, 0, BrushName()};
     Screenshot("level-" + std::to_string(s.Level));
     if (options.levels > 0 && levelsDone >= options.levels && !options.tour) {
       // The save happens on the pause the quit path sends. The screen that ends the level is let show first
@@ -554,6 +569,8 @@ int GameRunner::Run() {
       platform::Application::NotifyPause(true);
       platform::Application::Quit();
     }
+    // A level whose complete screen never came still gets its line, while its scene can say the balance.
+    if (platform::Application::isQuitRequested()) s.ReportFinishedLevel();
   };
 
   if (s.windowed) {

@@ -25,6 +25,7 @@
 #include "gameplay/manager/GameManager.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/screens/ScreenHandler.h"
+#include "gameplay/states/GameSceneInstaller.h"
 #include "gameplay/states/GameStates.h"
 #include "gamescreens/home/GameplayScreens.h"
 #include "gamescreens/home/HomeScreen.h"
@@ -99,30 +100,9 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
   foundation::SignalBusInstaller::RegisterSignalBus(b);
   b.Register<foundation::ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
   quests::ScaffaQuestInstaller::RegisterQuestManager(b);
-  // Every concrete game state found in the type registry, made through this scope when the machine is.
-  b.Register<GameStateMachine>(std::function<std::shared_ptr<GameStateMachine>(Container&)>([](Container& c) {
-                                 auto& registry = platform::TypeRegistry::Instance();
-                                 std::vector<std::shared_ptr<IGameState>> states;
-                                 for (platform::TypeId t : GameStateMachine::DiscoverStateTypes(registry))
-                                   states.push_back(registry.CastTo<IGameState>(c.Instantiate(t), t));
-                                 return std::make_shared<GameStateMachine>(
-                                     std::move(states), c.Resolve<foundation::ILogService>(),
-                                     c.Resolve<foundation::SignalBus>(), c.Resolve<GameManager>().get(),
-                                     c.Resolve<UserLocalData>());
-                               }),
-                               Lifetime::Singleton)
-      .As<foundation::IInitializable>()
-      .As<foundation::ITickable>()
-      .AsSelf();
   screenflow::ExtensionMethod::InitScreenManually<gamescreens::HomeScreenPresenter>(b, false);
-  auto scene = gameObject()->scene();
-  platform::RegisterComponentInHierarchy<GameManager>(b, scene);
-  platform::RegisterComponentInHierarchy<Brush>(b, scene);
-  platform::RegisterComponentInHierarchy<CameraManager>(b, scene);
-  b.Register<ScreenHandler>(Lifetime::Singleton).AsSelf();
-  b.Register<highlight::HighlightController>(Lifetime::Singleton).AsSelf();
-  b.Register<VFXManager>(Lifetime::Singleton).AsSelf();
-  b.Register<MarkManager>(Lifetime::Singleton).AsSelf();
+  // The state machine, the scene's components, their services and the build step that hands them over.
+  InstallGameScene(b, gameObject()->scene());
   // The game screens the states and the scene's components ask for.
   b.Register<IGameplayScreens>(
       std::function<std::shared_ptr<IGameplayScreens>(Container&)>([](Container& c) {
@@ -144,22 +124,6 @@ void MainSceneScope::Configure(platform::ContainerBuilder& b) {
   // The game's own signals, only while the main scene is loaded.
   foundation::SignalList<UndoSignal, TapToStartSignal, GalleryStartedSignal, ChangeBrushSignal, EnterVoidStateSignal,
                          ChangeStatusColorPickerSignal>::Declare(b);
-  // The scene's components take their services before the machine's start loads the first level.
-  b.RegisterBuildCallback([](Container& c) {
-    auto gm = c.Resolve<GameManager>();
-    auto camera = c.Resolve<CameraManager>();
-    gm->Inject(c.Resolve<foundation::IGameAssets>(), c.Resolve<foundation::SignalBus>(),
-               c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(),
-               camera.get(), c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
-               c.Resolve<analytics::IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
-               c.Resolve<IGameplayScreens>());
-    auto brush = c.Resolve<Brush>();
-    brush->SignalBus = c.Resolve<foundation::SignalBus>();
-    brush->IScreenManager = c.Resolve<screenflow::IScreenManager>();
-    brush->Screens = c.Resolve<IGameplayScreens>();
-    brush->GameAssets = c.Resolve<foundation::IGameAssets>();
-    brush->ItemBlueprint = c.Resolve<playerdata::ScaffaItemBlueprint>();
-  });
 }
 
 void MainSceneScope::Register(platform::ComponentRegistry& registry) { registry.Register<MainSceneScope>(); }

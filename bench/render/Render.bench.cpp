@@ -18,6 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/UiBoxes.h"
 
 namespace {
 using namespace platform;
@@ -73,16 +74,26 @@ void Finish(benchmark::State& state) {
   Engine::SetRenderBackend(std::make_shared<NullRenderBackend>());
 }
 
-void BM_ClearAndFullScreenQuad(benchmark::State& state) {
-  if (!Start(state)) return;
-  auto* r = GameObject::Create("Background")->AddComponent<SpriteRenderer>();
-  r->setSprite(Sprite::Create(Pattern(1080, 1920, 1), {0, 0, 1080, 1920}, {0.5f, 0.5f}, 96));
+/// One warm-up frame, then per timed frame `update(frame number)`, the frame and a wait for the GPU; then
+/// the counters and the engine reset.
+template <class Update>
+void RunFrames(benchmark::State& state, Update update) {
   Engine::Step(1 / 60.f);
+  int frame = 0;
   for (auto _ : state) {
+    update(frame);
+    ++frame;
     Engine::Step(1 / 60.f);
     Backend()->WaitIdle();
   }
   Finish(state);
+}
+
+void BM_ClearAndFullScreenQuad(benchmark::State& state) {
+  if (!Start(state)) return;
+  auto* r = GameObject::Create("Background")->AddComponent<SpriteRenderer>();
+  r->setSprite(Sprite::Create(Pattern(1080, 1920, 1), {0, 0, 1080, 1920}, {0.5f, 0.5f}, 96));
+  RunFrames(state, [](int) {});
 }
 BENCHMARK(BM_ClearAndFullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -150,16 +161,7 @@ void BM_LevelInPlay(benchmark::State& state) {
   // The home screen: a few panels and buttons and 20 texts.
   GameObject* canvasObject = GameObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
-  auto rect = [&](const char* name, Rect r) {
-    GameObject* go = GameObject::Create(name, canvasObject->transform());
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({r.width, r.height});
-    rt->setAnchoredPosition({r.x, r.y});
-    return go;
-  };
+  auto rect = [&](const char* name, Rect r) { return testsupport::BoxAt(name, r, canvasObject->transform()); };
   auto uiAtlas = Pattern(128, 128, 5);
   for (int i = 0; i < 10; ++i) {
     auto* img =
@@ -174,20 +176,14 @@ void BM_LevelInPlay(benchmark::State& state) {
     text->text = "Level " + std::to_string(i + 1) + " {0} coins";
     text->fontSize = 36;
   }
-  Engine::Step(1 / 60.f);
-  int frame = 0;
-  for (auto _ : state) {
+  RunFrames(state, [&](int frame) {
     // The brush paints a band of the mask each frame; the region applies the whole mask, as painting does.
     auto px = regionTex->GetPixelData();
     int y0 = (frame * 8) % 504;
     for (int y = y0; y < y0 + 8; ++y)
       for (int x = 0; x < 512; ++x) px[static_cast<std::size_t>(y * 512 + x)].a = static_cast<std::uint8_t>(frame);
     regionTex->Apply();
-    ++frame;
-    Engine::Step(1 / 60.f);
-    Backend()->WaitIdle();
-  }
-  Finish(state);
+  });
 }
 BENCHMARK(BM_LevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -196,16 +192,7 @@ void BM_ClippedScrollingList(benchmark::State& state) {
   Backend()->sceneRenderer().SetUiBatching(state.range(0) != 0);
   GameObject* canvasObject = GameObject::Create("Canvas");
   canvasObject->AddComponent<Canvas>();
-  auto rect = [](const char* name, Transform* parent, Rect r) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({r.width, r.height});
-    rt->setAnchoredPosition({r.x, r.y});
-    return go;
-  };
+  auto rect = [](const char* name, Transform* parent, Rect r) { return testsupport::BoxAt(name, r, parent); };
   GameObject* list = rect("List", canvasObject->transform(), {90, 360, 900, 1200});
   list->AddComponent<Image>()->color = {0.9f, 0.88f, 0.8f, 1};
   list->AddComponent<RectMask2D>();
@@ -226,15 +213,9 @@ void BM_ClippedScrollingList(benchmark::State& state) {
     rect("Name", r->transform(), {240, 0, 440, 80})->AddComponent<Text>()->text =
         "Player " + std::to_string(1000 + i * 37);
   }
-  Engine::Step(1 / 60.f);
-  int frame = 0;
-  for (auto _ : state) {
+  RunFrames(state, [&](int frame) {
     content->GetComponent<RectTransform>()->setAnchoredPosition({0, -static_cast<float>((frame * 7) % 2400)});
-    ++frame;
-    Engine::Step(1 / 60.f);
-    Backend()->WaitIdle();
-  }
-  Finish(state);
+  });
 }
 BENCHMARK(BM_ClippedScrollingList)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

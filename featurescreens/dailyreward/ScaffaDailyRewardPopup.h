@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "featurescreens/dailyreward/ScaffaDailyReward.h"
+#include "featurescreens/presenters/PresenterServices.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
@@ -23,20 +24,6 @@
 #include "playerdata/data/ScaffaLocalData.h"
 #include "screenflow/lists/ListAdapters.h"
 #include "screenflow/screens/BaseView.h"
-
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace foundation {
-class IGameAssets;
-}
-namespace platform {
-class ComponentRegistry;
-class TypeRegistry;
-}  // namespace platform
-namespace playerdata {
-class ScaffaLevelDataController;
-}
 
 namespace featurescreens {
 

@@ -139,9 +139,6 @@ void ItemCollectionItemPresenter::Dispose() {
 
 }  // namespace legacycollection
 
-using legacycollection::ItemCollectionItemModel;
-using legacycollection::ItemCollectionItemModelPtr;
-
 ScaffaCollectionScreenPresenter::ScaffaCollectionScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
     std::shared_ptr<screenflow::IScreenManager> manager, std::shared_ptr<playerdata::ScaffaShopBlueprint> shop,
@@ -170,7 +167,7 @@ platform::Task<void> ScaffaCollectionScreenPresenter::BindData() {
   co_return;
 }
 
-void ScaffaCollectionScreenPresenter::GetItemDataList(std::vector<ItemCollectionItemModelPtr>& list) {
+void ScaffaCollectionScreenPresenter::GetItemDataList(std::vector<legacycollection::ItemCollectionItemModelPtr>& list) {
   list.clear();
   std::weak_ptr<int> alive = alive_;
   int index = 0;
@@ -178,15 +175,15 @@ void ScaffaCollectionScreenPresenter::GetItemDataList(std::vector<ItemCollection
     const int position = index++;
     const playerdata::ScaffaItemRecord& item = itemBlueprint->GetDataById(shop->Id);
     if (item.Category != kItemTab) continue;
-    auto model = std::make_shared<ItemCollectionItemModel>();
+    auto model = std::make_shared<legacycollection::ItemCollectionItemModel>();
     model->Index = position;
     model->ScaffaItemInventoryData =
         inventoryDataController->GetItemData(item.Id, playerdata::ScaffaItemData::Status::Locked);
     model->Category = kItemTab;
-    model->OnBuy = [this, alive](const ItemCollectionItemModelPtr& m) {
+    model->OnBuy = [this, alive](const legacycollection::ItemCollectionItemModelPtr& m) {
       if (!alive.expired()) OnBuyItem(m);
     };
-    model->OnSelected = [this, alive](const ItemCollectionItemModelPtr& m) {
+    model->OnSelected = [this, alive](const legacycollection::ItemCollectionItemModelPtr& m) {
       if (!alive.expired()) OnSelectedItem(m);
     };
     model->OnNotEnoughMoney = [this, alive] {
@@ -223,7 +220,7 @@ void ScaffaCollectionScreenPresenter::RefreshGrid() {
     grid.ForceUpdateViewsHolderIfVisible(holder->ItemIndex());
 }
 
-void ScaffaCollectionScreenPresenter::OnBuyItem(const ItemCollectionItemModelPtr& model) {
+void ScaffaCollectionScreenPresenter::OnBuyItem(const legacycollection::ItemCollectionItemModelPtr& model) {
   // No price is taken and the item does not become chosen.
   model->ScaffaItemInventoryData->CurrentStatus = playerdata::ScaffaItemData::Status::Owned;
   inventoryDataController->UpdateStatusItemData(model->ScaffaItemInventoryData->Id(),
@@ -231,7 +228,9 @@ void ScaffaCollectionScreenPresenter::OnBuyItem(const ItemCollectionItemModelPtr
   RefreshGrid();
 }
 
-void ScaffaCollectionScreenPresenter::OnSelectedItem(const ItemCollectionItemModelPtr&) { RefreshGrid(); }
+void ScaffaCollectionScreenPresenter::OnSelectedItem(const legacycollection::ItemCollectionItemModelPtr&) {
+  RefreshGrid();
+}
 
 void ScaffaCollectionScreenPresenter::OnClickHome() {
   screenManager->OpenScreen<ScaffaHomeSimpleScreenPresenter>().Forget();

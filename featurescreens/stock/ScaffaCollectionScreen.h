@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "featurescreens/presenters/PresenterServices.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/async/Task.h"
 #include "platform/engine/Ref.h"
@@ -19,17 +20,6 @@
 #include "screenflow/lists/ListAdapters.h"
 #include "screenflow/screens/BaseView.h"
 #include "screenflow/screens/ScreenManager.h"
-
-namespace foundation {
-class IGameAssets;
-}
-namespace platform {
-class ComponentRegistry;
-class TypeRegistry;
-}  // namespace platform
-namespace playerdata {
-class ScaffaInventoryDataController;
-}
 
 namespace featurescreens {
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
+#include "featurescreens/presenters/ViewBinding.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
 #include "featureservices/feedback/Feedback.h"
 #include "foundation/assets/IGameAssets.h"
@@ -17,17 +18,6 @@
 #include "screenflow/screens/SceneDirector.h"
 
 namespace featurescreens {
-
-namespace {
-void OnClick(const platform::Ref<platform::Button>& button, std::function<void()> action) {
-  if (button) button->onClick().Add(std::move(action));
-}
-template <class T>
-T& Required(const platform::Ref<T>& ref, const char* view, const char* field) {
-  if (!ref) throw std::logic_error(std::string(view) + ": '" + field + "' is not set in the view template");
-  return *ref;
-}
-}  // namespace
 
 // ---- gameplay screen -------------------------------------------------------------------------------
 

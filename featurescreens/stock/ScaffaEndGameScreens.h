@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "featurescreens/presenters/PresenterServices.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
@@ -16,27 +17,6 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 #include "screenflow/screens/ScreenManager.h"
-
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace featureservices {
-class ScaffaSoundServices;
-}
-namespace foundation {
-class IGameAssets;
-}
-namespace platform {
-class ComponentRegistry;
-class TypeRegistry;
-}  // namespace platform
-namespace playerdata {
-class ScaffaInventoryDataController;
-class ScaffaLevelDataController;
-}  // namespace playerdata
-namespace screenflow {
-class SceneDirector;
-}
 
 namespace featurescreens {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "featurescreens/presenters/PresenterServices.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "platform/async/Task.h"
 #include "platform/core/Disposable.h"
@@ -25,23 +26,6 @@
 #include "screenflow/lists/ListAdapters.h"
 #include "screenflow/screens/BaseView.h"
 #include "screenflow/screens/ScreenManager.h"
-
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace foundation {
-class IGameAssets;
-}
-namespace platform {
-class ComponentRegistry;
-class EventSystem;
-class Sprite;
-class TypeRegistry;
-}  // namespace platform
-namespace playerdata {
-class ScaffaInventoryDataController;
-class ScaffaLevelDataController;
-}  // namespace playerdata
 
 namespace featurescreens {
 

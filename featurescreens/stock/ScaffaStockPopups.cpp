@@ -4,6 +4,7 @@
 
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/connectivity/InternetService.h"
+#include "featurescreens/presenters/ViewBinding.h"
 #include "featurescreens/stock/ScaffaStockScreens.h"
 #include "featureservices/storerating/StoreRating.h"
 #include "foundation/assets/IGameAssets.h"
@@ -19,12 +20,6 @@
 #include "playerdata/controllers/ScaffaSmallControllers.h"
 
 namespace featurescreens {
-
-namespace {
-void OnClick(const platform::Ref<platform::Button>& button, std::function<void()> action) {
-  if (button) button->onClick().Add(std::move(action));
-}
-}  // namespace
 
 // ---- blend-button setting popup --------------------------------------------------------------------
 

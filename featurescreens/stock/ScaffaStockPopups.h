@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "featurescreens/contracts/FeatureContracts.h"
+#include "featurescreens/presenters/PresenterServices.h"
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "featurescreens/widgets/ScaffaWidgets.h"
@@ -19,28 +20,6 @@
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 #include "screenflow/screens/ScreenManager.h"
-
-namespace analytics {
-class IInternetService;
-}
-namespace featureservices {
-class ScaffaStoreRatingHandler;
-}
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace foundation {
-class IGameAssets;
-}
-namespace platform {
-class ComponentRegistry;
-class TypeRegistry;
-}  // namespace platform
-namespace playerdata {
-class ScaffaSettingDataController;
-class ScaffaInventoryDataController;
-class ScaffaItemBlueprint;
-}  // namespace playerdata
 
 namespace featurescreens {
 

@@ -9,6 +9,7 @@
 #include "gameplay/screens/IGameplayScreens.h"
 #include "gameplay/states/GameStates.h"
 #include "platform/core/Console.h"
+#include "platform/core/Time.h"
 #include "playerdata/blueprints/ScaffaBlueprints.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
@@ -52,7 +53,9 @@ void GameStateMachine::Initialize() {
   if (userLocalData_) userLocalData_->IsSpecialMode = false;
 }
 
-void GameStateMachine::OnLevelStarted() {
+void GameStateMachine::OnLevelStarted(const playerdata::LevelStartedSignal& signal) {
+  startedLevel_ = signal.Level;
+  startedAt_ = platform::Time::timeAsDouble();
   if (gameManager_ && gameManager_->CurrentLevel) {
     auto& parts = gameManager_->CurrentLevel->LevelParts;
     if (!parts.empty() && parts.front()) parts.front()->CreateDotLine();
@@ -61,7 +64,22 @@ void GameStateMachine::OnLevelStarted() {
 }
 
 void GameStateMachine::OnGalleryStarted() { TransitionTo<GameGalleryModeState>(); }
-void GameStateMachine::OnEnterVoid() { TransitionTo<GameVoidState>(); }
+bool GameStateMachine::IsLevelInPlay() const {
+  const playerdata::IState* state = CurrentState().get();
+  return dynamic_cast<const GameDrawingState*>(state) || dynamic_cast<const GamePaintingState*>(state);
+}
+
+void GameStateMachine::OnEnterVoid() {
+  // Leaving a level the player started and did not finish (for a gallery, another level) is its loss;
+  // a level that was finished, or never started, ends no other way than it already did.
+  if (IsLevelInPlay()) {
+    playerdata::LevelEndedSignal lost;
+    lost.Level = startedLevel_;
+    lost.Time = static_cast<int>(platform::Time::timeAsDouble() - startedAt_);
+    signalBus->Fire(lost);
+  }
+  TransitionTo<GameVoidState>();
+}
 
 std::vector<platform::TypeId> GameStateMachine::DiscoverStateTypes(const platform::TypeRegistry& registry) {
   std::vector<platform::TypeId> types;

@@ -19,6 +19,7 @@
 #include "platform/async/Task.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Ref.h"
+#include "playerdata/signals/ScaffaSignals.h"
 #include "playerdata/statemachine/StateMachine.h"
 
 namespace analytics {
@@ -93,13 +94,18 @@ class GameStateMachine : public playerdata::StateMachine, public foundation::IIn
   static std::vector<platform::TypeId> DiscoverStateTypes(const platform::TypeRegistry& registry);
 
  private:
-  void OnLevelStarted();
+  void OnLevelStarted(const playerdata::LevelStartedSignal& signal);
   void OnGalleryStarted();
   void OnEnterVoid();
+  /// True while the player traces or paints a level they started and have not finished.
+  bool IsLevelInPlay() const;
 
   platform::Ref<gameplay::GameManager> gameManager_;
   std::shared_ptr<gameplay::UserLocalData> userLocalData_;
   std::vector<std::shared_ptr<IGameState>> states_;
+  /// The level last announced and the game time it started at, for the loss an abandon reports.
+  int startedLevel_ = 0;
+  double startedAt_ = 0;
 };
 
 class GameVoidState : public GameStateBase {

@@ -1,15 +1,21 @@
 #pragma once
 /// What every game screen shares: custom-event tracking, button binding and small view helpers.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "analytics/core/AnalyticValue.h"
 #include "featureservices/feedback/Feedback.h"
+#include "platform/async/Cancellation.h"
+#include "platform/async/Task.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Selectable.h"
 
+namespace ads {
+class ScaffaAdServiceWrapper;
+}
 namespace analytics {
 class ScaffaAnalyticHandler;
 }
@@ -47,5 +53,13 @@ void BindClick(P* presenter, platform::Ref<platform::Button>& button, void (P::*
 /// Shows or hides the object of a component; a null component is left alone.
 void SetShown(platform::Component* component, bool shown);
 void SetShown(platform::GameObject* object, bool shown);
+
+/// Shows `button` and waits for the player to confirm with it: a click shows the interstitial at `placement`
+/// and the first ad that calls back confirms (`onConfirmed` runs once then). The button hides and loses its
+/// listeners when the wait ends; false when `cancellationToken` ends it first or there is no button.
+platform::Task<bool> AskForCompleteAsync(platform::Ref<platform::Button> button,
+                                         std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
+                                         std::string placement, std::function<void()> onConfirmed,
+                                         platform::CancellationToken cancellationToken);
 
 }  // namespace gamescreens

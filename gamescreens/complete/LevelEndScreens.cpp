@@ -8,6 +8,7 @@
 #include "gameplay/common/GameGlobalConfiguration.h"
 #include "gameplay/common/GameSignals.h"
 #include "gameplay/common/Strings.h"
+#include "gameplay/manager/GameManager.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Awaiters.h"
 #include "platform/engine/FieldTraits.h"
@@ -31,7 +32,8 @@ void LevelCompleteScreenView::Register(platform::ComponentRegistry& registry) {
       .Field("coinReward", &LevelCompleteScreenView::coinReward)
       .Field("txtCoinReward", &LevelCompleteScreenView::txtCoinReward)
       .Field("imgCoinReward", &LevelCompleteScreenView::imgCoinReward)
-      .Field("currencyView", &LevelCompleteScreenView::currencyView);
+      .Field("currencyView", &LevelCompleteScreenView::currencyView)
+      .Field("imgLevel", &LevelCompleteScreenView::imgLevel);
 }
 
 LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
@@ -40,16 +42,18 @@ LevelCompleteScreenPresenter::LevelCompleteScreenPresenter(
     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
     std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
     std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController_,
-    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
-      audioService(std::move(audioService_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
-      analyticHandler(std::move(analyticHandler_)),
+    std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController_,
+    std::shared_ptr<foundation::IGameAssets> gameAssets_,
+    std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint_)
+    : EndScreenPresenter(std::move(signalBus), std::move(logger), std::move(audioService_),
+                         std::move(adServiceWrapper_), std::move(analyticHandler_)),
       levelDataController(std::move(levelDataController_)),
-      inventoryDataController(std::move(inventoryDataController_)) {}
+      inventoryDataController(std::move(inventoryDataController_)),
+      gameAssets(std::move(gameAssets_)),
+      levelBlueprint(std::move(levelBlueprint_)) {}
 
 void LevelCompleteScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
+  EndScreenPresenter::OnViewReady();
   LevelCompleteScreenView* v = View();
   BindClick(this, v->btnNextLevel, &LevelCompleteScreenPresenter::OnClickNextLevel);
   BindClick(this, v->btnReplayLevel, &LevelCompleteScreenPresenter::OnClickReplayLevel);
@@ -111,22 +115,36 @@ platform::Task<void> LevelCompleteScreenPresenter::BindData(std::shared_ptr<Leve
     v->vfxFireworks->Play();
   }
   GrantLevelCoins();
+  ShowFinishedLevel().Forget();
   co_return;
+}
+
+platform::Task<void> LevelCompleteScreenPresenter::ShowFinishedLevel() {
+  auto self = shared_from_this();
+  LevelCompleteScreenView* v = View();
+  if (!v || !v->imgLevel) co_return;
+  platform::Ref<platform::Image> image = v->imgLevel;
+  SetShown(image.get(), false);
+  const int finished = levelDataController->CurrentLevel() - 1;
+  const int count = levelBlueprint ? static_cast<int>(levelBlueprint->Count()) : 0;
+  if (finished < 1 || count == 0 || !gameAssets) co_return;
+  try {
+    const auto& record = levelBlueprint->GetDataById(gameplay::GameManager::RecordKeyFor(finished, count));
+    auto loading =
+        gameAssets->LoadAssetAsync<platform::Sprite>(gameplay::Strings::ToIconLevelAddress(record.TemplateName));
+    std::shared_ptr<platform::Sprite> sprite = co_await loading;
+    if (!image || !sprite) co_return;
+    image->sprite = sprite;
+    SetShown(image.get(), true);
+  } catch (const std::exception& e) {
+    // The screen works without the picture.
+    Logger->Warning(std::string("LevelComplete: no picture of level ") + std::to_string(finished) + ": " + e.what());
+  }
 }
 
 void LevelCompleteScreenPresenter::OnClickNextLevel() {
   TrackCustom(*analyticHandler, "next", LevelParams(levelDataController->CurrentLevel()));
-  std::weak_ptr<screenflow::IScreenPresenter> weak = weak_from_this();
-  auto model = Model;
-  auto audio = audioService;
-  adServiceWrapper->ShowInterstitialAd(
-      "next_lvl",
-      [this, weak, model, audio](bool) {
-        if (model && model->OnNextLevel) model->OnNextLevel();
-        audio->PlaySound("lvl_next");
-        if (weak.lock()) CloseView();
-      },
-      false);
+  NextAfterInterstitial("next_lvl");
 }
 
 void LevelCompleteScreenPresenter::OnClickReplayLevel() {
@@ -150,7 +168,8 @@ void LevelCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<LevelCompleteScreenPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService,
                    ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler, playerdata::ScaffaLevelDataController,
-                   playerdata::ScaffaInventoryDataController>()
+                   playerdata::ScaffaInventoryDataController, foundation::IGameAssets,
+                   playerdata::ScaffaLevelBlueprint>()
       .Attribute(screenflow::ScreenInfoAttribute("LevelCompleteScreenView"));
 }
 

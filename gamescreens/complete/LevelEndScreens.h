@@ -6,26 +6,20 @@
 #include <memory>
 #include <string>
 
-#include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace analytics {
-class ScaffaAnalyticHandler;
-}
 namespace foundation {
-class IAudioService;
 class IGameAssets;
-}  // namespace foundation
+}
 namespace playerdata {
 class ScaffaItemBlueprint;
 class ScaffaInventoryDataController;
+class ScaffaLevelBlueprint;
 class ScaffaLevelDataController;
 }  // namespace playerdata
 
@@ -53,11 +47,12 @@ class LevelCompleteScreenView : public screenflow::BaseView {
   platform::Ref<platform::Text> txtCoinReward;
   platform::Ref<platform::RectTransform> imgCoinReward;
   platform::Ref<featurescreens::ScaffaCurrencyView> currencyView;
+  /// The finished level's picture, shown once it has loaded.
+  platform::Ref<platform::Image> imgLevel;
   static void Register(platform::ComponentRegistry& registry);
 };
 
-class LevelCompleteScreenPresenter
-    : public featurescreens::ScaffaBaseScreenPresenter<LevelCompleteScreenView, LevelCompleteScreenModel> {
+class LevelCompleteScreenPresenter : public EndScreenPresenter<LevelCompleteScreenView, LevelCompleteScreenModel> {
  public:
   LevelCompleteScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                std::shared_ptr<foundation::ILogService> logger,
@@ -65,7 +60,9 @@ class LevelCompleteScreenPresenter
                                std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
                                std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
                                std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController,
-                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController);
+                               std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController,
+                               std::shared_ptr<foundation::IGameAssets> gameAssets,
+                               std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint);
 
   platform::Task<void> BindData(std::shared_ptr<LevelCompleteScreenModel> model) override;
   void OnClickNextLevel();
@@ -85,12 +82,13 @@ class LevelCompleteScreenPresenter
   platform::Task<void> RequestCompletedInterstitial();
   /// Pays the finished level's coins once: on its first win only, and once however often the screen opens.
   void GrantLevelCoins();
+  /// Shows the icon of the level just finished; without one (no table row, no sprite) the picture stays hidden.
+  platform::Task<void> ShowFinishedLevel();
 
-  std::shared_ptr<foundation::IAudioService> audioService;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
-  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
   std::shared_ptr<playerdata::ScaffaLevelDataController> levelDataController;
   std::shared_ptr<playerdata::ScaffaInventoryDataController> inventoryDataController;
+  std::shared_ptr<foundation::IGameAssets> gameAssets;
+  std::shared_ptr<playerdata::ScaffaLevelBlueprint> levelBlueprint;
   platform::TweenPtr progressTween_;
   int rewardedLevel_ = 0;
   int lastCoinReward_ = 0;

@@ -1,13 +1,17 @@
 #include "gamescreens/gallery/GalleryScreens.h"
 
+#include <limits>
+
 #include "ads/wrapper/ScaffaAdServiceWrapper.h"
 #include "analytics/handler/ScaffaAnalyticHandler.h"
 #include "foundation/audio/AudioService.h"
+#include "gameplay/manager/GameManager.h"
 #include "gamescreens/common/GameScreenKit.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Format.h"
 #include "platform/engine/FieldTraits.h"
 #include "screenflow/screens/ScreenAttributes.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace gamescreens {
 
@@ -66,25 +70,11 @@ platform::Task<bool> GalleryScreenPresenter::ShowAskForCompleteGalleryAsync(
   p.Add("step", index + 1);
   p.Add("correct", true);
   TrackCustom(*analyticHandler, "gallery_step", std::move(p));
-  auto result = std::make_shared<bool>(false);
   GalleryScreenView* v = View();
-  if (!v || !v->btnComplete) co_return false;
-  platform::Ref<platform::Button> button = v->btnComplete;
-  SetShown(button.get(), true);
-  auto ads = adServiceWrapper;
-  auto confirm = [result](bool) { *result = true; };
-  button->onClick().Add([ads, confirm] { ads->ShowInterstitialAd("done_gallery", confirm, false); });
-  try {
-    std::function<bool()> confirmed = [result] { return *result; };
-    auto waiting = platform::WaitUntil(confirmed, cancellationToken);
-    co_await waiting;
-  } catch (const platform::OperationCanceledException&) {
-  }
-  if (button) {
-    SetShown(button.get(), false);
-    button->onClick().Clear();
-  }
-  co_return *result;
+  if (!v) co_return false;
+  platform::Task<bool> asking =
+      AskForCompleteAsync(v->btnComplete, adServiceWrapper, "done_gallery", {}, cancellationToken);
+  co_return co_await asking;
 }
 
 void GalleryScreenPresenter::Register(platform::TypeRegistry& registry) {
@@ -95,22 +85,23 @@ void GalleryScreenPresenter::Register(platform::TypeRegistry& registry) {
 }
 
 void GalleryCompleteScreenView::Register(platform::ComponentRegistry& registry) {
-  screenflow::RegisterViewType<GalleryCompleteScreenView>(registry).Field("btnNextLevel",
-                                                                          &GalleryCompleteScreenView::btnNextLevel);
+  screenflow::RegisterViewType<GalleryCompleteScreenView>(registry)
+      .Field("btnNextLevel", &GalleryCompleteScreenView::btnNextLevel)
+      .Field("imageHolder", &GalleryCompleteScreenView::imageHolder);
 }
 
 GalleryCompleteScreenPresenter::GalleryCompleteScreenPresenter(
     std::shared_ptr<foundation::SignalBus> signalBus, std::shared_ptr<foundation::ILogService> logger,
     std::shared_ptr<foundation::IAudioService> audioService_,
     std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper_,
-    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_)
-    : ScaffaBaseScreenPresenter(std::move(signalBus), std::move(logger)),
-      audioService(std::move(audioService_)),
-      adServiceWrapper(std::move(adServiceWrapper_)),
-      analyticHandler(std::move(analyticHandler_)) {}
+    std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler_,
+    std::shared_ptr<gameplay::GameManager> gameManager_)
+    : EndScreenPresenter(std::move(signalBus), std::move(logger), std::move(audioService_),
+                         std::move(adServiceWrapper_), std::move(analyticHandler_)),
+      gameManager(std::move(gameManager_)) {}
 
 void GalleryCompleteScreenPresenter::OnViewReady() {
-  ScaffaBaseScreenPresenter::OnViewReady();
+  EndScreenPresenter::OnViewReady();
   BindClick(this, View()->btnNextLevel, &GalleryCompleteScreenPresenter::OnClickNextLevel);
 }
 
@@ -119,30 +110,29 @@ platform::Task<void> GalleryCompleteScreenPresenter::BindData(std::shared_ptr<Ga
   analytics::ParamMap p;
   p.Add("gallery_id", screenModel ? screenModel->GalleryId : 0);
   TrackCustom(*analyticHandler, "gallery_complete", std::move(p));
+  GalleryCompleteScreenView* v = View();
+  if (screenModel && gameManager && v && v->imageHolder) {
+    try {
+      gameManager->SpawnGalleryUI(screenModel->GalleryId, std::numeric_limits<int>::max(), v->imageHolder->transform());
+      screenflow::ResolveTemplateSprites(v->imageHolder->gameObject());
+    } catch (const std::exception& e) {
+      // The screen works without the picture.
+      Logger->Warning(
+          platform::Format("GalleryComplete: no picture of gallery {0}: {1}", screenModel->GalleryId, e.what()));
+    }
+  }
   auto audio = audioService;
   adServiceWrapper->ShowInterstitialAd(
       "gallery_passed", [audio](bool) { audio->PlaySound("lvl_won"); }, false);
   co_return;
 }
 
-void GalleryCompleteScreenPresenter::OnClickNextLevel() {
-  std::weak_ptr<IScreenPresenter> weak = weak_from_this();
-  auto model = Model;
-  auto audio = audioService;
-  adServiceWrapper->ShowInterstitialAd(
-      "next_gallery",
-      [this, weak, model, audio](bool) {
-        if (model && model->OnNextLevel) model->OnNextLevel();
-        audio->PlaySound("lvl_next");
-        if (weak.lock()) CloseView();
-      },
-      false);
-}
+void GalleryCompleteScreenPresenter::OnClickNextLevel() { NextAfterInterstitial("next_gallery"); }
 
 void GalleryCompleteScreenPresenter::Register(platform::TypeRegistry& registry) {
   registry.Register<GalleryCompleteScreenPresenter>()
       .Constructor<foundation::SignalBus, foundation::ILogService, foundation::IAudioService,
-                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler>()
+                   ads::ScaffaAdServiceWrapper, analytics::ScaffaAnalyticHandler, gameplay::GameManager>()
       .Attribute(screenflow::ScreenInfoAttribute("GalleryCompleteScreenView"));
 }
 

@@ -6,18 +6,14 @@
 #include <memory>
 
 #include "featurescreens/presenters/ScaffaBasePresenters.h"
+#include "gamescreens/common/EndScreenPresenter.h"
 #include "platform/async/Cancellation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
 
-namespace ads {
-class ScaffaAdServiceWrapper;
-}
-namespace analytics {
-class ScaffaAnalyticHandler;
-}
-namespace foundation {
-class IAudioService;
+namespace gameplay {
+class GameManager;
 }
 
 namespace gamescreens {
@@ -60,17 +56,20 @@ struct GalleryCompleteScreenModel {
 class GalleryCompleteScreenView : public screenflow::BaseView {
  public:
   platform::Ref<platform::Button> btnNextLevel;
+  /// Holds the finished gallery's picture, every part coloured.
+  platform::Ref<platform::RectTransform> imageHolder;
   static void Register(platform::ComponentRegistry& registry);
 };
 
 class GalleryCompleteScreenPresenter
-    : public featurescreens::ScaffaBaseScreenPresenter<GalleryCompleteScreenView, GalleryCompleteScreenModel> {
+    : public EndScreenPresenter<GalleryCompleteScreenView, GalleryCompleteScreenModel> {
  public:
   GalleryCompleteScreenPresenter(std::shared_ptr<foundation::SignalBus> signalBus,
                                  std::shared_ptr<foundation::ILogService> logger,
                                  std::shared_ptr<foundation::IAudioService> audioService,
                                  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper,
-                                 std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler);
+                                 std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler,
+                                 std::shared_ptr<gameplay::GameManager> gameManager);
 
   platform::Task<void> BindData(std::shared_ptr<GalleryCompleteScreenModel> screenModel) override;
   void OnClickNextLevel();
@@ -81,9 +80,7 @@ class GalleryCompleteScreenPresenter
   void OnViewReady() override;
 
  private:
-  std::shared_ptr<foundation::IAudioService> audioService;
-  std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
-  std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
+  std::shared_ptr<gameplay::GameManager> gameManager;
 };
 
 }  // namespace gamescreens

@@ -21,6 +21,7 @@ void GalleryItemView::Register(platform::ComponentRegistry& registry) {
       .Field("icoDone", &GalleryItemView::icoDone)
       .Field("icoLock", &GalleryItemView::icoLock)
       .Field("icoAds", &GalleryItemView::icoAds)
+      .Field("txtLock", &GalleryItemView::txtLock)
       .Field("btn", &GalleryItemView::btn)
       .Field("normalView", &GalleryItemView::normalView)
       .Field("IsAdsView", &GalleryItemView::IsAdsView)
@@ -60,7 +61,9 @@ void GalleryItemPresenter::BindData(const std::shared_ptr<GalleryItemModel>& par
   }
   SetShown(v->icoDone.get(), status == Status::Done);
   SetShown(v->icoAds.get(), status == Status::Locked && !record.UnlockAtLevel);
-  SetShown(v->icoLock.get(), status == Status::Locked && record.UnlockAtLevel && *record.UnlockAtLevel >= currentLevel);
+  const bool lockedByLevel = status == Status::Locked && record.UnlockAtLevel && *record.UnlockAtLevel >= currentLevel;
+  SetShown(v->icoLock.get(), lockedByLevel);
+  if (lockedByLevel && v->txtLock) v->txtLock->text = LockCaption(*record.UnlockAtLevel);
   if (v->frame) v->frame->color = ResolveFrameColor(*param, status);
   if (gameManager && v->imageHolder) {
     const auto progress = userLocalData->GalleryProgress.find(record.Id);
@@ -90,6 +93,8 @@ platform::Color GalleryItemPresenter::ResolveFrameColor(const GalleryItemModel& 
   }
   return platform::Color::white();
 }
+
+std::string GalleryItemPresenter::LockCaption(int unlockAtLevel) { return "Lv " + std::to_string(unlockAtLevel + 1); }
 
 void GalleryItemPresenter::OnBtnClicked(const std::shared_ptr<GalleryItemModel>& model, Status status) {
   if (!model || !model->Record) return;

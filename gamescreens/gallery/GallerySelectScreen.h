@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gameplay/common/UserLocalData.h"
@@ -42,6 +43,8 @@ class GalleryItemView : public screenflow::TViewMono {
   platform::Ref<platform::Image> icoDone;
   platform::Ref<platform::Image> icoLock;
   platform::Ref<platform::Image> icoAds;
+  /// The lock mark's caption: the level at which the gallery opens.
+  platform::Ref<platform::Text> txtLock;
   platform::Ref<platform::Button> btn;
   platform::Ref<platform::GameObject> normalView;
   platform::Ref<platform::GameObject> IsAdsView;
@@ -65,6 +68,8 @@ class GalleryItemPresenter : public GameGridCellPresenter<GalleryItemView, Galle
   void BindData(const std::shared_ptr<GalleryItemModel>& param) override;
   void OnBtnClicked(const std::shared_ptr<GalleryItemModel>& model, Status status);
   static platform::Color ResolveFrameColor(const GalleryItemModel& data, Status status);
+  /// "Lv N": N is the level the home screen shows when the gallery opens, the one after `UnlockAtLevel`.
+  static std::string LockCaption(int unlockAtLevel);
   const std::shared_ptr<GalleryItemModel>& Model() const { return model_; }
 
   static void Register(platform::TypeRegistry& registry);

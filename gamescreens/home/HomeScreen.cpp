@@ -256,33 +256,17 @@ void HomeScreenPresenter::CloseColorPicker() {
 platform::Task<bool> HomeScreenPresenter::ShowAskForCompletePaintingAsync(
     platform::CancellationToken cancellationToken) {
   auto self = shared_from_this();
-  auto result = std::make_shared<bool>(false);
   HomeScreenView* v = View();
-  if (!v || !v->btnComplete) co_return false;
-  platform::Ref<platform::Button> button = v->btnComplete;
-  SetShown(button.get(), true);
-  auto ads = adServiceWrapper;
+  if (!v) co_return false;
   auto audio = audioService;
   auto haptics = vibrationService;
-  // One callback for every click: the first ad that calls back ends the wait.
-  auto confirm = [result, audio, haptics](bool) {
-    if (*result) return;
-    *result = true;
+  auto confirmed = [audio, haptics] {
     audio->PlaySound("step_won", false, 1, 1);
     if (haptics) haptics->PlayPresetType(VibrationPresetType::SoftImpact);
   };
-  button->onClick().Add([ads, confirm] { ads->ShowInterstitialAd("done_paint", confirm, false); });
-  try {
-    std::function<bool()> confirmed = [result] { return *result; };
-    auto waiting = platform::WaitUntil(confirmed, cancellationToken);
-    co_await waiting;
-  } catch (const platform::OperationCanceledException&) {
-  }
-  if (button) {
-    SetShown(button.get(), false);
-    button->onClick().Clear();
-  }
-  co_return *result;
+  platform::Task<bool> asking =
+      AskForCompleteAsync(v->btnComplete, adServiceWrapper, "done_paint", confirmed, cancellationToken);
+  co_return co_await asking;
 }
 
 void HomeScreenPresenter::Register(platform::TypeRegistry& registry) {

@@ -10,6 +10,8 @@
 #include "platform/async/Awaiters.h"
 #include "platform/engine/FieldTraits.h"
 #include "platform/graphics/Sprite.h"
+#include "platform/tween/TweenTargets.h"
+#include "platform/ui/RectTransform.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
 #include "screenflow/screens/ScreenAttributes.h"
@@ -83,9 +85,18 @@ void ShopItemPresenter::BindData(const std::shared_ptr<ShopItemModel>& param) {
   if (v->imageItem) v->imageItem->sprite = param->ItemImage;
   SetShown(v->infoGroup.get(), !IsOwned(*param));
   const auto price = ResolvePrice(*param);
-  if (v->textInfo) v->textInfo->text = price ? std::to_string(*price) : "GET";
+  if (v->textInfo) {
+    v->textInfo->text = price ? std::to_string(*price) : "GET";
+    const bool affordable =
+        !price || !param->InventoryDataController || param->InventoryDataController->GetCurrencyValue("Coin") >= *price;
+    v->textInfo->color = affordable ? platform::Color::white() : UnaffordablePriceColor();
+  }
   SetShown(v->imageAds.get(), CanPlayAds());
   SetShown(v->imageCoin.get(), UnlockOf(*param) == Unlock::SoftCurrency);
+  // The price's width changed: the info row centres its coin, price and ad mark again this frame.
+  if (v->infoGroup)
+    if (auto* row = v->infoGroup->GetComponent<platform::RectTransform>())
+      platform::LayoutRebuilder::MarkLayoutForRebuild(row);
   if (v->button) {
     v->button->onClick().Clear();
     v->button->onClick().Add([this, param] { OnClick(param); });
@@ -126,9 +137,14 @@ void ShopItemPresenter::OnClick(const std::shared_ptr<ShopItemModel>& data) {
       auto& inventory = *data->InventoryDataController;
       const long long balance =
           static_cast<long long>(inventory.GetCurrencyValue("Coin")) - data->ItemData->ShopBlueprintRecord->Price;
-      if (balance < 0) return;
+      if (balance < 0) {
+        ShowRefused();
+        return;
+      }
       inventory.UpdateCurrency(static_cast<int>(balance), "Coin");
       UpdateBrush(data);
+    } else {
+      ShowRefused();
     }
   } else {
     if (IsChosen(*data)) return;
@@ -138,6 +154,18 @@ void ShopItemPresenter::OnClick(const std::shared_ptr<ShopItemModel>& data) {
     UpdateBrush(data);
   }
   if (data->OnDataChanged) data->OnDataChanged();
+}
+
+void ShopItemPresenter::ShowRefused() {
+  ShopItemView* v = View();
+  auto* row = v && v->infoGroup ? v->infoGroup->GetComponent<platform::RectTransform>() : nullptr;
+  if (!row) return;
+  // A second tap during the shake starts from the row's resting place.
+  if (refusedTween_ && refusedTween_->IsActive()) refusedTween_->Complete();
+  auto shake =
+      platform::Tweens::PunchPosition(row->transform(), {row->worldRect().width * 0.06f, 0, 0}, 0.35f, 12, 0.5f);
+  shake->SetUpdate(true);
+  refusedTween_ = shake;
 }
 
 void ShopItemPresenter::UpdateBrush(const std::shared_ptr<ShopItemModel>& data) {

@@ -9,6 +9,7 @@
 
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
 #include "gamescreens/common/GameGrid.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "screenflow/screens/BaseView.h"
@@ -82,14 +83,20 @@ class ShopItemPresenter : public GameGridCellPresenter<ShopItemView, ShopItemMod
 
   static void Register(platform::TypeRegistry& registry);
 
+  /// The price of an item the coins do not cover: a warm red instead of white.
+  static platform::Color UnaffordablePriceColor() { return {1.f, 0.5f, 0.44f, 1.f}; }
+
  private:
   void UpdateBrush(const std::shared_ptr<ShopItemModel>& data);
+  /// A tap that cannot buy (too few coins, or a brush earned by playing) shakes the price row.
+  void ShowRefused();
 
   std::shared_ptr<foundation::SignalBus> signalBus;
   std::shared_ptr<ads::ScaffaAdServiceWrapper> adServiceWrapper;
   std::shared_ptr<analytics::ScaffaAnalyticHandler> analyticHandler;
   std::shared_ptr<ads::INativeAdsService> nativeAdsService;
   std::shared_ptr<ShopItemModel> model_;
+  platform::TweenPtr refusedTween_;
 };
 
 class ShopAdapter : public GameGridAdapter<ShopItemModel, ShopItemView, ShopItemPresenter> {

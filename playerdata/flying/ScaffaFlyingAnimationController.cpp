@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TweenTargets.h"
 #include "platform/ui/RectTransform.h"
+#include "screenflow/screens/TemplateSprites.h"
 
 namespace playerdata {
 
@@ -101,6 +102,8 @@ platform::Task<void> ScaffaFlyingAnimationController::Play(platform::Ref<platfor
       platform::Vector3 point = RandomPointInBounds(bounds, random_);
       platform::GameObject* item = foundation::ObjectPoolExtensions::Spawn(poolTemplate, overlay);
       if (!item) continue;
+      // The item template names its picture by address; a pooled item keeps the sprite it got the first time.
+      screenflow::ResolveTemplateSprites(item, *gameAssets);
       platform::Transform* t = item->transform();
       t->setLocalRotation(platform::Quaternion::identity());
       t->setLocalScale({1, 1, 1});

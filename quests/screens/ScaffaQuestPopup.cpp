@@ -7,6 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/RectTransform.h"
+#include "quests/screens/QuestViewHelpers.h"
 #include "screenflow/screens/ScreenAttributes.h"
 #include "screenflow/screens/TemplateSprites.h"
 
@@ -22,14 +23,6 @@ std::shared_ptr<platform::Sprite> LoadSprite(foundation::IGameAssets* assets, co
     platform::Console::LogError("Quest reward sprite \"" + key + "\" could not be loaded: " + e.what());
     return nullptr;
   }
-}
-
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (auto* t = text.get()) t->text = std::move(value);
-}
-
-void SetSlider(const platform::Ref<platform::Slider>& slider, float value) {
-  if (auto* s = slider.get()) s->setValue(value);
 }
 
 }  // namespace

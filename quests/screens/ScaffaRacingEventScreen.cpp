@@ -5,22 +5,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectTemplate.h"
 #include "platform/graphics/Sprite.h"
+#include "quests/screens/QuestViewHelpers.h"
 #include "screenflow/screens/ScreenAttributes.h"
 #include "screenflow/screens/TemplateSprites.h"
 #include "screenflow/widgets/FormatNumberHelper.h"
 
 namespace quests {
-
-namespace {
-
-void SetText(const platform::Ref<platform::Text>& text, std::string value) {
-  if (auto* t = text.get()) t->text = std::move(value);
-}
-void SetSlider(const platform::Ref<platform::Slider>& slider, float value) {
-  if (auto* s = slider.get()) s->setValue(value);
-}
-
-}  // namespace
 
 void ScaffaRacingRowView::InitView(const ScaffaRacingPlayerData& racer, int index, std::function<void()> chestAction) {
   IsPlayer = controller && controller->IsPlayer(index);

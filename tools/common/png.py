@@ -25,3 +25,31 @@ def encode(width, height, scanlines):
 def write(path, width, height, scanlines):
     with open(path, "wb") as fh:
         fh.write(encode(width, height, scanlines))
+
+
+def read(path):
+    """(width, height, rows) of a PNG this module wrote: 8-bit RGBA, filter 0 on every row; rows top first,
+    each a list of (r, g, b, a). Any other PNG raises ValueError."""
+    with open(path, "rb") as fh:
+        data = fh.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    pos, idat, header = 8, bytearray(), None
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if not header or header[2:] != (8, 6, 0, 0, 0):
+        raise ValueError(path + ": not an 8-bit RGBA PNG")
+    width, height = header[0], header[1]
+    raw, stride, rows = zlib.decompress(bytes(idat)), 1 + width * 4, []
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        if line[0] != 0:
+            raise ValueError(path + ": filtered rows are not read")
+        rows.append([tuple(line[1 + x * 4:5 + x * 4]) for x in range(width)])
+    return width, height, rows

@@ -74,13 +74,13 @@ chest["components"].append({"type": "ScaffaQuestChestItemView", "fields": {
 write("ScaffaQuestChestItem", chest)
 
 def tab(name, caption, x):
-    return node(name, (150, 60), (x, 300), [image((0, 0, 0, 0), raycast=True), {"type": "Button"},
+    return node(name, (150, 60), (x, 290), [image((0, 0, 0, 0), raycast=True), {"type": "Button"},
                                             {"type": "ScaffaQuestPopupTabButton", "fields": {"Tab": caption, "activeObjects": [ref("Panel/" + name + "/On")], "inactiveObjects": [ref("Panel/" + name + "/Off")]}}],
                 [node("On", (150, 60), (0, 0), [image((0.98, 0.62, 0.15, 1))], [label("Label", caption, (150, 60), (0, 0), 26, (1, 1, 1, 1))]),
                  node("Off", (150, 60), (0, 0), [image((0.85, 0.86, 0.9, 1))], [label("Label", caption, (150, 60), (0, 0), 26)], active=False)])
 
 panel = node("Panel", (480, 780), (0, 0), [image((0.97, 0.96, 0.93, 1), raycast=True)], [
-    label("Title", "Quests", (400, 56), (0, 350), 40),
+    label("Title", "Quests", (400, 56), (0, 356), 40),
     tab("TabDaily", "Daily", -80), tab("TabProgress", "Progress", 80),
     node("Chest", (440, 130), (0, 195), [image((1, 0.93, 0.8, 1)),
                                           {"type": "ScaffaQuestChestView", "fields": {"itemViewContainer": ref("Panel/Chest/Items", "Transform"),

@@ -155,9 +155,10 @@ def home():
                  node("ImgIcon", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
                  node("ImgEmoji", rect((0.5, 0.5), None, (130, 130)), [image(WHITE, None, False, preserveAspect=True)]),
              ]),
-        button("BtnTapToStart", f + "BtnTapToStart", rect((0.5, 0), None, (760, 170), (0, 520)), "TAP TO START",
+        # Start and the colours sit low, clear of the picture above them.
+        button("BtnTapToStart", f + "BtnTapToStart", rect((0.5, 0), None, (760, 170), (0, 480)), "TAP TO START",
                CORAL, 70),
-        node("ColorPicker", rect((0.5, 0), None, (900, 240), (0, 500)), [], colors),
+        node("ColorPicker", rect((0.5, 0), None, (900, 240), (0, 470)), [], colors),
         button("BtnComplete", f + "BtnComplete", rect((0.5, 0), None, (560, 160), (0, 760)), "\u2714 Done", GREEN, 68,
                active=False),
         node("BottomBar", rect((0, 0), (1, 0), (0, 200), (0, 260)), [], [
@@ -185,15 +186,19 @@ def level_complete():
               "sldProgress": ref(f + "Progress", "Slider"), "vfxFireworks": ref("Frame/Fireworks", "ParticleSystem"),
               "coinReward": ref(f + "Reward"), "txtCoinReward": ref(f + "Reward/Amount", "Text"),
               "imgCoinReward": ref(f + "Reward/Coin", "RectTransform"),
-              "currencyView": ref("Frame/Coins", "ScaffaCurrencyView")}
-    frame = [dim(), coin_counter("Frame/Coins", rect((1, 1), None, (280, 110), (-170, -95))), panel((900, 1180), [
-        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -130))),
-        label("Stars", "\u2605 \u2605 \u2605", 120, GOLD, MIDDLE, rect((0.5, 1), None, (700, 180), (0, -270))),
-        node("Reward", rect((0.5, 0.5), None, (420, 130), (0, 160)), [], [
+              "currencyView": ref("Frame/Coins", "ScaffaCurrencyView"), "imgLevel": ref(f + "Picture/Image", "Image")}
+    # The finished picture sits on a light card between the title and the stars.
+    frame = [dim(), coin_counter("Frame/Coins", rect((1, 1), None, (280, 110), (-170, -95))), panel((900, 1400), [
+        label("Title", "Level complete!", 92, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -120))),
+        node("Picture", rect((0.5, 0.5), None, (340, 340), (0, 340)), [image([0.98, 0.96, 0.91, 1], None, False)], [
+            node("Image", rect((0.5, 0.5), None, (290, 290)), [image(WHITE, None, False, preserveAspect=True)],
+                 active=False)]),
+        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 150), (0, 100))),
+        node("Reward", rect((0.5, 0.5), None, (420, 130), (0, -25)), [], [
             node("Coin", rect((0, 0.5), None, (120, 120), (70, 0)), [image(WHITE, "Icon_Coin", False)]),
             node("Amount", rect((0, 0), (1, 1), (-150, 0), (75, 0)), [text("+25", 84, GOLD, 3)])]),
-        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, 40))),
-        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -50)),
+        label("Caption", "Next brush", 54, SOFT, MIDDLE, rect((0.5, 0.5), None, (700, 90), (0, -140))),
+        node("Progress", rect((0.5, 0.5), None, (700, 64), (0, -220)),
              [image(INK), {"type": "Slider", "fields": {"minValue": 0, "maxValue": 1, "value": 0,
                                                           "fillRect": ref(f + "Progress/Fill", "RectTransform")}}],
              [node("Fill", rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), [image(GOLD, None, False)])]),
@@ -248,8 +253,16 @@ def ad_layout(prefix):
              [label("Text", "Sponsored", 40, SOFT)], active=False)], active=False)
 
 
-def badge(name, caption, color, rt, active=False):
-    return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, 40, WHITE)], active)
+def badge(name, caption, color, rt, active=False, size=40):
+    return node(name, rt, [image(color, "UI_Circle", False)], [label("Text", caption, size, WHITE)], active)
+
+
+def lock_mark():
+    """A gallery locked by level: the thumbnail dimmed and, in its corner, the level that opens it (the
+    binder writes "Lv N")."""
+    return node("IcoLock", stretch(), [image([0.05, 0.06, 0.14, 0.55], None, False)], [
+        node("Badge", rect((1, 1), None, (150, 76), (-88, -46)), [image(INK, "UI_Circle", False)],
+             [label("Text", "Lv", 38, WHITE)])], active=False)
 
 
 def gallery_cell(base):
@@ -257,7 +270,8 @@ def gallery_cell(base):
     c = lambda path, component=None: ref(under(base, path), component)
     fields = {"frame": c("", "Image"), "imageHolder": c("Normal/Holder", "RectTransform"),
               "icoDone": c("Normal/IcoDone", "Image"), "icoLock": c("Normal/IcoLock", "Image"),
-              "icoAds": c("Normal/IcoAds", "Image"), "btn": c("", "Button"), "normalView": c("Normal"),
+              "icoAds": c("Normal/IcoAds", "Image"), "txtLock": c("Normal/IcoLock/Badge/Text", "Text"),
+              "btn": c("", "Button"), "normalView": c("Normal"),
               "IsAdsView": c("Ads"), "nativeAdsView": c("Ads/CircleNative", "NativeAdsView"),
               "circleNative": c("Ads/CircleNative"), "rectNative": c("Ads/RectNative"),
               "nativeAdsViewRect": c("Ads/RectNative", "NativeAdsView")}
@@ -269,7 +283,7 @@ def gallery_cell(base):
                     node("Inner", rect((0, 0), (1, 1), (-24, -24)), [image(WHITE, None, False)]),
                     node("Holder", rect((0.5, 0.5), None, (260, 260)), []),
                     badge("IcoDone", "\u2714", GREEN, corner()),
-                    badge("IcoLock", "Lv", INK, corner()),
+                    lock_mark(),
                     badge("IcoAds", "AD", CORAL, corner())]),
                  ad_layout("")], active=False)
 
@@ -285,11 +299,15 @@ def gallery_screen():
 
 
 def gallery_complete():
-    fields = {"btnNextLevel": ref("Frame/Panel/BtnNextLevel", "Button")}
-    frame = [dim(), panel((900, 900), [
-        label("Title", "Gallery complete!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -150))),
-        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 170), (0, 40))),
-        button("BtnNextLevel", "Frame/Panel/BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 140)), "Next",
+    fields = {"btnNextLevel": ref("Frame/Panel/BtnNextLevel", "Button"),
+              "imageHolder": ref("Frame/Panel/Picture/Holder", "RectTransform")}
+    # The finished gallery, every part coloured, on a light card under the title.
+    frame = [dim(), panel((900, 1200), [
+        label("Title", "Gallery complete!", 84, GOLD, MIDDLE, rect((0.5, 1), None, (860, 160), (0, -120))),
+        node("Picture", rect((0.5, 0.5), None, (440, 440), (0, 170)), [image([0.98, 0.96, 0.91, 1], None, False)],
+             [node("Holder", rect((0.5, 0.5), None, (400, 400)), [])]),
+        label("Stars", "\u2605 \u2605 \u2605", 110, GOLD, MIDDLE, rect((0.5, 0.5), None, (700, 170), (0, -150))),
+        button("BtnNextLevel", "Frame/Panel/BtnNextLevel", rect((0.5, 0), None, (620, 170), (0, 130)), "Next",
                GREEN, 76)])]
     return view("GalleryCompleteScreenView", "GalleryCompleteScreenView", fields, frame)
 
@@ -324,10 +342,13 @@ def shop_cell(base):
                          [image([1, 1, 1, 0.25], None, False, type=3, fillMethod=1, fillAmount=0)]),
                     node("Item", rect((0.5, 1), None, (220, 220), (0, -140)),
                          [image(WHITE, None, False, preserveAspect=True)]),
-                    node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)), [image(INK, None, False)], [
-                        node("Coin", rect((0, 0.5), None, (56, 56), (50, 0)), [image(WHITE, "Icon_Coin", False)]),
-                        node("Price", rect((0, 0), (1, 1), (-150, 0), (0, 0)), [text("GET", 48, WHITE)]),
-                        badge("Ad", "AD", CORAL, rect((1, 0.5), None, (64, 64), (-44, 0)), True)]),
+                    # Coin, price and ad mark sit side by side, centred as one group whatever shows.
+                    node("Info", rect((0, 0), (1, 0), (-40, 90), (0, 65)),
+                         [image(INK, None, False), {"type": "HorizontalLayoutGroup", "fields": {
+                             "spacing": 12, "childAlignment": 4, "childControlWidth": True}}], [
+                        node("Coin", rect((0.5, 0.5), None, (56, 56)), [image(WHITE, "Icon_Coin", False)]),
+                        node("Price", rect((0.5, 0.5), None, (120, 90)), [text("GET", 48, WHITE)]),
+                        badge("Ad", "AD", CORAL, rect((0.5, 0.5), None, (72, 72)), True, 32)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
                  ad_layout("")], active=False)
@@ -380,8 +401,8 @@ def no_internet():
         label("Title", "No internet", 88, WHITE, MIDDLE, rect((0.5, 1), None, (820, 150), (0, -120))),
         label("Body", "Check your connection and try again.", 52, SOFT, MIDDLE,
               rect((0.5, 1), None, (780, 160), (0, -260))),
-        badge("ErrorImage", "!", CORAL, rect((0.5, 0.5), None, (220, 220), (0, 20)), True),
-        badge("ConnectingImage", "\u2026", BLUE, rect((0.5, 0.5), None, (220, 220), (0, 20))),
+        badge("ErrorImage", "!", CORAL, rect((0.5, 0.5), None, (220, 220), (0, 20)), True, 140),
+        badge("ConnectingImage", "\u2026", BLUE, rect((0.5, 0.5), None, (220, 220), (0, 20)), False, 120),
         button("Reconnect", base + "/Reconnect", rect((0.5, 0), None, (600, 160), (0, 140)), "Reconnect", GREEN, 64)])]
     return view("NoInternetPopupView", "NoInternetPopupView", fields, frame)
 
@@ -390,7 +411,7 @@ def break_ads():
     """The short break the ad wrapper shows before an interstitial (an overlay popup; it closes itself)."""
     frame = [dim(), panel((860, 560), [
         label("Title", "Ad break", 88, GOLD, MIDDLE, rect((0.5, 1), None, (800, 150), (0, -110))),
-        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True),
+        badge("Play", "\u25b6", CORAL, rect((0.5, 0.5), None, (150, 150), (0, 10)), True, 72),
         label("Body", "A short ad, then back to colouring!", 50, SOFT, MIDDLE,
               rect((0.5, 0), None, (800, 120), (0, 90)))])]
     return view("BreakAdsPopupView", "BreakAdsPopupView", {}, frame)
@@ -425,6 +446,25 @@ def circle(x, y, n=128):
     return (255, 255, 255, int(round(a * 255)))
 
 
+def over(top, bottom):
+    """`top` over `bottom`, straight alpha."""
+    ta, ba = top[3] / 255, bottom[3] / 255
+    a = ta + ba * (1 - ta)
+    if a <= 0:
+        return (0, 0, 0, 0)
+    mix = lambda i: int(round((top[i] * ta + bottom[i] * ba * (1 - ta)) / a))
+    return (mix(0), mix(1), mix(2), int(round(a * 255)))
+
+
+def brush_picture(base, colored, out):
+    w, h, under_rows = pngfile.read(base)
+    cw, ch, top_rows = pngfile.read(colored)
+    if (cw, ch) != (w, h):
+        raise ValueError(colored + ": not the size of " + base)
+    rows = ([over(t, b) for t, b in zip(tr, br)] for tr, br in zip(top_rows, under_rows))
+    pngfile.write(out, w, h, pngfile.rgba_scanlines(rows))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     templates = [home(), level_complete(), progress(), gallery_select(), gallery_screen(), gallery_complete(), shop(),
@@ -434,15 +474,16 @@ def main():
         name = t["name"]
         write_json(os.path.join(OUT, name + ".json"), t, ensure_ascii=False)
         entries.append({"address": name, "type": "GameObject", "file": name + ".json"})
-    # The shop shows each brush by its item picture: the brush's base art under the item table's address.
+    # The shop shows each brush by its item picture under the item table's address: the whole brush, its
+    # coloured handle over the base art (the base alone is the white outline the reward screen fills).
     sprites = os.path.join(OUT, "..", "Content", "Sprites")
     os.makedirs(os.path.join(OUT, "Shop"), exist_ok=True)
     for n in range(1, 100):
         src = os.path.join(sprites, "Icon_Brush_%d.base.png" % n)
         if not os.path.exists(src):
             break
-        with open(src, "rb") as a, open(os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n), "wb") as b:
-            b.write(a.read())
+        brush_picture(src, os.path.join(sprites, "Icon_Brush_%d.colored.png" % n),
+                      os.path.join(OUT, "Shop", "Icon_Brush_%d.png" % n))
         entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})

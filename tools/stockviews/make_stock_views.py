@@ -120,7 +120,7 @@ def currency(y, x=0, anchor=(0.5, 0.5)):
                                      "currencyId": "Coin", "animDuration": 1.5,
                                      "currencyValueText": ref("Card/CurrencyView/Value", "Text"),
                                      "CurrencyIcon": ref("Card/CurrencyView/Icon")}}],
-                [node("Icon", [rect((48, 48), (-64, 0)), image(GOLD, False)]),
+                [node("Icon", [rect((48, 48), (-64, 0)), image(WHITE, False, sprite="Icon_Coin")]),
                  node("Value", [rect((120, 56), (30, 0)), text("0", 32, WHITE, 3)])])
 
 
@@ -192,11 +192,11 @@ def level_sprites():
         d = ((x - 48) ** 2 + (y - 68) ** 2) ** 0.5
         shackle = 5 <= d <= 9 and y <= 68
         return body or shackle
-    def ring(x, y):
-        return 30 <= ((x - 48) ** 2 + (y - 48) ** 2) ** 0.5 <= 36
+    def play(x, y):  # small, under the level number, like the lock: the level to play now
+        return 40 <= x <= 58 and abs(y - 76) <= (58 - x) * 0.5
     tiles = {
         "Level_Locked": tile((150, 156, 168), (112, 118, 130), lock),
-        "Level_Now": tile((255, 138, 102), (214, 96, 66), ring),
+        "Level_Now": tile((255, 138, 102), (214, 96, 66), play),
         "Level_Passed": tile((77, 176, 79), (52, 132, 56)),
         "Level_Skipped": tile((255, 199, 41), (214, 158, 20)),
         "Daily_Normal": tile((120, 170, 230), (84, 130, 196)),
@@ -211,7 +211,16 @@ def level_sprites():
     png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
     extra = ["Row_Other", "Row_You"]
     png(folder / "Pack_Day_7.png", 128, gift_pixel)
+    png(folder / "Daily_Check.png", 96, disc_pixel)
+    extra.append("Daily_Check")
     return [(name, f"Sprites/{name}.png") for name in [*tiles, "Star", "Win_Glow", "Icon_Coin", "Pack_Day_7", *extra]]
+
+
+def disc_pixel(x, y, size=96):
+    """A white disc with a soft edge, tinted by its image."""
+    r = size / 2
+    a = max(0.0, min(1.0, r - ((x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2) ** 0.5))
+    return (255, 255, 255, int(round(a * 255)))
 
 
 def png_rect(path, width, height, pixel):
@@ -676,9 +685,10 @@ def main():
         node("Cover", [rect((100, 80), (0, -10)), image([0.2, 0.2, 0.3, 0.6], False)], active=False),
         node("ByAd", [rect((64, 30), (0, -58)), image(GOLD, False)],
              [label("Text", "AD", (64, 30), font=20, colour=INK)], active=False),
-        node("Claimed", [rect((128, 144)), image([0.1, 0.12, 0.16, 0.5], False, sprite="Daily_Normal")], [
-            node("Check", [rect((64, 64), (0, -6)), image(GREEN, False)],
-                 [label("Mark", "OK", (64, 64), font=26, colour=WHITE)])], active=False)], active=False)
+        # A claimed day: the tile darkened and a check over its reward, which it covers whole.
+        node("Claimed", [rect((128, 144)), image([0.1, 0.12, 0.16, 0.72], False, sprite="Daily_Normal")], [
+            node("Check", [rect((84, 84), (0, -12)), image(GREEN, False, sprite="Daily_Check")],
+                 [label("Mark", "\u2714", (84, 84), font=44, colour=WHITE)])], active=False)], active=False)
     names.append(write(view("ScaffaDailyRewardPopupView", "ScaffaDailyRewardPopupView", {
         "dailyRewardPackAdapter": ref("Card/Packs", "ScaffaDailyRewardPackAdapter"),
         "btnClaim": ref("Card/Claim", "Button"), "btnClose": ref("Card/Close", "Button"), "claimSoundKey": "claim"},

@@ -217,10 +217,14 @@ TEST_F(HandlerTest, LevelRowsKeepTheirPropertiesAndTheFirstWinOnce) {
   EXPECT_EQ(won[1]["parameters"], (json{{"level", 1}, {"time_spent", 42}}));
   levels->GetLevelData(1)->WinCount = 2;
   EXPECT_EQ(Sent([](auto& b) { b.Fire(playerdata::LevelEndedSignal{1, true, 30, std::nullopt}); }).size(), 1u);
-  auto lost = Sent([](auto& b) { b.Fire(playerdata::LevelEndedSignal{}); });
+  auto lost = Sent([](auto& b) { b.Fire(playerdata::LevelEndedSignal{3, false, 12, std::nullopt}); });
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0]["name"], "level_failed");
-  EXPECT_EQ(lost[0]["parameters"], (json{{"level", 0}, {"time_spent", 0}}));
+  EXPECT_EQ(lost[0]["parameters"], (json{{"level", 3}, {"time_spent", 12}}));
+  // A cleared board ends no level: no failure for level 0, and no saved record made for it.
+  auto saved = world->scope->Resolve<playerdata::ScaffaUserLevelData>();
+  EXPECT_TRUE(Sent([](auto& b) { b.Fire(playerdata::LevelEndedSignal{}); }).empty());
+  EXPECT_EQ(saved->LevelToLevelData.count(0), 0u);
   EXPECT_EQ(Prop("level_max"), json(std::to_string(levels->MaxLevel())));
 }
 

@@ -76,40 +76,11 @@ inline void ResetSimulators() {
   platform::sdk::Reachability::SetOverride(std::nullopt);
 }
 
-/// The ad signals the handler listens to; in the game the ad installer declares them.
+/// The ad signals the handler listens to, as the ad installer declares them, and the screen signals.
 inline void DeclareAdSignalsForTests(platform::ContainerBuilder& b) {
-  using foundation::SignalBusInstaller;
-  using namespace ads;
-  SignalBusInstaller::DeclareSignal<BannerAdLoadedSignal>(b);
-  SignalBusInstaller::DeclareSignal<BannerAdLoadFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdEligibleSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdCalledSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdClickedSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdLoadedSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdLoadFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdDisplayedSignal>(b);
-  SignalBusInstaller::DeclareSignal<InterstitialAdClosedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedInterstitialAdCompletedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdOfferSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdEligibleSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdCalledSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdClickedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdDisplayedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdLoadFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdShowFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdLoadedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedAdCompletedSignal>(b);
-  SignalBusInstaller::DeclareSignal<RewardedSkippedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenFullScreenContentOpenedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenFullScreenContentFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenFullScreenContentClosedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenLoadedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenLoadFailedSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenEligibleSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenCalledSignal>(b);
-  SignalBusInstaller::DeclareSignal<AppOpenClickedSignal>(b);
-  SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
-  SignalBusInstaller::DeclareSignal<screenflow::PopupShowedSignal>(b);
+  ads::DeclareEveryAdSignal(b);
+  foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
+  foundation::SignalBusInstaller::DeclareSignal<screenflow::PopupShowedSignal>(b);
 }
 
 inline void RegisterAnalyticsModules() { UseAnalytics(); }

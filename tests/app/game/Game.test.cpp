@@ -65,6 +65,9 @@ TEST(GameEndToEndTest, ThreeLevelsFromAFreshProfileThenARelaunchResumes) {
     EXPECT_GT(levels[i].seconds, 0);
   }
   EXPECT_GE(levels[2].coins, levels[0].coins);
+  // A fresh profile has no coins, and each line comes after its level's first-finish payout.
+  EXPECT_GT(levels[0].coins, 0) << run.out;
+  for (int i = 1; i < 3; ++i) EXPECT_GT(levels[i].coins, levels[i - 1].coins) << run.out;
   // The start-up reached the home screen through the loading scene, and the services wrote their journals.
   EXPECT_NE(run.log.find("Screen shown: HomeScreenPresenter"), std::string::npos);
   EXPECT_TRUE(fs::exists(profile.path / "preferences.sqlite"));
@@ -180,7 +183,7 @@ TEST(GameEndToEndTest, TheTourBuysTheFirstBrushItsCoinsAffordAndTheShopShowsTheB
   ASSERT_TRUE(bought) << run.out;
   EXPECT_EQ(bought->brush, "Marker");
   EXPECT_EQ(bought->price, 0);
-  EXPECT_GE(bought->balance, levels.back().coins);  // the last level's coins land after its line
+  EXPECT_GE(bought->balance, levels.back().coins);  // the tour buys after the last payout
   EXPECT_EQ(bought->shown, std::to_string(bought->balance));
 
   auto again = GameProcess(Headless(profile.path, {"--levels", "1"}), env).Wait(kLevelRunLimit);

@@ -7,6 +7,7 @@
 #include "playerdata/data/UserDataManager.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
 #include "tests/featurescreens/support/RewardLetters.h"
+#include "tests/featurescreens/support/ShippedPlayerData.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -25,22 +26,11 @@ class Launch {
     using namespace playerdata;
     log = std::make_shared<playerdata::testkit::RecordingLog>();
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
-    auto currencies = playerdata::testkit::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
-    auto shop = playerdata::testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
-    auto items = playerdata::testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
     scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
       playerdata::testkit::DeclareSignals(b);
       foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenShowSignal>(b);
-      b.RegisterInstance<foundation::ILogService>(log);
-      b.RegisterInstance(store).AsSelf().As<foundation::IHandleUserDataServices>();
+      RegisterShippedPlayerData(b, log, store);
       b.RegisterInstance(days);
-      b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
-      b.RegisterInstance(currencies);
-      b.RegisterInstance(shop);
-      b.RegisterInstance(items);
-      b.RegisterInstance<analytics::IInternetService>(std::make_shared<DayCheck>());
-      ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
-      playerdata::testkit::RegisterScreenlessInventory(b, currencies, shop, items);
     });
     bus = scope->Resolve<foundation::SignalBus>();
     controller = scope->Resolve<ScaffaDailyRewardController>();

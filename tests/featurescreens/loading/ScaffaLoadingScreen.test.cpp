@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "screenflow/screens/UIScreenTransition.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/featurescreens/support/ShippedPlayerData.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -184,9 +185,6 @@ class LoadingTest : public ::testsupport::EngineFixture {
     preferences = std::make_shared<platform::InMemoryPreferenceStore>();
     auto store = std::make_shared<foundation::HandleLocalUserDataServices>(log, preferences);
     using namespace playerdata;
-    auto currencies = playerdata::testkit::ShippedTable<ScaffaCurrencyBlueprint>("ScaffaCurrency");
-    auto shop = playerdata::testkit::ShippedTable<ScaffaShopBlueprint>("ScaffaShop");
-    auto items = playerdata::testkit::ShippedTable<ScaffaItemBlueprint>("ScaffaItem");
     scope = platform::Container::CreateRoot([&](platform::ContainerBuilder& b) {
       playerdata::testkit::DeclareSignals(b);
       foundation::SignalBusInstaller::DeclareSignal<screenflow::StartLoadingNewSceneSignal>(b);
@@ -197,16 +195,8 @@ class LoadingTest : public ::testsupport::EngineFixture {
       foundation::SignalBusInstaller::DeclareSignal<ads::AppOpenFullScreenContentFailedSignal>(b);
       foundation::SignalBusInstaller::DeclareSignal<datatables::LoadBlueprintDataProgressSignal>(b);
       foundation::SignalBusInstaller::DeclareSignal<datatables::ReadBlueprintProgressSignal>(b);
-      b.RegisterInstance<foundation::ILogService>(log);
-      b.RegisterInstance(store).AsSelf().As<foundation::IHandleUserDataServices>();
-      b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaLevelBlueprint>("ScaffaLevel"));
+      RegisterShippedPlayerData(b, log, store);
       b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaDailyRewardBlueprint>("ScaffaDailyReward"));
-      b.RegisterInstance(currencies);
-      b.RegisterInstance(shop);
-      b.RegisterInstance(items);
-      b.RegisterInstance<analytics::IInternetService>(std::make_shared<DayCheck>());
-      ScaffaLocalDataInstaller::RegisterScaffaLocalData(b);
-      playerdata::testkit::RegisterScreenlessInventory(b, currencies, shop, items);
     });
     bus = scope->Resolve<foundation::SignalBus>();
     ads = std::make_shared<FakeLoadingAds>();

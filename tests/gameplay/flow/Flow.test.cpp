@@ -444,6 +444,43 @@ INSTANTIATE_TEST_SUITE_P(Shipped, GalleryTest, ::testing::Values(1, 2, 3));
 
 // ---------------------------------------------------------------- bad flow
 
+// Leaving for a gallery loses only a level the player started and did not finish.
+TEST_F(FlowTest, LeavingForAGalleryReportsALossOnlyForALevelInPlay) {
+  enum class Before { Waiting, Tracing, Finished };
+  struct Case {
+    Before before;
+    std::vector<int> lost;
+  };
+  for (const Case& c : std::vector<Case>{{Before::Waiting, {}}, {Before::Tracing, {1}}, {Before::Finished, {}}}) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    Relaunch();
+    std::vector<playerdata::LevelEndedSignal> ends;
+    auto rootBus = rootContainer->Resolve<foundation::SignalBus>();
+    auto token = rootBus->Subscribe<playerdata::LevelEndedSignal>(
+        [&](const playerdata::LevelEndedSignal& s) { ends.push_back(s); });
+    if (c.before == Before::Tracing) {
+      bus->Fire(TapToStartSignal{});
+      Frames(120);
+      ASSERT_TRUE(In<GameDrawingState>());
+    } else if (c.before == Before::Finished) {
+      auto player = Player({.seed = 1, .levels = 1});
+      PlayUntil(*player, [&] { return player->Finished(); });
+      ASSERT_TRUE(player->Finished());
+    }
+    gm->StartGalleryAsync(1).Forget();
+    Frames(3);
+    EXPECT_TRUE(In<GameGalleryModeState>());
+    std::vector<int> lost;
+    for (const auto& e : ends)
+      if (!e.IsWin && e.Level > 0) {
+        lost.push_back(e.Level);
+        EXPECT_GE(e.Time, 1) << "the time spent on the level, in whole seconds";
+      }
+    EXPECT_EQ(lost, c.lost);
+    rootBus->Unsubscribe<playerdata::LevelEndedSignal>(token);
+  }
+}
+
 TEST_F(FlowTest, AGalleryScreenThatNeverOpensLeavesTheGameResponsive) {
   Launch();
   run->flow->neverAnswer = true;

@@ -32,6 +32,7 @@
 #include "gameplay/manager/GameManager.h"
 #include "gameplay/module/GameplayModule.h"
 #include "gameplay/screens/ScreenHandler.h"
+#include "gameplay/states/GameSceneInstaller.h"
 #include "gameplay/states/GameStates.h"
 #include "platform/all/PlatformComponents.h"
 #include "platform/assets/AssetCatalogue.h"
@@ -213,51 +214,13 @@ struct FlowRootScope : platform::LifetimeScope {
 /// Composed as the main scene's scope composes the gameplay.
 struct FlowSceneScope : foundation::SceneScope {
   void Configure(platform::ContainerBuilder& b) override {
-    using platform::Container;
     using platform::Lifetime;
     b.Register<foundation::ContainerWrapper>(Lifetime::Scoped).AsImplementedInterfaces();
     foundation::SignalBusInstaller::RegisterSignalBus(b);
     b.Register<foundation::ContainerAdapter>(Lifetime::Scoped).AsImplementedInterfaces();
-    b.Register<GameStateMachine>(std::function<std::shared_ptr<GameStateMachine>(Container&)>([](Container& c) {
-                                   auto& registry = platform::TypeRegistry::Instance();
-                                   std::vector<std::shared_ptr<IGameState>> states;
-                                   for (platform::TypeId t : GameStateMachine::DiscoverStateTypes(registry))
-                                     states.push_back(registry.CastTo<IGameState>(c.Instantiate(t), t));
-                                   return std::make_shared<GameStateMachine>(
-                                       std::move(states), c.Resolve<foundation::ILogService>(),
-                                       c.Resolve<foundation::SignalBus>(), c.Resolve<GameManager>().get(),
-                                       c.Resolve<UserLocalData>());
-                                 }),
-                                 Lifetime::Singleton)
-        .As<foundation::IInitializable>()
-        .As<foundation::ITickable>()
-        .AsSelf();
-    auto scene = platform::SceneManager::GetActiveScene();
-    platform::RegisterComponentInHierarchy<GameManager>(b, scene);
-    platform::RegisterComponentInHierarchy<Brush>(b, scene);
-    platform::RegisterComponentInHierarchy<CameraManager>(b, scene);
-    b.Register<ScreenHandler>(Lifetime::Singleton).AsSelf();
-    b.Register<highlight::HighlightController>(Lifetime::Singleton).AsSelf();
-    b.Register<VFXManager>(Lifetime::Singleton).AsSelf();
-    b.Register<MarkManager>(Lifetime::Singleton).AsSelf();
+    InstallGameScene(b, platform::SceneManager::GetActiveScene());
     GameplaySignals::Declare(b);
     foundation::SignalBusInstaller::DeclareSignal<screenflow::ScreenCloseSignal>(b);
-    // The scene's components take their services before the machine's start loads the first level.
-    b.RegisterBuildCallback([](Container& c) {
-      auto gm = c.Resolve<GameManager>();
-      auto camera = c.Resolve<CameraManager>();
-      gm->Inject(c.Resolve<foundation::IGameAssets>(), c.Resolve<foundation::SignalBus>(),
-                 c.Resolve<playerdata::ScaffaLevelDataController>(), c.Resolve<screenflow::IScreenManager>(),
-                 camera.get(), c.Resolve<playerdata::ScaffaLevelBlueprint>(), c.Resolve<foundation::SoundSetting>(),
-                 c.Resolve<analytics::IInternetService>(), c.Resolve<ScreenHandler>(), c.Resolve<UserLocalData>(),
-                 c.Resolve<IGameplayScreens>());
-      auto brush = c.Resolve<Brush>();
-      brush->SignalBus = c.Resolve<foundation::SignalBus>();
-      brush->IScreenManager = c.Resolve<screenflow::IScreenManager>();
-      brush->Screens = c.Resolve<IGameplayScreens>();
-      brush->GameAssets = c.Resolve<foundation::IGameAssets>();
-      brush->ItemBlueprint = c.Resolve<playerdata::ScaffaItemBlueprint>();
-    });
   }
 };
 

@@ -1,6 +1,7 @@
 #include "gamescreens/complete/LevelEndScreens.h"
 
 #include "featurescreens/widgets/ScaffaCurrencyView.h"
+#include "platform/graphics/Sprite.h"
 #include "playerdata/signals/ScaffaSignals.h"
 #include "tests/gamescreens/support/ScreensWorld.h"
 
@@ -65,6 +66,32 @@ TEST_F(LevelCompleteTest, NextAndReplayTrackTheCurrentLevelAndActOnceInTheirCall
   EXPECT_EQ(nexts, 1);
   EXPECT_EQ(audio->sounds.back(), "lvl_next");
   EXPECT_EQ(adsWrapper->Places(), (std::vector<std::string>{"replay_lvl", "next_lvl"}));
+}
+
+TEST_F(LevelCompleteTest, ThePanelShowsThePictureOfTheLevelJustFinished) {
+  struct Case {
+    int currentLevel;
+    const char* sprite;  // nullptr: no picture
+  };
+  const int count = static_cast<int>(data.levels->Count());
+  const Case cases[] = {{2, "Level_1.icon"}, {4, "Level_3.icon"}, {1, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentLevel);
+    data.levelData->CurrentLevel = c.currentLevel;
+    auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+    Frames(3);
+    platform::Image* picture = screen->View()->imgLevel.get();
+    ASSERT_TRUE(picture) << "the shipped view names its picture";
+    if (!c.sprite) {
+      EXPECT_FALSE(picture->gameObject()->activeSelf()) << "nothing finished yet, nothing to show";
+    } else {
+      ASSERT_GE(count, 3);
+      EXPECT_TRUE(picture->gameObject()->activeInHierarchy());
+      auto loading = container->Resolve<foundation::IGameAssets>()->LoadAssetAsync<platform::Sprite>(c.sprite);
+      EXPECT_EQ(picture->sprite, loading.WaitForCompletion());
+    }
+    Await(screen->CloseViewAsync());
+  }
 }
 
 TEST_F(LevelCompleteTest, AReplayCallbackThatComesTwiceReplaysOnce) {

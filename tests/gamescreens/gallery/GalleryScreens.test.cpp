@@ -57,11 +57,14 @@ struct CellCase {
   Status status;
   bool done, lock, ad;
   platform::Color frame;
+  /// The lock mark's caption: the level the home screen shows when the gallery opens.
+  const char* lockCaption = "";
 };
 
 TEST_F(GalleryCellTest, StatusMarksAndFrameFollowTheLevelAndTheSavedState) {
   const CellCase cases[] = {
-      {"locked by level", 5, 5, std::nullopt, Status::Locked, false, true, false, Rgb255(31, 72, 88)},
+      {"locked by level", 5, 5, std::nullopt, Status::Locked, false, true, false, Rgb255(31, 72, 88), "Lv 6"},
+      {"locked far ahead", 11, 2, std::nullopt, Status::Locked, false, true, false, Rgb255(31, 72, 88), "Lv 12"},
       {"passed its level", 5, 6, std::nullopt, Status::Unlocked, false, false, false, Rgb255(218, 218, 218)},
       {"unlocked by an ad", std::nullopt, 9, std::nullopt, Status::Locked, false, false, true, Rgb255(253, 229, 0)},
       {"done", 2, 9, Status::Done, Status::Done, true, false, false, Rgb255(97, 253, 0)},
@@ -76,6 +79,11 @@ TEST_F(GalleryCellTest, StatusMarksAndFrameFollowTheLevelAndTheSavedState) {
     EXPECT_EQ(Shown(v->icoDone.get()), c.done);
     EXPECT_EQ(Shown(v->icoLock.get()), c.lock);
     EXPECT_EQ(Shown(v->icoAds.get()), c.ad);
+    if (c.lock) {
+      ASSERT_TRUE(v->txtLock) << "the shipped cell names its lock caption";
+      EXPECT_EQ(v->txtLock->text, c.lockCaption);
+      EXPECT_TRUE(v->txtLock->gameObject()->activeInHierarchy());
+    }
     EXPECT_EQ(v->frame->color, c.frame);
     EXPECT_EQ(v->imageHolder->transform()->childCount(), 1) << "the thumbnail";
   }
@@ -227,6 +235,27 @@ TEST_F(GalleryScreenTest, TheCompleteScreenTracksAndPlaysItsSoundAfterItsInterst
   Frames(5);
   EXPECT_EQ(nexts, 1);
   EXPECT_EQ(adsWrapper->Places(), (std::vector<std::string>{"gallery_passed", "next_gallery"}));
+}
+
+TEST_F(GalleryScreenTest, TheCompleteScreenShowsTheFinishedGalleryWithEveryPartColoured) {
+  auto model = std::make_shared<GalleryCompleteScreenModel>();
+  model->GalleryId = 1;
+  auto screen = Open<GalleryCompleteScreenPresenter>(model);
+  platform::RectTransform* holder = screen->View()->imageHolder.get();
+  ASSERT_TRUE(holder) << "the shipped view names its picture holder";
+  ASSERT_EQ(holder->transform()->childCount(), 1) << "the thumbnail";
+  auto* image = holder->transform()->GetChild(0)->gameObject()->GetComponent<gameplay::GalleryImageView>();
+  ASSERT_TRUE(image);
+  const auto parts = image->GetAllPaintingRegionsImage();
+  ASSERT_FALSE(parts.empty());
+  for (const auto* part : parts) EXPECT_FLOAT_EQ(part->color.a, 1.f);
+  // An unknown gallery leaves the card empty and the screen usable.
+  Await(screen->CloseViewAsync());
+  model->GalleryId = 99;
+  screen = Open<GalleryCompleteScreenPresenter>(model);
+  Frames(2);
+  EXPECT_EQ(screen->View()->imageHolder->transform()->childCount(), 0);
+  EXPECT_TRUE(screen->View()->btnNextLevel->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Draws every game screen headless at 540 x 960 and writes it to docs/screenshots (TINTORA_SCREENSHOT_DIR
-// overrides the folder): the pictures a person looks at, and a check that each view draws what it names.
+// Draws every game screen headless at 540 x 960 and writes it to the temp folder, or to TINTORA_SCREENSHOT_DIR
+// (docs/screenshots/README.md refreshes the docs' pictures so): the pictures a person looks at, and a check that
+// each view draws what it names.
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,8 @@ namespace {
 
 std::filesystem::path ShotDir() {
   const char* env = std::getenv("TINTORA_SCREENSHOT_DIR");
-  return env && *env ? std::filesystem::path(env) : std::filesystem::path(TINTORA_SCREENSHOT_DIR);
+  // A test run never writes into the source tree; the docs' folder is asked for by name.
+  return env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "tintora-screenshots";
 }
 
 class ViewShots : public ScreensWorld {

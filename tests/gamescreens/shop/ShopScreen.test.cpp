@@ -103,6 +103,27 @@ TEST_F(ShopTest, CellsShowPriceOrGetWithTheirMarks) {
   EXPECT_EQ(analyticsService->Custom("shop_entry").size(), 1u);
 }
 
+TEST_F(ShopTest, TheInfoRowCentresItsCoinPriceAndAdMarkWithoutOverlap) {
+  auto shop = OpenShop(10);
+  Frames(1);
+  for (const char* id : {"Brush_2", "Brush_3", "Brush_4"}) {
+    SCOPED_TRACE(id);
+    ShopItemView* v = CellOf(shop, id)->View();
+    std::vector<platform::Rect> parts;
+    for (platform::Component* c :
+         std::initializer_list<platform::Component*>{v->imageCoin.get(), v->textInfo.get(), v->imageAds.get()})
+      if (c->gameObject()->activeSelf()) parts.push_back(c->GetComponent<platform::RectTransform>()->worldRect());
+    ASSERT_FALSE(parts.empty());
+    for (std::size_t i = 1; i < parts.size(); ++i)
+      EXPECT_LE(parts[i - 1].xMax(), parts[i].xMin() + 0.01f) << "part " << i << " overlaps the one before";
+    const platform::Rect row = v->infoGroup->GetComponent<platform::RectTransform>()->worldRect();
+    const float middle = (parts.front().xMin() + parts.back().xMax()) / 2;
+    EXPECT_NEAR(middle, row.center().x, row.width * 0.02f) << "the group sits in the middle of its row";
+    // The price text is as wide as it draws, so a longer price pushes the marks aside instead of under them.
+    EXPECT_GT(v->textInfo->GetComponent<platform::RectTransform>()->worldRect().width, 0.f);
+  }
+}
+
 struct PurchaseCase {
   int coins;
   bool bought;
@@ -131,6 +152,28 @@ TEST_F(ShopTest, CoinsBuyABrushOnlyWhenTheyCoverItsPriceAndTheCounterShowsWhatIs
       EXPECT_TRUE(brushes.empty());
     }
   }
+}
+
+TEST_F(ShopTest, APriceTheCoinsDoNotCoverIsRedAndATapOnItShakesThePriceRow) {
+  auto shop = OpenShop(60);
+  ShopItemView* dear = CellOf(shop, "Brush_2")->View();  // 100 coins
+  EXPECT_EQ(dear->textInfo->color, ShopItemPresenter::UnaffordablePriceColor());
+  EXPECT_EQ(CellOf(shop, "Brush_4")->View()->textInfo->color, platform::Color::white()) << "50 coins";
+  platform::Transform* row = dear->infoGroup->transform();
+  const platform::Vector3 rest = row->position();
+  dear->button->Press();
+  Run(0.05f);
+  EXPECT_GT(std::abs(row->position().x - rest.x), 0.5f) << "the refused tap shows";
+  dear->button->Press();  // again while it shakes
+  Run(0.6f);
+  EXPECT_NEAR(row->position().x, rest.x, 0.01f) << "back in place after the shake";
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 60);
+  // With enough coins the price shows white again and the tap buys.
+  inventory->UpdateCurrency(150, "Coin");
+  shop->View()->shopAdapter->Refresh();
+  EXPECT_EQ(CellOf(shop, "Brush_2")->View()->textInfo->color, platform::Color::white());
+  CellOf(shop, "Brush_2")->View()->button->Press();
+  EXPECT_EQ(inventory->GetCurrencyValue("Coin"), 50);
 }
 
 TEST_F(ShopTest, AdBrushesUnlockOnOneAdAndOwnedOnesSwitchTheBrush) {

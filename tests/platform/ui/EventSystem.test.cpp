@@ -10,52 +10,12 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/platform/ui/UiTestKit.h"
 
 namespace platform {
 namespace {
 
-/// A canvas with an event system and helpers to place controls by screen rectangle.
-class UiFixture : public testsupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ComponentRegistry::Instance().Clear();
-    RegisterUiComponents(ComponentRegistry::Instance());
-    Screen::SetResolution(1000, 1000);
-    canvasObject = GameObject::Create("Canvas");
-    canvas = canvasObject->AddComponent<Canvas>();
-    canvasObject->AddComponent<GraphicRaycaster>();
-    events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    ComponentRegistry::Instance().Clear();
-  }
-  /// A child with an Image covering the given bottom-left-origin pixel rectangle.
-  GameObject* Panel(const std::string& name, Rect r, Transform* parent = nullptr) {
-    GameObject* go = GameObject::Create(name, parent ? parent : canvasObject->transform());
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({r.width, r.height});
-    Vector3 parentOrigin = go->transform()->parent()->position();
-    (void)parentOrigin;
-    rt->setAnchoredPosition({r.x, r.y});
-    go->AddComponent<Image>();
-    return go;
-  }
-  Button* MakeButton(const std::string& name, Rect r, int* clicks) {
-    GameObject* go = Panel(name, r);
-    auto* b = go->AddComponent<Button>();
-    b->onClick().Add([clicks] { ++*clicks; });
-    return b;
-  }
-  GameObject* canvasObject = nullptr;
-  Canvas* canvas = nullptr;
-  EventSystem* events = nullptr;
-};
+class UiFixture : public testkit::CanvasFixture {};
 
 TEST_F(UiFixture, ClickByScreenPositionHitsOnlyTheButtonUnderIt) {
   int a = 0, b = 0;

@@ -11,48 +11,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecyclingScrollView.h"
 #include "platform/ui/Selectable.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/platform/ui/UiTestKit.h"
 
 namespace platform {
 namespace {
 
-class RectMaskTest : public ::testsupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ComponentRegistry::Instance().Clear();
-    RegisterUiComponents(ComponentRegistry::Instance());
-    Screen::SetResolution(1000, 1000);
-    canvasObject = GameObject::Create("Canvas");
-    canvasObject->AddComponent<Canvas>();
-    canvasObject->AddComponent<GraphicRaycaster>();
-    events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    ComponentRegistry::Instance().Clear();
-  }
-  /// A child placed by its bottom-left corner in the parent's rectangle.
-  GameObject* Box(const std::string& name, Rect r, Transform* parent = nullptr) {
-    GameObject* go = GameObject::Create(name, parent ? parent : canvasObject->transform());
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({0, 0});
-    rt->setPivot({0, 0});
-    rt->setSizeDelta({r.width, r.height});
-    rt->setAnchoredPosition({r.x, r.y});
-    return go;
-  }
-  Button* ClickCounter(const std::string& name, Rect r, Transform* parent, int* clicks) {
-    GameObject* go = Box(name, r, parent);
-    go->AddComponent<Image>();
-    auto* b = go->AddComponent<Button>();
-    b->onClick().Add([clicks] { ++*clicks; });
-    return b;
-  }
-  GameObject* canvasObject = nullptr;
-  EventSystem* events = nullptr;
-};
+class RectMaskTest : public testkit::CanvasFixture {};
 
 TEST_F(RectMaskTest, ClipRectsIntersectDownTheTreeAndPaddingInsets) {
   GameObject* outer = Box("Outer", {100, 100, 400, 400});
@@ -82,8 +46,8 @@ TEST_F(RectMaskTest, PointerHitsOutsideTheClipDoNotReachClippedChildren) {
   view->AddComponent<RectMask2D>();
   int half = 0, under = 0;
   // A button half out of the view (its upper half sticks out), and one beside the view, not under it.
-  ClickCounter("Half", {50, 150, 200, 100}, view->transform(), &half);
-  ClickCounter("Under", {0, 350, 1000, 200}, nullptr, &under);
+  MakeButton("Half", {50, 150, 200, 100}, &half, view->transform());
+  MakeButton("Under", {0, 350, 1000, 200}, &under, nullptr);
   struct Case {
     Vector2 at;
     int half, under;

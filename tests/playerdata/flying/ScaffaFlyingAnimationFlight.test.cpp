@@ -309,7 +309,8 @@ TEST_P(FlightStart, ItemsSpawnUnderTheOverlayInsideTheStartRectangle) {
     EXPECT_NEAR(p.z, centre.z, kTol);
     EXPECT_EQ(t->localScale(), Vector3::one());
     EXPECT_EQ(t->localRotation(), platform::Quaternion::identity());
-    EXPECT_NE(item->GetComponent<platform::Image>(), nullptr) << "a copy of the shipped icon template";
+    ASSERT_NE(item->GetComponent<platform::Image>(), nullptr) << "a copy of the shipped icon template";
+    EXPECT_TRUE(item->GetComponent<platform::Image>()->sprite) << "the icon shows its picture, not a flat square";
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
   }

@@ -25,10 +25,6 @@ TView* Spawn(QuestWorld& world, const std::string& address) {
   return view;
 }
 
-void Frames(float seconds) {
-  for (float t = 0; t < seconds; t += 1.0f / 60) platform::Engine::Step(1.0f / 60);
-}
-
 class QuestScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {

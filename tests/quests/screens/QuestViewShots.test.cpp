@@ -1,5 +1,5 @@
-// Draws the quest popup and the racing popup headless at 540 x 960 into docs/screenshots
-// (TINTORA_SCREENSHOT_DIR overrides the folder): the pictures a person looks at.
+// Draws the quest popup and the racing popup headless at 540 x 960 into the temp folder, or into
+// TINTORA_SCREENSHOT_DIR (see docs/screenshots/README.md): the pictures a person looks at.
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,8 @@ platform::render::HeadlessRenderBackend* Backend() {
 
 std::filesystem::path ShotDir() {
   const char* env = std::getenv("TINTORA_SCREENSHOT_DIR");
-  return env && *env ? std::filesystem::path(env) : std::filesystem::path(TINTORA_SCREENSHOT_DIR);
-}
-
-void Frames(float seconds) {
-  for (float t = 0; t < seconds; t += 1.0f / 60) platform::Engine::Step(1.0f / 60);
+  // A test run never writes into the source tree; the docs' folder is asked for by name.
+  return env && *env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "tintora-screenshots";
 }
 
 class QuestViewShots : public ::testing::Test {

@@ -32,6 +32,11 @@
 
 namespace quests::testkit {
 
+/// Steps the engine at 60 frames a second for `seconds` of game time.
+inline void Frames(float seconds) {
+  for (float t = 0; t < seconds; t += 1.0f / 60) platform::Engine::Step(1.0f / 60);
+}
+
 /// Integer values by key once `Fetch` has run; defaults before.
 class FakeRemoteConfig : public analytics::IRemoteConfig {
  public:
