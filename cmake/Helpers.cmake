@@ -128,17 +128,65 @@ function(tintora_pch_launcher target)
   endif()
 endfunction()
 
-# tintora_add_test(<name> SOURCES ... DEPS ... [SKIP_UNITY ...]): one GoogleTest executable, cases registered
-# with CTest.
+# tintora_add_test(<name> SOURCES ... DEPS ... [SKIP_UNITY ...] [DEFINITIONS NAME=value ...] [DEPENDS target ...]):
+# GoogleTest cases registered with CTest one by one (Suite.Name, each run as its own process, working directory
+# the repository root). DEFINITIONS are compile definitions of the sources; DEPENDS are targets the tests need
+# built first (an executable they run).
+# TINTORA_TEST_PER_LAYER (on by default) links the tests of one layer (every tintora_add_test under
+# tests/<layer>/) into one executable, <layer>_tests in build/tests/<layer>/, made by tintora_add_layer_tests()
+# once all folders are read: one link, one use of the precompiled header and large unity batches instead of a
+# dozen small executables that each parse the layer's headers again. <name> is then a build target that builds
+# the layer's executable. Off, each call makes its own executable <name>, as before.
+option(TINTORA_TEST_PER_LAYER "Link the tests of each layer into one executable" ON)
+if(NOT DEFINED TINTORA_TESTS_ROOT)
+  set(TINTORA_TESTS_ROOT ${TINTORA_ROOT}/tests)
+endif()
 function(tintora_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SKIP_UNITY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SKIP_UNITY;DEFINITIONS;DEPENDS" ${ARGN})
+  foreach(s IN LISTS ARG_SKIP_UNITY)
+    if(NOT s IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "tintora_add_test(${name}): SKIP_UNITY ${s} is not among its SOURCES")
+    endif()
+  endforeach()
+  file(RELATIVE_PATH where ${TINTORA_TESTS_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${where}")
+  if(TINTORA_TEST_PER_LAYER AND NOT where MATCHES "^\\.\\." AND NOT layer STREQUAL "")
+    set(group TINTORA_TESTS_${layer})
+    get_property(members GLOBAL PROPERTY ${group}_MEMBERS)
+    if(NOT members)
+      set_property(GLOBAL APPEND PROPERTY TINTORA_TEST_LAYERS ${layer})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ${group}_MEMBERS ${name})
+    foreach(s IN LISTS ARG_SOURCES)
+      set_property(GLOBAL APPEND PROPERTY ${group}_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+    endforeach()
+    foreach(s IN LISTS ARG_SKIP_UNITY)
+      set_property(GLOBAL APPEND PROPERTY ${group}_SKIP_UNITY ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY ${group}_DEPS ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY ${group}_DEFINITIONS ${ARG_DEFINITIONS})
+    set_property(GLOBAL APPEND PROPERTY ${group}_DEPENDS ${ARG_DEPENDS})
+    return()
+  endif()
   tintora_skip_unity(${ARG_SKIP_UNITY})
+  tintora_test_executable(${name} "${where}" SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} DEFINITIONS ${ARG_DEFINITIONS}
+                          DEPENDS ${ARG_DEPENDS})
+endfunction()
+
+# One GoogleTest executable; <where> is its folder under tests/ (the platform's tests get their own PCH).
+function(tintora_test_executable name where)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tintora_apply_common(${name})
   target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
   if(TINTORA_TEST_PCH)
-    file(RELATIVE_PATH where ${TINTORA_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     if(where MATCHES "^platform")
       tintora_test_pch_target(platform pch)
     else()
@@ -152,6 +200,43 @@ function(tintora_add_test name)
     PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets"
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES)
+endfunction()
+
+# Makes the per-layer test executables recorded by tintora_add_test (tests/CMakeLists.txt calls it last). A
+# definition two folders of one layer give different values is a configure error: the sources now share one
+# target.
+function(tintora_add_layer_tests)
+  get_property(layers GLOBAL PROPERTY TINTORA_TEST_LAYERS)
+  foreach(layer IN LISTS layers)
+    set(group TINTORA_TESTS_${layer})
+    foreach(what MEMBERS SOURCES SKIP_UNITY DEPS DEFINITIONS DEPENDS)
+      get_property(${what} GLOBAL PROPERTY ${group}_${what})
+    endforeach()
+    list(REMOVE_DUPLICATES DEPS)
+    list(REMOVE_DUPLICATES DEFINITIONS)
+    list(REMOVE_DUPLICATES DEPENDS)
+    set(seen "")
+    foreach(def IN LISTS DEFINITIONS)
+      string(REGEX REPLACE "=.*" "" key "${def}")
+      if(key IN_LIST seen)
+        message(FATAL_ERROR "tests/${layer}: the definition ${key} has two values in one test executable")
+      endif()
+      list(APPEND seen ${key})
+    endforeach()
+    set(target ${layer}_tests)
+    tintora_skip_unity(${SKIP_UNITY})
+    tintora_test_executable(${target} ${layer} SOURCES ${SOURCES} DEPS ${DEPS} DEFINITIONS ${DEFINITIONS}
+                            DEPENDS ${DEPENDS})
+    file(RELATIVE_PATH tests_dir ${CMAKE_SOURCE_DIR} ${TINTORA_TESTS_ROOT})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${tests_dir}/${layer})
+    # The folders' own names still build their tests: cmake --build ... --target quests_screens_tests.
+    foreach(member IN LISTS MEMBERS)
+      if(NOT member STREQUAL target)
+        add_custom_target(${member})
+        add_dependencies(${member} ${target})
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # tintora_add_bench(<name> SOURCES ... DEPS ... [SKIP_UNITY ...])

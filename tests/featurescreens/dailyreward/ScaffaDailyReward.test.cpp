@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "playerdata/data/UserDataManager.h"
 #include "tests/featurescreens/support/FeatureTestKit.h"
+#include "tests/featurescreens/support/RewardLetters.h"
 #include "tests/featurescreens/support/ShippedPlayerData.h"
 #include "tests/playerdata/support/World.h"
 #include "tests/support/EngineFixture.h"
@@ -15,7 +16,6 @@ namespace {
 
 using playerdata::RewardStatus;
 using namespace std::chrono_literals;
-constexpr RewardStatus L = RewardStatus::Locked, U = RewardStatus::Unlocked, C = RewardStatus::Claimed;
 
 /// A start of the game over a store that outlives it: the saved data, the tables, the inventory and the
 /// daily reward controller on a fake clock.
@@ -179,7 +179,7 @@ TEST_F(DailyRewardTest, EarlyUnlockAndIndexErrors) {
 }
 
 /// A home screen for the trigger test.
-class HomePresenter : public screenflow::BaseScreenPresenter<screenflow::BaseView> {
+class DailyHomePresenter : public screenflow::BaseScreenPresenter<screenflow::BaseView> {
  public:
   using BaseScreenPresenter::BaseScreenPresenter;
   platform::Task<void> BindData() override { co_return; }
@@ -200,7 +200,7 @@ class DailyRewardServiceTest : public DailyRewardTest {
       ++queued;
     };
     ScaffaDailyRewardService::IsStockHomeScreen() = [](const screenflow::IScreenPresenter& p) {
-      return dynamic_cast<const HomePresenter*>(&p) != nullptr;
+      return dynamic_cast<const DailyHomePresenter*>(&p) != nullptr;
     };
   }
   void TearDown() override {
@@ -224,7 +224,7 @@ class DailyRewardServiceTest : public DailyRewardTest {
     run.bus->Fire(screenflow::ScreenShowSignal{p});
     for (int i = 0; i < 5; ++i) platform::Engine::Step(1.0f / 60);
   }
-  screenflow::ScreenPresenterPtr Home(Launch& run) { return std::make_shared<HomePresenter>(run.bus, run.log); }
+  screenflow::ScreenPresenterPtr Home(Launch& run) { return std::make_shared<DailyHomePresenter>(run.bus, run.log); }
 
   int queued = 0;
   std::shared_ptr<RecordingRemoteConfig> remote;

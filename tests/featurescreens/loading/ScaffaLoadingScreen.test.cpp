@@ -27,7 +27,7 @@ datatables::ReadBlueprintProgressSignal ReadSignal(int max, int current) {
   return s;
 }
 
-class FakeAds : public ILoadingAdService {
+class FakeLoadingAds : public ILoadingAdService {
  public:
   featurescreens::BannerLoadStrategy BannerLoadStrategy() const override { return strategy; }
   void ShowBannerAd(int width, int height, bool force) override {
@@ -199,7 +199,7 @@ class LoadingTest : public ::testsupport::EngineFixture {
       b.RegisterInstance(playerdata::testkit::ShippedTable<ScaffaDailyRewardBlueprint>("ScaffaDailyReward"));
     });
     bus = scope->Resolve<foundation::SignalBus>();
-    ads = std::make_shared<FakeAds>();
+    ads = std::make_shared<FakeLoadingAds>();
     ads->order = &order;
     assets = std::make_shared<InstantAssets>();
     tables = std::make_shared<ThreadedTables>(bus, log);
@@ -248,7 +248,7 @@ class LoadingTest : public ::testsupport::EngineFixture {
   std::shared_ptr<platform::InMemoryPreferenceStore> preferences;
   std::shared_ptr<platform::Container> scope;
   std::shared_ptr<foundation::SignalBus> bus;
-  std::shared_ptr<FakeAds> ads;
+  std::shared_ptr<FakeLoadingAds> ads;
   std::shared_ptr<InstantAssets> assets;
   std::shared_ptr<ThreadedTables> tables;
   std::shared_ptr<GameLoadingPresenter> presenter;

@@ -6,13 +6,13 @@
 #include "platform/data/JsonSerializer.h"
 #include "playerdata/controllers/ScaffaInventoryDataController.h"
 #include "playerdata/controllers/ScaffaLevelDataController.h"
+#include "tests/featurescreens/support/RewardLetters.h"
 #include "tests/featurescreens/support/StockWorld.h"
 
 namespace featurescreens::testkit {
 namespace {
 
 using playerdata::RewardStatus;
-constexpr RewardStatus L = RewardStatus::Locked, U = RewardStatus::Unlocked, C = RewardStatus::Claimed;
 
 /// The popup on the real screen kit over the shipped seven-day table, with the saved statuses set per test.
 class DailyRewardPopup : public StockWorld {

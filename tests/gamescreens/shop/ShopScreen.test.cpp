@@ -5,7 +5,7 @@
 namespace gamescreens::testkit {
 namespace {
 
-std::string Layout(int items) {
+std::string ShopLayout(int items) {
   std::vector<std::shared_ptr<ShopItemModel>> in;
   for (int i = 0; i < items; ++i) in.push_back(std::make_shared<ShopItemModel>());
   std::string out;
@@ -18,8 +18,8 @@ std::string Layout(int items) {
 }
 
 TEST(ShopLayout, AnAdCellFollowsEveryThirdItemWithNoFinalCell) {
-  EXPECT_EQ(Layout(0), "");
-  EXPECT_EQ(Layout(6), "i1,i2,i3,ad,i4,i5,i6,ad");
+  EXPECT_EQ(ShopLayout(0), "");
+  EXPECT_EQ(ShopLayout(6), "i1,i2,i3,ad,i4,i5,i6,ad");
 }
 
 /// Brushes priced for the tests: a coin brush at 100, an ad brush, one with both flags, and the default.

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<Vector3> Square() { return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+void ExpectPointNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
@@ -80,9 +80,9 @@ TEST(VertexPath, ClosedSquareHasItsCornersAndClosingEdge) {
   EXPECT_TRUE(v.isClosedLoop());
   EXPECT_EQ(v.NumPoints(), 16);
   EXPECT_NEAR(v.length(), 4.f, 1e-4f);
-  ExpectNear(v.GetPoint(0), {0, 0, 0});
-  ExpectNear(v.GetPoint(4), {1, 0, 0});
-  ExpectNear(v.GetPoint(8), {1, 1, 0});
+  ExpectPointNear(v.GetPoint(0), {0, 0, 0});
+  ExpectPointNear(v.GetPoint(4), {1, 0, 0});
+  ExpectPointNear(v.GetPoint(8), {1, 1, 0});
 }
 
 TEST(VertexPath, DistanceRulesAtTheEnds) {
@@ -96,14 +96,14 @@ TEST(VertexPath, DistanceRulesAtTheEnds) {
       {2.5f, EndOfPathRule::Loop, 0.5f}, {-0.5f, EndOfPathRule::Loop, 1.5f}, {4.f, EndOfPathRule::Loop, 0.f},
   };
   for (auto& c : cases) EXPECT_NEAR(v.GetPointAtDistance(c.d, c.rule).x, c.x, 1e-5f) << c.d;
-  ExpectNear(v.GetDirectionAtDistance(1.f, EndOfPathRule::Stop), {1, 0, 0});
+  ExpectPointNear(v.GetDirectionAtDistance(1.f, EndOfPathRule::Stop), {1, 0, 0});
 }
 
 TEST(VertexPath, ClosedLoopWrapsOverTheClosingEdge) {
   VertexPath v(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
-  ExpectNear(v.GetPointAtDistance(3.5f), {0, 0.5f, 0});
-  ExpectNear(v.GetPointAtDistance(4.5f), {0.5f, 0, 0});
-  ExpectNear(v.GetDirectionAtDistance(3.5f), {0, -1, 0});
+  ExpectPointNear(v.GetPointAtDistance(3.5f), {0, 0.5f, 0});
+  ExpectPointNear(v.GetPointAtDistance(4.5f), {0.5f, 0, 0});
+  ExpectPointNear(v.GetDirectionAtDistance(3.5f), {0, -1, 0});
 }
 
 TEST(VertexPath, DirectionIsAUnitVector) {
@@ -166,7 +166,7 @@ TEST(VertexPath, PathsWithoutLengthDoNotDivideByZero) {
   for (float spacing : {0.f, -1.f, 0.05f}) {
     VertexPath v(path, spacing);
     EXPECT_EQ(v.length(), 0.f);
-    ExpectNear(v.GetPointAtDistance(3.f, EndOfPathRule::Loop), {1, 2, 0});
+    ExpectPointNear(v.GetPointAtDistance(3.f, EndOfPathRule::Loop), {1, 2, 0});
     EXPECT_EQ(v.GetDirectionAtDistance(3.f, EndOfPathRule::Loop), (Vector3{}));
   }
   VertexPath empty(std::vector<Vector3>{}, false);

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+int FixtureValue();
+
+TEST(BetaThree, RunsInItsOwnLayer) { EXPECT_EQ(FixtureValue(), 42); }
