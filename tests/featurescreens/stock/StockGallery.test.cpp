@@ -171,7 +171,7 @@ TEST_F(StockGallery, DailyRewardPopup) {
 TEST_F(StockGallery, LeaderboardPopup) {
   data->Levels()->SelectLevel(12);
   Open<ScaffaLeaderBoardPopupPresenter>();
-  Seconds(1.2f);  // the player's row has grown and starts to rise
+  Seconds(4.8f);  // the count is over and the player's row is back to size: the rows rest whole
   ExpectPopupLook(*Shoot("ScaffaLeaderboardPopupView"), 150);
 }
 
