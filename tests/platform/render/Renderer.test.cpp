@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/UiBoxes.h"
 
 namespace platform::render {
 namespace {
@@ -170,14 +171,7 @@ std::shared_ptr<Mesh> RoundStroke(const std::vector<Vector2>& pts, float w) {
 }
 
 RectTransform* UiRect(const char* name, Transform* parent, Rect r) {
-  GameObject* go = GameObject::Create(name, parent);
-  auto* rt = go->AddComponent<RectTransform>();
-  rt->setAnchorMin({0, 0});
-  rt->setAnchorMax({0, 0});
-  rt->setPivot({0, 0});
-  rt->setSizeDelta({r.width, r.height});
-  rt->setAnchoredPosition({r.x, r.y});
-  return rt;
+  return testsupport::BoxAt(name, r, parent)->GetComponent<RectTransform>();
 }
 
 TEST_F(RenderFixture, SmallSceneMatchesTheGolden) {
