@@ -481,6 +481,57 @@ TEST_F(FlowTest, LeavingForAGalleryReportsALossOnlyForALevelInPlay) {
   }
 }
 
+// A level left unfinished counts one loss in the saved record, before the loss is announced; leaving
+// again from the gallery, starting the level anew or winning it counts none.
+TEST_F(FlowTest, LeavingALevelInPlayRaisesItsSavedLoseCountOnce) {
+  enum class Before { Waiting, Tracing, Painting, Won };
+  struct Case {
+    const char* name;
+    Before before;
+    int losses;
+  };
+  for (const Case& c : {Case{"waiting", Before::Waiting, 0}, Case{"tracing", Before::Tracing, 1},
+                        Case{"painting", Before::Painting, 1}, Case{"won", Before::Won, 0}}) {
+    SCOPED_TRACE(c.name);
+    preferences = std::make_shared<platform::InMemoryPreferenceStore>();
+    Relaunch();
+    std::vector<int> countsAnnounced;
+    auto rootBus = rootContainer->Resolve<foundation::SignalBus>();
+    auto token = rootBus->Subscribe<playerdata::LevelEndedSignal>([&](const playerdata::LevelEndedSignal& s) {
+      if (!s.IsWin && s.Level > 0) countsAnnounced.push_back(levelData->GetLevelData(s.Level)->LoseCount);
+    });
+    if (c.before == Before::Won) {
+      auto player = Player({.seed = 1, .levels = 1});
+      PlayUntil(*player, [&] { return player->Finished(); });
+      ASSERT_TRUE(player->Finished());
+    } else if (c.before != Before::Waiting) {
+      bus->Fire(TapToStartSignal{});
+      ASSERT_TRUE(In<GameDrawingState>());
+      if (c.before == Before::Painting) {
+        auto* drawing = State<GameDrawingState>();
+        for (int guard = 0; guard < 100 && In<GameDrawingState>(); ++guard) {
+          drawing->CurrentPart()->CorrectLine->setPercent(1);
+          drawing->OnBrushUp();
+        }
+        ASSERT_TRUE(In<GamePaintingState>());
+      }
+      Frames(3);
+    }
+    gm->StartGalleryAsync(1).Forget();
+    Frames(3);
+    ASSERT_TRUE(In<GameGalleryModeState>());
+    gm->StartCurrentLevelAsync().Forget();  // back from the gallery: no level was in play
+    Frames(3);
+    rootBus->Unsubscribe<playerdata::LevelEndedSignal>(token);
+    EXPECT_EQ(countsAnnounced, c.losses ? std::vector<int>{1} : std::vector<int>{});
+    EXPECT_EQ(levelData->GetLevelData(1)->LoseCount, c.losses);
+    EXPECT_EQ(levelData->GetLevelData(levelData->CurrentLevel())->LoseCount, c.losses);
+    Relaunch();
+    EXPECT_EQ(levelData->GetLevelData(1)->LoseCount, c.losses) << "the count is saved";
+    EXPECT_EQ(levelData->GetLevelData(2)->LoseCount, 0);
+  }
+}
+
 TEST_F(FlowTest, AGalleryScreenThatNeverOpensLeavesTheGameResponsive) {
   Launch();
   run->flow->neverAnswer = true;
