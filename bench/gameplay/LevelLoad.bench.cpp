@@ -1,7 +1,7 @@
 // Loading a shipped level to ready, against only decoding its template file (the stored region rasters
 // included, since they are part of the file). Ready is what the first frame of play needs (see
 // `LevelReady`); the regions, first needed when the painting phase starts, are made on the worker pool
-// meanwhile, and each stroke samples its outline when it is first drawn. `BM_LevelEverything` makes the
+// from that frame on, and each stroke samples its outline when it is first drawn. `BM_LevelEverything` makes the
 // whole picture at once. `BM_DecodeTemplate` decodes in a tight loop (everything hot);
 // `BM_DecodeTemplateInGame` decodes from the state `BM_LevelReady` starts from, after the level before.
 // Wall time: on a busy machine the pool's share varies; callgrind's instruction counts of
@@ -105,10 +105,11 @@ std::size_t RegionPixels(gameplay::Level& level) {
   return pixels;
 }
 
-// Ready for the first frame of play, as the game starts a level: the template decoded, the picture built
-// (its regions started on the worker pool), every stroke reset to 0 and its mesh made, the first part's
-// dotted guide made. `everything`: instead, every stroke's full mesh and every region made (waiting for
-// the workers where they are not done): the whole picture at once, as the last frame of a level has it.
+// Ready for the first frame of play, as the game starts a level: the template decoded, the picture built,
+// every stroke reset to 0 and its mesh made, the first part's dotted guide made. (The regions start on the
+// worker pool from that first frame; here they are made untimed.) `everything`: instead, every stroke's full mesh and
+// every region made (waiting for the workers where they are not done): the whole picture at once, as the last frame of
+// a level has it.
 void LevelReady(benchmark::State& state, bool everything) {
   const std::string text = TemplateText(static_cast<int>(state.range(0)));
   std::size_t regionPixels = 0;

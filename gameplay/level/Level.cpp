@@ -340,13 +340,18 @@ platform::Task<void> LevelPart::CompletePainting() {
 void Level::Awake() {
   LevelParts.clear();
   for (auto* part : gameObject()->GetComponentsInChildren<LevelPart>(true)) LevelParts.emplace_back(part);
+}
+
+void Level::Start() {
   // The regions are first needed when the painting phase starts, after every part is traced: a worker
-  // makes them meanwhile, in part order. One job for them all: waking a worker per part costs the
-  // loading thread a system call each, and painting comes long after the last one is done.
+  // makes them meanwhile, in part order. Started from the first frame of play rather than during the load,
+  // so the worker's rasters do not compete with the loading thread. One job for them all: waking a worker
+  // per part costs the loading thread a system call each, and painting comes long after the last one is done.
   std::vector<std::function<void()>> jobs;
   jobs.reserve(LevelParts.size());
   for (auto& part : LevelParts)
-    if (auto job = part->PrepareRegionJob()) jobs.push_back(std::move(job));
+    if (part)
+      if (auto job = part->PrepareRegionJob()) jobs.push_back(std::move(job));
   if (!jobs.empty())
     platform::WorkerPool::Shared().Post([jobs = std::move(jobs)] {
       for (const auto& job : jobs) job();

@@ -130,6 +130,7 @@ class Level : public platform::Behaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
 };
 
 /// Level and LevelPart with their template fields.

@@ -1,5 +1,5 @@
-// What a level load leaves for later (the regions on the worker pool, the strokes' samples until they
-// are drawn) is there, unchanged, whenever the game first asks for it.
+// What a level load leaves for later (the regions, made on the worker pool from the first frame of play;
+// the strokes' samples until they are drawn) is there, unchanged, whenever the game first asks for it.
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,13 @@ namespace {
 
 class LevelLoad : public testkit::WorldFixture {
  protected:
-  Level* Load(const std::string& address) {
+  // Built and, unless asked not to, one frame run: the first frame of play starts the regions on the workers.
+  Level* Load(const std::string& address, bool firstFrame = true) {
     auto tpl = assets->ForceLoadAsset<platform::ObjectTemplate>(address);
     EXPECT_NE(tpl, nullptr) << address;
-    return tpl ? platform::Object::Instantiate(*tpl)->GetComponent<Level>() : nullptr;
+    auto* level = tpl ? platform::Object::Instantiate(*tpl)->GetComponent<Level>() : nullptr;
+    if (firstFrame) Frames(1);
+    return level;
   }
   // The region the part would get with nothing stored and nothing made ahead.
   static PaintingRegion::Prepared MadeNow(LevelPart& part) {
@@ -60,6 +63,16 @@ TEST_F(LevelLoad, RegionsAskedForRightAfterTheLoadAreComplete) {
     }
     platform::Object::DestroyImmediate(level->gameObject());
   }
+}
+
+TEST_F(LevelLoad, TheRegionsStartOnTheFirstFrameNotDuringTheLoad) {
+  auto* level = Load("Level_5", false);
+  ASSERT_NE(level, nullptr);
+  for (auto& part : level->LevelParts) EXPECT_FALSE(part->HasPendingRegion()) << part->gameObject()->name();
+  Frames(1);
+  for (auto& part : level->LevelParts)
+    EXPECT_EQ(part->HasPendingRegion(), part->CreatePaintRegion) << part->gameObject()->name();
+  platform::Object::DestroyImmediate(level->gameObject());
 }
 
 TEST_F(LevelLoad, PartsTakenAgainstTheWorkersOrderGetWholeRegions) {
@@ -110,7 +123,7 @@ TEST_F(LevelLoad, ALevelGoneBeforeItsRegionsAreMadeLeavesTheWorkersHarmless) {
 }
 
 TEST_F(LevelLoad, StrokesSampleWhenFirstDrawnAndTheWrongLineStartsAtTheLastSample) {
-  auto* level = Load("Level_3");
+  auto* level = Load("Level_3", false);
   ASSERT_NE(level, nullptr);
   for (auto& part : level->LevelParts) {
     const std::string name = part->gameObject()->name();
