@@ -38,9 +38,15 @@ const std::vector<platform::Selectable*>& NativeAdsView::Colliders() {
 }
 
 void NativeAdsView::Init(std::shared_ptr<INativeAdsService> service) {
+  // A grid binds its cells again on every refresh; an ad already drawn by the same service keeps its icon and
+  // marks, since the service draws into a slot only once.
+  const bool sameService = isInit && service == nativeAdsService;
   nativeAdsService = std::move(service);
-  if (iconImage) iconImage->gameObject()->SetActive(false);
-  if (adChoicesImage) adChoicesImage->gameObject()->SetActive(false);
+  if (!sameService) {
+    if (iconImage) iconImage->gameObject()->SetActive(false);
+    if (adChoicesImage) adChoicesImage->gameObject()->SetActive(false);
+  }
+  ShowFilledParts();
   isEnable = true;
   isInit = true;
   StartLoop();
@@ -71,9 +77,14 @@ platform::Task<void> NativeAdsView::RedrawLoop(platform::CancellationToken token
     if (nativeAdsService) {
       ++redraws_;
       nativeAdsService->DrawNativeAds(*this);
+      ShowFilledParts();
     }
     co_await platform::Delay(1.0f, platform::DelayType::Scaled, token);
   }
+}
+
+void NativeAdsView::ShowFilledParts() {
+  if (callToActionButton) callToActionButton->SetActive(callToActionText && !callToActionText->text.empty());
 }
 
 void NativeAdsView::OnDestroy() {

@@ -207,6 +207,8 @@ def level_sprites():
     png(folder / "Star.png", 96, star_pixel)
     png(folder / "Win_Glow.png", 128, glow_pixel)
     png(folder / "Icon_Coin.png", 96, coin_pixel)
+    # The quests' reward coin is the same coin, so a quest row and the shop show one currency.
+    png(OUT / "Quests" / "QuestReward_Coin.png", 96, coin_pixel)
     png_rect(folder / "Row_Other.png", 200, 40, rounded(200, 40, 10, (255, 255, 255), (226, 218, 204)))
     png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
     extra = ["Row_Other", "Row_You"]
@@ -307,8 +309,8 @@ def write(tpl):
 # ---- collection screens ------------------------------------------------------------------------------
 
 def collection_sprites():
-    """The collection screens' sprites: a rounded cell card, its frame (tinted per state) and the brush
-    category's tab icon."""
+    """The collection screens' sprites: a rounded cell card, its frame (tinted per state) and the tab icons
+    of the brush and hat categories."""
     folder = OUT / "Sprites"
     folder.mkdir(exist_ok=True)
     png_rect(folder / "Cell_Card.png", 160, 192, rounded(160, 192, 18, (255, 255, 255), (236, 230, 220)))
@@ -334,7 +336,15 @@ def collection_sprites():
         ferrule = 0.6 <= t <= 0.75 and near < 9
         return (255, 255, 255, 255) if handle or tip or ferrule else (0, 0, 0, 0)
     png(folder / "Icon_Category_Brush.png", 96, brush)
-    return [(name, f"Sprites/{name}.png") for name in ["Cell_Card", "Cell_Frame", "Icon_Category_Brush"]]
+
+    def hat(x, y, size=96):
+        # A top hat, white to be tinted: a wide brim under a tall crown with a band cut out.
+        brim = 10 <= x <= 86 and 64 <= y <= 74 and ((x - 48) / 38) ** 2 + ((y - 69) / 7) ** 2 <= 1.2
+        crown = 26 <= x <= 70 and 18 <= y <= 66 and not 52 <= y <= 57
+        return (255, 255, 255, 255) if brim or crown else (0, 0, 0, 0)
+    png(folder / "Icon_Category_Hat.png", 96, hat)
+    names = ["Cell_Card", "Cell_Frame", "Icon_Category_Brush", "Icon_Category_Hat"]
+    return [(name, f"Sprites/{name}.png") for name in names]
 
 
 def coin_counter(path, size=(170, 60), pos=(0, 0), anchor=(0.5, 0.5)):
