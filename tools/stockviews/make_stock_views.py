@@ -131,9 +131,9 @@ def stretch_rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.
 
 
 def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30, kind="ScaffaAdsButton"):
-    """A rewarded-ad button: the caption and a small 'AD' tag in its corner."""
+    """A rewarded-ad button: the caption and a small 'AD' tag on its top corner, above the caption's line."""
     b = button(name, caption, size, pos, colour, kind=kind, font=font)
-    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2 - 20)), image(GOLD, False)],
+    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2)), image(GOLD, False)],
                               [label("Text", "AD", (56, 32), font=20, colour=INK)]))
     return b
 
@@ -392,7 +392,7 @@ def new_collection_view():
             node("Price", [rect((84, 46), (16, 0)), text("0", 24, WHITE)])]),
         node("LockCoin", [rect((132, 50), (0, -62)), image([0.15, 0.15, 0.2, 0.55], False)], active=False),
         small_button("BuyAds", "Watch", SKY, children=[
-            node("AdTag", [rect((40, 26), (50, 18)), image(GOLD, False)], [label("Text", "AD", (40, 26), font=16)])],
+            node("AdTag", [rect((40, 26), (50, 25)), image(GOLD, False)], [label("Text", "AD", (40, 26), font=16)])],
             active=False),
         small_button("DailyReward", "Daily gift", HEADER, font=20, active=False),
         small_button("LuckySpin", "Lucky spin", HEADER, font=20, active=False),
