@@ -3,6 +3,7 @@
 #include "foundation/di/DIExtensions.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Console.h"
+#include "platform/engine/GameObject.h"
 #include "screenflow/screens/ScreenManager.h"
 
 namespace ads {
@@ -74,7 +75,8 @@ void NativeAdsView::StartLoop() {
 platform::Task<void> NativeAdsView::RedrawLoop(platform::CancellationToken token) {
   // The token is cancelled when the view hides or is destroyed, so the loop never touches a dead view.
   while (isEnable && !token.IsCancellationRequested()) {
-    if (nativeAdsService) {
+    // A slot whose layout is hidden (a cell shows one of its two) takes no ad from the network.
+    if (nativeAdsService && gameObject()->activeInHierarchy()) {
       ++redraws_;
       nativeAdsService->DrawNativeAds(*this);
       ShowFilledParts();

@@ -154,6 +154,12 @@ TEST_F(ShopTest, AdCellsReadAsANativeAdOnceTheNetworkFillsThem) {
   EXPECT_TRUE(slot->iconImage->gameObject()->activeSelf());
   EXPECT_TRUE(slot->iconImage->sprite) << "the icon has a picture to show";
   EXPECT_TRUE(slot->adsHolder->activeInHierarchy());
+  // A cell shows one of its two layouts; the hidden one takes no ad.
+  for (ShopItemView* cell : adCells) {
+    ads::NativeAdsView* hidden =
+        cell->rectNative->activeSelf() ? cell->nativeAdsView.get() : cell->nativeAdsViewRect.get();
+    EXPECT_FALSE(nativeAds->drawn.contains(hidden));
+  }
   // The grid binds its cells again on a refresh; the drawn ad keeps its icon and its button.
   grid->Refresh();
   Run(1.1f);
