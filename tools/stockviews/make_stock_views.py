@@ -385,7 +385,7 @@ def new_collection_view():
         frame("Choose", GOLD, False),
         frame("Used", GREEN, False, [node("Tag", [rect((132, 50), (0, -62)), image(GREEN, False)],
                                           [label("Text", "In use", (132, 50), font=24, colour=WHITE)])]),
-        node("Icon", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Icon", [rect((100, 100), (0, 26)), image(WHITE, False, preserveAspect=True)]),
         node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
         small_button("BuyCoin", "", GREEN, children=[
             node("Coin", [rect((30, 30), (-38, 0)), image(WHITE, False, sprite="Icon_Coin")]),
@@ -448,7 +448,7 @@ def legacy_collection_view():
     cell = node("Cell", [rect((172, 204))], [
         node("Card", [rect((160, 192)), image(WHITE, False, sprite="Cell_Card")]),
         node("Chosen", [rect((172, 204)), image(GOLD, False, sprite="Cell_Frame")], active=False),
-        node("Image", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Image", [rect((100, 100), (0, 26)), image(WHITE, False, preserveAspect=True)]),
         node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
         node("Unlocked", [rect((96, 30), (0, 84)), image(SKY, False)],
              [label("Text", "New", (96, 30), font=20, colour=WHITE)], active=False),
@@ -521,7 +521,7 @@ def main():
         "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"), "imgItem": ref("Card/Item", "Image"),
         "btnHome": ref("Card/Home", "Button"), "btnSkip": ref("Card/Skip", "Button"),
         "btnGet": ref("Card/Get", "ScaffaAdsButton")},
-        [currency(195, 0), node("Item", [rect((200, 200), (0, 40)), image(SKY, False)]),
+        [currency(195, 0), node("Item", [rect((200, 200), (0, 40)), image(WHITE, False, preserveAspect=True)]),
          button("Get", "Get  (ad)", (300, 90), (0, -120), GREEN, kind="ScaffaAdsButton"),
          button("Skip", "No thanks", (190, 70), (-105, -225), SLATE, font=26),
          button("Home", "Home", (190, 70), (105, -225), SLATE, font=26)], card_size=(460, 640),
@@ -539,7 +539,8 @@ def main():
     names.append(write(view("ScaffaSuggestPopupView", "ScaffaSuggestPopupView", {
         "textItemName": ref("Card/Name", "Text"), "imageItemIcon": ref("Card/Icon", "Image"),
         "buttonClaim": ref("Card/Claim", "Button"), "buttonClose": ref("Card/Close", "Button")},
-        [node("Icon", [rect((200, 200), (0, 70)), image(SKY, False)]), label("Name", "", (400, 60), (0, -60), font=32),
+        [node("Icon", [rect((200, 200), (0, 70)), image(WHITE, False, preserveAspect=True)]),
+         label("Name", "", (400, 60), (0, -60), font=32),
          button("Claim", "Try it  (ad)", (300, 90), (0, -150)),
          button("Close", "X", (64, 64), (190, 232), SLATE, font=30)], title="Try this!")))
     names.append(write(view("ScaffaHomeSimpleScreenView", "ScaffaHomeSimpleScreenView", {
@@ -583,8 +584,8 @@ def main():
          star_row(win, 190),
          node("Progress", [rect((400, 220), (0, 0))], [
              label("Caption", "New item", (300, 40), (0, 96), font=24, colour=SLATE),
-             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False)]),
-             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1)]),
+             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False, preserveAspect=True)]),
+             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1, preserveAspect=True)]),
              label("Value", "0%", (160, 40), (-110, -70), font=26),
              slider("Bar", "Card/Progress/Bar", (200, 22), (50, -70))]),
          ads_button("Ads", "x2 reward", (300, 90), (0, -170)),

@@ -169,6 +169,7 @@ TEST_F(CollectionScreens, MarksAndButtonsFollowTheChosenUsedAndSelectedItem) {
     ASSERT_TRUE(icon);
     EXPECT_TRUE(icon->sprite) << "every tab's icon is shipped";
   }
+  EXPECT_TRUE(Cell(*screen, 0)->imgIcon->preserveAspect) << "a tall item picture is not squashed into its square";
 }
 
 TEST_F(CollectionScreens, NotEnoughCoinsLogsTheLineAndAdCoinsFlyFromTheirButtonAndClearTheMark) {
