@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game screens' view and cell templates, their catalogue and the two UI sprites into
-assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
+"""Writes the game screens' view and cell templates, their catalogue and the UI sprites (the circle, the
+native ad cells' app icon) into assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
 after changing a layout here (the JSON files are generated, not edited by hand)."""
 import math
 import os
