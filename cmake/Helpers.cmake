@@ -180,6 +180,7 @@ function(tintora_test_executable name where)
   tintora_apply_common(${name})
   target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  tintora_link_allocator(${name})
   if(ARG_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
@@ -248,6 +249,19 @@ function(tintora_add_bench name)
   tintora_apply_common(${name})
   target_include_directories(${name} PRIVATE ${TINTORA_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  tintora_link_allocator(${name})
+endfunction()
+
+# The game's allocator. glibc's small-block allocator works on cold free lists after a level's regions and
+# meshes are made and destroyed, which made decoding the next level's template 2.5-3.5 times slower than the
+# same decode in a loop; mimalloc's per-thread pages keep it steady. Linked into executables only: it replaces
+# malloc for the whole process, the graphics driver included. The sanitizers bring their own allocator.
+function(tintora_link_allocator target)
+  if(NOT TINTORA_MIMALLOC OR TINTORA_SANITIZE)
+    return()
+  endif()
+  find_package(mimalloc CONFIG REQUIRED)
+  target_link_libraries(${target} PRIVATE mimalloc)
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt, so parallel work on sibling folders never edits one file.

@@ -61,6 +61,10 @@ void Scene() {
   platform::GameObject::Create("SceneScope")->AddComponent<BenchScope>()->GetContainer();
 }
 
+// One frame after a level is destroyed, as the game has between two levels: the engine forgets the dead
+// objects then. Without it every round's objects stay half-freed and the heap only grows.
+void NextFrame() { platform::Engine::Step(1.f / 60.f); }
+
 void BM_DecodeTemplate(benchmark::State& state) {
   const std::string text = TemplateText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -86,6 +90,7 @@ void BM_DecodeTemplateInGame(benchmark::State& state) {
     obj->GetComponent<gameplay::Level>()->CreatePaintingRegions();
     platform::Object::DestroyImmediate(obj);
     before.reset();
+    NextFrame();
     state.ResumeTiming();
   }
 }
@@ -129,6 +134,7 @@ void LevelReady(benchmark::State& state, bool everything) {
     if (!everything) level->CreatePaintingRegions();  // no worker left busy for the next round
     regionPixels = RegionPixels(*level);
     platform::Object::DestroyImmediate(obj);
+    NextFrame();
     state.ResumeTiming();
   }
   state.counters["region_px"] = static_cast<double>(regionPixels);
@@ -173,6 +179,7 @@ void BM_LevelPhases(benchmark::State& state) {
     state.PauseTiming();
     level->CreatePaintingRegions();
     platform::Object::DestroyImmediate(obj);
+    NextFrame();
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
