@@ -110,6 +110,7 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
 
   data.levelData->CurrentLevel = 4;
   data.localData->IdToStatus[2] = gameplay::UserLocalData::GalleryStatusTypes::Done;
+  data.localData->GalleryProgress[2] = 99;  // a finished gallery has every part coloured
   data.localData->GalleryProgress[1] = 3;
   auto galleries = Open<GallerySelectScreenPresenter>();
   Run(1.1f);
