@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace platform {
 namespace {
@@ -9,25 +13,85 @@ namespace {
 // Enough pieces for any outline a level holds, and a cap so a tiny spacing cannot exhaust memory.
 constexpr int kMaxPiecesPerSegment = 1 << 16;
 
+// Loading a picture samples every outline finely; four samples go at a time. Each lane does the very
+// operations, in the very order, that `BezierPath::EvaluateSegment` and `Vector3::magnitude` do one sample
+// at a time, so the vertices (and the keys of the rasters stored with them) are the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const std::vector<float>& v, std::size_t at) {
+  Lanes out;
+  std::memcpy(&out, v.data() + at, sizeof out);
+  return out;
+}
+
+Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
+  return _mm_sqrt_ps(v);
+#else
+  for (int k = 0; k < 4; ++k) v[k] = std::sqrt(v[k]);
+  return v;
+#endif
+}
+
+// The points at t = j / count, j = 0 .. count, of one segment, and the polyline's length up to each.
+class SegmentSampler {
+ public:
+  void Sample(const Vector3 (&q)[4], int count, std::vector<float>& arc) {
+    const std::size_t n = static_cast<std::size_t>(count) + 1;
+    // Grown only: every entry below n is written before it is read.
+    for (auto* v : {&x_, &y_, &z_, &steps_})
+      if (v->size() < n) v->resize(n);
+    arc.resize(n);
+    const float c = static_cast<float>(count);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      const float f = static_cast<float>(j);  // exact: a count stays far below 2^24
+      const Lanes t = Lanes{f, f + 1, f + 2, f + 3} / c;
+      const Lanes u = 1 - t;
+      const Lanes a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+      const Lanes px = q[0].x * a + q[1].x * b + q[2].x * d + q[3].x * e;
+      const Lanes py = q[0].y * a + q[1].y * b + q[2].y * d + q[3].y * e;
+      const Lanes pz = q[0].z * a + q[1].z * b + q[2].z * d + q[3].z * e;
+      std::memcpy(x_.data() + j, &px, sizeof px);
+      std::memcpy(y_.data() + j, &py, sizeof py);
+      std::memcpy(z_.data() + j, &pz, sizeof pz);
+    }
+    for (; j < n; ++j) {
+      const Vector3 p = BezierPath::EvaluateSegment(q, static_cast<float>(j) / c);
+      x_[j] = p.x;
+      y_[j] = p.y;
+      z_[j] = p.z;
+    }
+    // Each step's length, then their running sum in order.
+    std::size_t k = 1;
+    for (; k + 4 <= n; k += 4) {
+      const Lanes dx = Load(x_, k) - Load(x_, k - 1), dy = Load(y_, k) - Load(y_, k - 1);
+      const Lanes dz = Load(z_, k) - Load(z_, k - 1);
+      const Lanes m = SquareRoot(dx * dx + dy * dy + dz * dz);
+      std::memcpy(steps_.data() + k, &m, sizeof m);
+    }
+    for (; k < n; ++k) steps_[k] = (first(k) - first(k - 1)).magnitude();
+    arc[0] = 0;
+    for (std::size_t i = 1; i < n; ++i) arc[i] = arc[i - 1] + steps_[i];
+  }
+  Vector3 first(std::size_t j = 0) const { return {x_[j], y_[j], z_[j]}; }
+
+ private:
+  std::vector<float> x_, y_, z_, steps_;
+};
+
 }  // namespace
 
 VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(path.IsClosed()) {
   int segments = path.NumSegments();
   std::vector<float> arc;
-  std::vector<Vector3> fine;
+  thread_local SegmentSampler fine;  // its buffers outlive one path: a level samples dozens
   for (int s = 0; s < segments; ++s) {
     Vector3 q[4];
     path.GetSegment(s, q);  // once: every sample below is on this segment
     // Arc length by fine sampling first, then pieces of equal arc length.
     int samples = 32;
-    auto sample = [&](int count) {
-      fine.resize(static_cast<std::size_t>(count) + 1);
-      arc.resize(fine.size());
-      for (int j = 0; j <= count; ++j)
-        fine[j] = BezierPath::EvaluateSegment(q, static_cast<float>(j) / static_cast<float>(count));
-      arc[0] = 0;
-      for (int j = 1; j <= count; ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
-    };
+    auto sample = [&](int count) { fine.Sample(q, count, arc); };
     sample(samples);
     float segLen = arc.back();
     int pieces = 1;
@@ -40,7 +104,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) : isClosedLoop_(pa
       sample(samples);
       segLen = arc.back();
     }
-    points_.push_back(fine.front());
+    points_.push_back(fine.first());
     std::size_t k = 0;
     for (int j = 1; j < pieces; ++j) {
       float target = segLen * static_cast<float>(j) / static_cast<float>(pieces);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
 
 #include "platform/paths/BezierPath.h"
 
@@ -175,6 +181,78 @@ TEST(VertexPath, PathsWithoutLengthDoNotDivideByZero) {
   std::vector<Vector3> two{{0, 0, 0}, {3, 0, 0}};
   VertexPath coarse(BezierPath(std::span<const Vector3>(two), false, 0.f), 0.f);
   EXPECT_EQ(coarse.NumPoints(), 2);
+}
+
+// The vertices as sampled one point at a time: the sampler works four at a time and must give these to the
+// bit, or every raster stored with a shipped picture goes stale.
+std::vector<Vector3> SampledOneByOne(const BezierPath& path, float spacing) {
+  std::vector<Vector3> points;
+  std::vector<float> arc;
+  std::vector<Vector3> fine;
+  for (int s = 0; s < path.NumSegments(); ++s) {
+    Vector3 q[4];
+    path.GetSegment(s, q);
+    int samples = 32;
+    auto sample = [&](int count) {
+      fine.resize(static_cast<std::size_t>(count) + 1);
+      arc.resize(fine.size());
+      for (int j = 0; j <= count; ++j)
+        fine[static_cast<std::size_t>(j)] =
+            BezierPath::EvaluateSegment(q, static_cast<float>(j) / static_cast<float>(count));
+      arc[0] = 0;
+      for (std::size_t j = 1; j < fine.size(); ++j) arc[j] = arc[j - 1] + (fine[j] - fine[j - 1]).magnitude();
+    };
+    sample(samples);
+    float segLen = arc.back();
+    int pieces = 1;
+    if (spacing > 0 && segLen > 0)
+      pieces = static_cast<int>(std::clamp(std::round(static_cast<double>(segLen) / spacing), 1.0, 65536.0));
+    if (pieces * 16 > samples) {
+      samples = std::min(pieces * 16, 65536 * 16);
+      sample(samples);
+      segLen = arc.back();
+    }
+    points.push_back(fine.front());
+    std::size_t k = 0;
+    for (int j = 1; j < pieces; ++j) {
+      float target = segLen * static_cast<float>(j) / static_cast<float>(pieces);
+      while (k + 1 < arc.size() && arc[k + 1] < target) ++k;
+      float span = arc[k + 1] - arc[k];
+      float f = span > 0 ? (target - arc[k]) / span : 0.f;
+      points.push_back(BezierPath::EvaluateSegment(q, (static_cast<float>(k) + f) / static_cast<float>(samples)));
+    }
+  }
+  if (!path.IsClosed()) {
+    Vector3 q[4];
+    path.GetSegment(std::max(0, path.NumSegments() - 1), q);
+    points.push_back(q[3]);
+  }
+  return points;
+}
+
+TEST(VertexPath, SamplesToTheBitAsOnePointAtATime) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-4.f, 4.f);
+  // Spacings give sample counts of every remainder by four, from the 32 first samples to thousands.
+  const float spacings[] = {0.f, 0.0137f, 0.05f, 0.1f, 0.33f, 1.7f};
+  for (int round = 0; round < 24; ++round) {
+    const bool closed = round % 2 == 1;
+    std::vector<Vector3> anchors;
+    for (int a = 0; a < 3 + round % 5; ++a) anchors.push_back({coord(rng), coord(rng), 0});
+    const BezierPath path(std::span<const Vector3>(anchors), closed, 0.2f + 0.05f * static_cast<float>(round % 7));
+    for (float spacing : spacings) {
+      const VertexPath sampled(path, spacing);
+      const auto expected = SampledOneByOne(path, spacing);
+      ASSERT_EQ(sampled.NumPoints(), static_cast<int>(expected.size())) << "round " << round << ", spacing " << spacing;
+      for (int i = 0; i < sampled.NumPoints(); ++i) {
+        const Vector3 p = sampled.GetPoint(i), e = expected[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(e.x) &&
+                    std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(e.y) &&
+                    std::bit_cast<std::uint32_t>(p.z) == std::bit_cast<std::uint32_t>(e.z))
+            << "round " << round << ", spacing " << spacing << ", vertex " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
