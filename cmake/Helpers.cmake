@@ -196,9 +196,16 @@ function(tintora_test_executable name where)
     target_precompile_headers(${name} REUSE_FROM ${pch})
     tintora_pch_launcher(${name})
   endif()
+  # Under the sanitizers Mesa's software rasteriser draws on the calling thread (LP_NUM_THREADS=0): its worker
+  # threads outlive main, and the leak checker, which stops and scans every thread at exit, crashes on them. A
+  # second property rather than a second ENVIRONMENT entry: gtest_discover_tests splits a list value apart.
+  set(env_change "")
+  if(TINTORA_SANITIZE)
+    set(env_change ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${TINTORA_ROOT}
-    PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets"
+    PROPERTIES ENVIRONMENT "TINTORA_ASSETS=${TINTORA_ROOT}/assets" ${env_change}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES)
 endfunction()

@@ -73,10 +73,16 @@ void GameStateMachine::OnEnterVoid() {
   // Leaving a level the player started and did not finish (for a gallery, another level) is its loss;
   // a level that was finished, or never started, ends no other way than it already did.
   if (IsLevelInPlay()) {
-    playerdata::LevelEndedSignal lost;
-    lost.Level = startedLevel_;
-    lost.Time = static_cast<int>(platform::Time::timeAsDouble() - startedAt_);
-    signalBus->Fire(lost);
+    const int spent = static_cast<int>(platform::Time::timeAsDouble() - startedAt_);
+    // The level data controller counts the loss in the saved record before it announces it.
+    if (gameManager_ && gameManager_->LevelDataController) {
+      gameManager_->LevelDataController->LoseLevel(startedLevel_, spent);
+    } else {
+      playerdata::LevelEndedSignal lost;
+      lost.Level = startedLevel_;
+      lost.Time = spent;
+      signalBus->Fire(lost);
+    }
   }
   TransitionTo<GameVoidState>();
 }

@@ -29,10 +29,29 @@ int ScaffaLevelDataController::CurrentLevel() { return GetLevelData(userLevelDat
 std::shared_ptr<LevelData> ScaffaLevelDataController::GetCurrentLevelData() { return GetLevelData(CurrentLevel()); }
 
 std::shared_ptr<LevelData> ScaffaLevelDataController::GetLevelData(int level) {
-  auto& slot = userLevelData->LevelToLevelData[level];
+  auto& records = userLevelData->LevelToLevelData;
+  auto found = records.find(level);
   // A stored null record is as good as none.
+  if (found != records.end() && found->second) return found->second;
+  if (IsKnownLevel(level)) return KeptRecord(level);
+  if (found != records.end()) records.erase(found);
+  return std::make_shared<LevelData>(level, LevelData::Status::Locked, 0, 0, 0);
+}
+
+std::shared_ptr<LevelData> ScaffaLevelDataController::KeptRecord(int level) {
+  if (level < 1) return nullptr;
+  auto& slot = userLevelData->LevelToLevelData[level];
   if (!slot) slot = std::make_shared<LevelData>(level, LevelData::Status::Locked, 0, 0, 0);
   return slot;
+}
+
+bool ScaffaLevelDataController::IsKnownLevel(int level) const {
+  if (level < 1) return false;
+  if (level <= userLevelData->CurrentLevel) return true;
+  if (!levelBlueprint) return false;
+  for (const auto& [key, row] : *levelBlueprint)
+    if (row && row->Level == level) return true;
+  return false;
 }
 
 std::vector<std::shared_ptr<LevelData>> ScaffaLevelDataController::GetAllLevels() {
@@ -55,18 +74,34 @@ void ScaffaLevelDataController::SelectLevel(int level) {
 
 void ScaffaLevelDataController::PassCurrentLevel(int time) {
   int level = CurrentLevel();
-  SaturatingIncrement(GetLevelData(level)->WinCount);
-  userLevelData->SetLevelStatusByLevel(level, LevelData::Status::Passed);
+  // A current level below 1 (a damaged save) has no record to win; the game still moves on.
+  if (auto won = KeptRecord(level)) {
+    SaturatingIncrement(won->WinCount);
+    userLevelData->SetLevelStatusByLevel(level, LevelData::Status::Passed);
+  }
   LevelEndedSignal ended;
   ended.Level = level;
   ended.IsWin = true;
   ended.Time = time;
   signalBus->Fire(ended);
   // A subscriber may have changed the record.
-  auto record = GetLevelData(level);
-  if (record->LevelStatus == LevelData::Status::Locked) record->LevelStatus = LevelData::Status::Passed;
+  if (auto record = KeptRecord(level); record && record->LevelStatus == LevelData::Status::Locked)
+    record->LevelStatus = LevelData::Status::Passed;
   userLevelData->CurrentLevel = level;
   SaturatingIncrement(userLevelData->CurrentLevel);
+  Save();
+}
+
+void ScaffaLevelDataController::LoseLevel(int level, int time) {
+  auto lost = KeptRecord(level);
+  if (!lost) return;
+  // Raised before the signal, as a win is: its subscribers report the new count.
+  SaturatingIncrement(lost->LoseCount);
+  LevelEndedSignal ended;
+  ended.Level = level;
+  ended.IsWin = false;
+  ended.Time = time;
+  signalBus->Fire(ended);
   Save();
 }
 

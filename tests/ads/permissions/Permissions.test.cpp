@@ -11,6 +11,7 @@
 #include "platform/di/Container.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/permissions/PermissionSimulator.h"
+#include "tests/ads/support/AdsWorld.h"
 #include "tests/playerdata/support/PlayerDataTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -21,13 +22,10 @@ using platform::sdk::NotificationPostingStatus;
 using platform::sdk::PermissionAnswer;
 using platform::sdk::PermissionSimulator;
 
-class PermissionsTest : public ::testsupport::EngineFixture {
+class PermissionsTest : public AdsFixture {
  protected:
-  static void SetUpTestSuite() { UseAds(); }
   void SetUp() override {
-    EngineFixture::SetUp();
-    platform::MainThreadScheduler::Install();
-    platform::Time::Reset();
+    AdsFixture::SetUp();
     PermissionSimulator::Reset();
     scope = platform::Container::CreateRoot([this](platform::ContainerBuilder& b) {
       playerdata::testkit::DeclareSignals(b);
@@ -43,8 +41,7 @@ class PermissionsTest : public ::testsupport::EngineFixture {
   }
   void TearDown() override {
     scope->Dispose();
-    platform::MainThreadScheduler::Instance().Reset();
-    EngineFixture::TearDown();
+    AdsFixture::TearDown();
   }
 
   /// Runs the request to its end; nullopt when it failed.

@@ -273,10 +273,39 @@ TEST_F(NetworksTest, SimulatorRaisesTheApplicationPauseInTheChosenOrder) {
 namespace ads::testkit {
 namespace {
 
+/// The ad simulator showing its ads as window cards; with `screen`, on a 540x960 screen with an event system.
+struct WindowCardStage {
+  enum class Screen { None, Events, EventsAndPointer };
+  explicit WindowCardStage(Screen screen = Screen::None) {
+    if (screen != Screen::None) platform::Screen::SetResolution(540, 960);
+    if (screen == Screen::EventsAndPointer) platform::PointerInput::Install();
+    if (screen != Screen::None)
+      events = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
+    sim = platform::sdk::AdSimulator::Install({});
+    sim->SetPresenter(card);
+  }
+  /// Shows an interstitial, its closes counted in `closes`, and runs until its card is up.
+  std::shared_ptr<platform::sdk::admob::InterstitialAd> ShowInterstitial() {
+    auto ad = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
+    ad->OnAdFullScreenContentClosed.Add([this] { ++closes; });
+    ad->Show();
+    AdsWorld::Run(0.2f);
+    return ad;
+  }
+  /// The close button's rectangle on the screen.
+  platform::Rect CloseButtonRect() const {
+    return card->CloseButton()->GetComponent<platform::RectTransform>()->worldRect();
+  }
+
+  platform::EventSystem* events = nullptr;
+  std::shared_ptr<platform::sdk::AdSimulator> sim;
+  std::shared_ptr<platform::sdk::AdCardPresenter> card = std::make_shared<platform::sdk::AdCardPresenter>();
+  int closes = 0;
+};
+
 TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
-  auto sim = platform::sdk::AdSimulator::Install({});
-  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
-  sim->SetPresenter(card);
+  WindowCardStage stage;
+  auto& card = stage.card;
   for (bool waitOut : {false, true}) {
     SCOPED_TRACE(waitOut);
     auto ad = std::make_shared<platform::sdk::admob::RewardedAd>("u");
@@ -300,47 +329,32 @@ TEST_F(NetworksTest, WindowCardIsClosedByAPersonWithOrWithoutTheReward) {
 }
 
 TEST_F(NetworksTest, WindowCardTakesThePointerSoATapOnItsCloseButtonClosesIt) {
-  platform::Screen::SetResolution(540, 960);
-  auto* events = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
-  auto sim = platform::sdk::AdSimulator::Install({});
-  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
-  sim->SetPresenter(card);
-  auto ad = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
-  int closes = 0;
-  ad->OnAdFullScreenContentClosed.Add([&] { ++closes; });
-  ad->Show();
-  AdsWorld::Run(0.2f);
+  WindowCardStage stage(WindowCardStage::Screen::Events);
+  auto& card = stage.card;
+  auto ad = stage.ShowInterstitial();
   ASSERT_TRUE(card->Card());
   // A tap in the middle of the card lands on the card, not on what is under it.
-  auto hits = events->RaycastAll({270, 480});
+  auto hits = stage.events->RaycastAll({270, 480});
   ASSERT_FALSE(hits.empty());
   EXPECT_TRUE(hits.front().gameObject->transform()->IsChildOf(card->Card()->transform()));
   auto* rect = card->CloseButton()->GetComponent<platform::RectTransform>();
   ASSERT_NE(rect, nullptr);
   const platform::Rect r = rect->worldRect();
-  events->Click({r.x + r.width / 2, r.y + r.height / 2});
+  stage.events->Click({r.x + r.width / 2, r.y + r.height / 2});
   AdsWorld::Run(0.2f);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(stage.closes, 1);
   EXPECT_FALSE(card->Card());
 }
 
 TEST_F(NetworksTest, WindowCardClosesOnATapWhileTheGameLocksItsInput) {
   // The game disables its event system from the ad's call to its close; the card's own close must still work,
   // or a windowed game waits behind the card for ever.
-  platform::Screen::SetResolution(540, 960);
-  platform::PointerInput::Install();
-  auto* events = platform::GameObject::Create("EventSystem")->AddComponent<platform::EventSystem>();
-  auto sim = platform::sdk::AdSimulator::Install({});
-  auto card = std::make_shared<platform::sdk::AdCardPresenter>();
-  sim->SetPresenter(card);
-  auto ad = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
-  int closes = 0;
-  ad->OnAdFullScreenContentClosed.Add([&] { ++closes; });
-  events->setEnabled(false);
-  ad->Show();
-  AdsWorld::Run(0.2f);
+  WindowCardStage stage(WindowCardStage::Screen::EventsAndPointer);
+  auto& card = stage.card;
+  stage.events->setEnabled(false);
+  auto ad = stage.ShowInterstitial();
   ASSERT_TRUE(card->Card());
-  const platform::Rect r = card->CloseButton()->GetComponent<platform::RectTransform>()->worldRect();
+  const platform::Rect r = stage.CloseButtonRect();
   auto tap = [](platform::Vector2 at) {
     for (auto phase : {platform::PointerPhase::Down, platform::PointerPhase::Up})
       platform::InputEvents::Instance().Enqueue({0, phase, at});
@@ -351,20 +365,17 @@ TEST_F(NetworksTest, WindowCardClosesOnATapWhileTheGameLocksItsInput) {
   tap({r.x + r.width / 2, r.y + r.height / 2});
   tap({r.x + r.width / 2, r.y + r.height / 2});  // a second tap before the close lands closes nothing more
   AdsWorld::Run(0.2f);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(stage.closes, 1);
   EXPECT_FALSE(card->Card());
   // A press on the button released elsewhere is no tap.
-  auto second = std::make_shared<platform::sdk::admob::InterstitialAd>("u");
-  second->OnAdFullScreenContentClosed.Add([&] { ++closes; });
-  second->Show();
-  AdsWorld::Run(0.2f);
+  auto second = stage.ShowInterstitial();
   ASSERT_TRUE(card->Card());
-  const platform::Rect again = card->CloseButton()->GetComponent<platform::RectTransform>()->worldRect();
+  const platform::Rect again = stage.CloseButtonRect();
   platform::InputEvents::Instance().Enqueue({0, platform::PointerPhase::Down, {again.x + 2, again.y + 2}});
   platform::InputEvents::Instance().Enqueue({0, platform::PointerPhase::Up, {10, 10}});
   AdsWorld::Run(0.2f);
   EXPECT_TRUE(card->Card());
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(stage.closes, 1);
 }
 
 TEST_F(NetworksTest, NativeViewRedrawsEverySecondAndStopsWhenDestroyed) {

@@ -14,9 +14,8 @@
 namespace app::testkit {
 namespace {
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-constexpr auto kLevelRunLimit = 300s;
+constexpr std::chrono::seconds kLevelRunLimit{300};
 
 #define SKIP_UNLESS_COMPLETE(run) \
   if (!GameIsComplete(run))       \
@@ -29,6 +28,7 @@ std::vector<std::string> Headless(const fs::path& profile, std::vector<std::stri
 }
 
 TEST(GameCommandLineTest, HelpAndBadLines) {
+  using namespace std::chrono_literals;
   auto help = GameProcess({"--help"}).Wait(20s);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--reset-profile"), std::string::npos);
@@ -46,6 +46,7 @@ TEST(GameCommandLineTest, HelpAndBadLines) {
 }
 
 TEST(GameCommandLineTest, AProfileThatCannotBeMadeStopsBeforeTheGame) {
+  using namespace std::chrono_literals;
   TempFolder tmp("badprofile");
   { std::ofstream(tmp.path / "file") << "x"; }
   auto run = GameProcess({"--headless", "--profile", (tmp.path / "file" / "p").string()}).Wait(20s);
@@ -193,6 +194,7 @@ TEST(GameEndToEndTest, TheTourBuysTheFirstBrushItsCoinsAffordAndTheShopShowsTheB
 }
 
 TEST(GameEndToEndTest, TwentyKillsAtRandomMomentsNeverLoseMoreThanTheLevelInPlay) {
+  using namespace std::chrono_literals;
   TempFolder profile("kill");
   std::mt19937 random(20);
   std::uniform_int_distribution<int> wait(300, 3000);

@@ -14,7 +14,6 @@
 namespace app::testkit {
 namespace {
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 /// The X calls the test needs, bound at run time so the test needs no X development package: a real pointer
 /// press goes through the X server (XTest) to the game's SDL window, as a mouse's would.
@@ -43,6 +42,7 @@ struct XClient {
   }
   /// A left click at a screen point; the window fills the screen from its top-left corner.
   void Click(int x, int y) {
+    using namespace std::chrono_literals;
     FakeMotion(display, -1, x, y, 0);
     Flush(display);
     std::this_thread::sleep_for(50ms);
@@ -98,6 +98,7 @@ void CheckGolden(const fs::path& shot, const std::string& name) {
 // Two levels: the second starts behind a simulated ad card, which the scripted player must be able to close
 // with a tap while the game locks its own input.
 TEST(GameWindowTest, TapToStartThroughARealPointerThenTheHomeAndLevelCompleteScreensMatchTheirGoldens) {
+  using namespace std::chrono_literals;
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const std::string display = ":" + std::to_string(140 + getpid() % 60);
   TempFolder profile("window");

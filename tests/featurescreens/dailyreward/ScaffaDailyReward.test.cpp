@@ -15,7 +15,6 @@ namespace featurescreens::testkit {
 namespace {
 
 using playerdata::RewardStatus;
-using namespace std::chrono_literals;
 
 /// A start of the game over a store that outlives it: the saved data, the tables, the inventory and the
 /// daily reward controller on a fake clock.
@@ -94,6 +93,7 @@ class DailyRewardTest : public ::testsupport::EngineFixture {
 };
 
 TEST_F(DailyRewardTest, DaysUnlockEveryTwentyFourHoursAndANewCycleFollowsTheLastClaim) {
+  using namespace std::chrono_literals;
   ASSERT_EQ(days->Count(), 7u);
   Launch run(preferences, days, clock);
   auto& status = run.Data()->RewardStatus;
@@ -131,6 +131,7 @@ TEST_F(DailyRewardTest, DaysUnlockEveryTwentyFourHoursAndANewCycleFollowsTheLast
 }
 
 TEST_F(DailyRewardTest, ClaimGrantsEveryRewardOfEachUnlockedDayEvenWithoutItsCell) {
+  using namespace std::chrono_literals;
   Launch run(preferences, days, clock);
   run.Check();
   for (int i = 0; i < 6; ++i) {
@@ -145,6 +146,7 @@ TEST_F(DailyRewardTest, ClaimGrantsEveryRewardOfEachUnlockedDayEvenWithoutItsCel
 }
 
 TEST_F(DailyRewardTest, TwoChecksInOneFrameUnlockOneDay) {
+  using namespace std::chrono_literals;
   Launch run(preferences, days, clock);
   run.Check();
   clock->Advance(25h);

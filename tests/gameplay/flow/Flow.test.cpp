@@ -444,24 +444,37 @@ INSTANTIATE_TEST_SUITE_P(Shipped, GalleryTest, ::testing::Values(1, 2, 3));
 
 // ---------------------------------------------------------------- bad flow
 
-// Leaving for a gallery loses only a level the player started and did not finish.
+// Leaving for a gallery loses only a level the player started and did not finish: one loss, counted in the
+// saved record before it is announced. Coming back from the gallery, starting the level anew or a won
+// level counts none.
 TEST_F(FlowTest, LeavingForAGalleryReportsALossOnlyForALevelInPlay) {
-  enum class Before { Waiting, Tracing, Finished };
+  enum class Before { Waiting, Tracing, Painting, Finished };
   struct Case {
     Before before;
     std::vector<int> lost;
   };
-  for (const Case& c : std::vector<Case>{{Before::Waiting, {}}, {Before::Tracing, {1}}, {Before::Finished, {}}}) {
+  for (const Case& c : std::vector<Case>{
+           {Before::Waiting, {}}, {Before::Tracing, {1}}, {Before::Painting, {1}}, {Before::Finished, {}}}) {
     SCOPED_TRACE(static_cast<int>(c.before));
+    preferences = std::make_shared<platform::InMemoryPreferenceStore>();
     Relaunch();
     std::vector<playerdata::LevelEndedSignal> ends;
+    std::vector<int> countsAnnounced;
     auto rootBus = rootContainer->Resolve<foundation::SignalBus>();
-    auto token = rootBus->Subscribe<playerdata::LevelEndedSignal>(
-        [&](const playerdata::LevelEndedSignal& s) { ends.push_back(s); });
-    if (c.before == Before::Tracing) {
+    auto token = rootBus->Subscribe<playerdata::LevelEndedSignal>([&](const playerdata::LevelEndedSignal& s) {
+      ends.push_back(s);
+      if (!s.IsWin && s.Level > 0) countsAnnounced.push_back(levelData->GetLevelData(s.Level)->LoseCount);
+    });
+    if (c.before == Before::Tracing || c.before == Before::Painting) {
       bus->Fire(TapToStartSignal{});
       Frames(120);
       ASSERT_TRUE(In<GameDrawingState>());
+      auto* drawing = State<GameDrawingState>();
+      for (int guard = 0; c.before == Before::Painting && guard < 100 && In<GameDrawingState>(); ++guard) {
+        drawing->CurrentPart()->CorrectLine->setPercent(1);
+        drawing->OnBrushUp();
+      }
+      ASSERT_TRUE(c.before == Before::Tracing || In<GamePaintingState>());
     } else if (c.before == Before::Finished) {
       auto player = Player({.seed = 1, .levels = 1});
       PlayUntil(*player, [&] { return player->Finished(); });
@@ -470,6 +483,8 @@ TEST_F(FlowTest, LeavingForAGalleryReportsALossOnlyForALevelInPlay) {
     gm->StartGalleryAsync(1).Forget();
     Frames(3);
     EXPECT_TRUE(In<GameGalleryModeState>());
+    gm->StartCurrentLevelAsync().Forget();  // back from the gallery: no level was in play
+    Frames(3);
     std::vector<int> lost;
     for (const auto& e : ends)
       if (!e.IsWin && e.Level > 0) {
@@ -478,6 +493,12 @@ TEST_F(FlowTest, LeavingForAGalleryReportsALossOnlyForALevelInPlay) {
       }
     EXPECT_EQ(lost, c.lost);
     rootBus->Unsubscribe<playerdata::LevelEndedSignal>(token);
+    const int losses = static_cast<int>(c.lost.size());
+    EXPECT_EQ(countsAnnounced, c.lost.empty() ? std::vector<int>{} : std::vector<int>{1});
+    EXPECT_EQ(levelData->GetLevelData(1)->LoseCount, losses);
+    Relaunch();
+    EXPECT_EQ(levelData->GetLevelData(1)->LoseCount, losses) << "the count is saved";
+    EXPECT_EQ(levelData->GetLevelData(2)->LoseCount, 0);
   }
 }
 

@@ -5,9 +5,8 @@
 namespace platform {
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST(Clock, FakeClockMovesOnlyWhenTold) {
+  using namespace std::chrono_literals;
   FakeClock clock(IClock::TimePoint{1000s}, 2h);
   const auto mono = clock.Monotonic();
   EXPECT_EQ(clock.UtcNow(), IClock::TimePoint{1000s});
@@ -22,6 +21,7 @@ TEST(Clock, FakeClockMovesOnlyWhenTold) {
 }
 
 TEST(Clock, SystemClockFollowsTheMachine) {
+  using namespace std::chrono_literals;
   const SystemClock& clock = SystemClock::Instance();
   auto before = std::chrono::system_clock::now();
   auto utc = clock.UtcNow();

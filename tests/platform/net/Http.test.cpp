@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class HttpTest : public ::testing::Test {
  protected:
@@ -70,6 +69,7 @@ TEST_F(HttpTest, ClearTextToAnotherHostIsRefusedWithoutConnecting) {
 }
 
 TEST_F(HttpTest, SlowReplyTimesOut) {
+  using namespace std::chrono_literals;
   server_.SetRoute("/slow", {.body = "late", .delay = 3s});
   HttpResult r = HttpGet(server_.Url("/slow"), HttpOptions{.totalTimeout = 200ms});
   EXPECT_FALSE(r.ok);
@@ -78,6 +78,7 @@ TEST_F(HttpTest, SlowReplyTimesOut) {
 }
 
 TEST_F(HttpTest, StopTokenCancelsATransfer) {
+  using namespace std::chrono_literals;
   server_.SetRoute("/slow", {.body = "late", .delay = 3s});
   std::stop_source source;
   std::thread canceller([&] {
@@ -91,6 +92,7 @@ TEST_F(HttpTest, StopTokenCancelsATransfer) {
 }
 
 TEST_F(HttpTest, DownloadWritesFileAndReportsRisingProgress) {
+  using namespace std::chrono_literals;
   std::string bytes(200'000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 253);
   server_.SetRoute("/a.zip", {.body = bytes, .pieceSize = 16'384, .pieceDelay = 2ms});

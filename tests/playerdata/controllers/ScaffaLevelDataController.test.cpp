@@ -81,6 +81,68 @@ TEST_F(ScaffaLevelDataControllerTest, PassingTheLastIntLevelStaysThere) {
   EXPECT_EQ(levels->GetLevelData(INT_MAX)->WinCount, INT_MAX);
 }
 
+// A query keeps a missing record only for a level the player has reached or the table holds; any other
+// level is answered with a locked, empty record that the save never sees.
+TEST_F(ScaffaLevelDataControllerTest, QueriesKeepRecordsOnlyForReachedOrTableLevels) {
+  levels->SelectLevel(12);  // past the nine rows of the table
+  const struct {
+    int level;
+    bool kept;
+  } cases[] = {{1, true},  {12, true},  {7, true},        {13, false},     {500, false},
+               {0, false}, {-3, false}, {INT_MIN, false}, {INT_MAX, false}};
+  data->LevelToLevelData.clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    auto record = levels->GetLevelData(c.level);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(
+        std::make_tuple(record->Level, record->LevelStatus, record->WinCount, record->LoseCount, record->StarCount),
+        std::make_tuple(c.level, LevelData::Status::Locked, 0, 0, 0));
+    EXPECT_EQ(data->LevelToLevelData.contains(c.level), c.kept);
+    EXPECT_EQ(levels->GetLevelData(c.level) == record, c.kept) << "a kept record is the same one each time";
+  }
+  // A stored null for a level outside is dropped, not filled.
+  data->LevelToLevelData[40] = nullptr;
+  EXPECT_EQ(levels->GetLevelData(40)->Level, 40);
+  EXPECT_FALSE(data->LevelToLevelData.contains(40));
+  levels->SelectLevel(2);
+  EXPECT_TRUE(data->LevelToLevelData.contains(12)) << "a record once made stays";
+}
+
+TEST_F(ScaffaLevelDataControllerTest, PassingALevelBelowOneMakesNoRecordAndMovesOn) {
+  levels->SelectLevel(0);
+  levels->PassCurrentLevel(0);
+  EXPECT_FALSE(data->LevelToLevelData.contains(0));
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].Level, 0);
+  EXPECT_EQ(levels->CurrentLevel(), 1);
+}
+
+TEST_F(ScaffaLevelDataControllerTest, LosingCountsOnceBeforeTheSignalAndSaves) {
+  levels->SelectLevel(3);
+  std::vector<int> countsSeen;
+  world->bus->Subscribe<LevelEndedSignal>(
+      [&](const LevelEndedSignal& s) { countsSeen.push_back(data->LevelToLevelData.at(s.Level)->LoseCount); });
+  const int savesBefore = Saves();
+  levels->LoseLevel(3, 12);
+  levels->LoseLevel(3, 5);
+  EXPECT_EQ(countsSeen, (std::vector<int>{1, 2}));
+  ASSERT_EQ(ended.size(), 2u);
+  EXPECT_EQ(std::make_tuple(ended[0].Level, ended[0].IsWin, ended[0].Time), std::make_tuple(3, false, 12));
+  EXPECT_EQ(levels->GetLevelData(3)->WinCount, 0);
+  EXPECT_EQ(levels->GetLevelData(3)->LevelStatus, LevelData::Status::Locked);
+  EXPECT_EQ(levels->CurrentLevel(), 3);
+  EXPECT_EQ(Saves(), savesBefore + 2);
+  EXPECT_NE(preferences->Saved().at("LD-ScaffaUserLevelData").find("\"LoseCount\":2"), std::string::npos);
+
+  // No level, no loss: nothing is counted, announced or saved.
+  for (int level : {0, -3}) levels->LoseLevel(level, 1);
+  EXPECT_EQ(ended.size(), 2u);
+  EXPECT_FALSE(data->LevelToLevelData.contains(0));
+  EXPECT_FALSE(data->LevelToLevelData.contains(-3));
+  EXPECT_EQ(Saves(), savesBefore + 2);
+}
+
 TEST_F(ScaffaLevelDataControllerTest, MaxLevelIsTheHighestPassed) {
   EXPECT_EQ(levels->MaxLevel(), 0);
   for (auto [level, status] : {std::pair{1, LevelData::Status::Passed},
