@@ -67,7 +67,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
       .Field("adChoicesImage", &NativeAdsView::adChoicesImage)
       .Field("headlineText", &NativeAdsView::headlineText)
       .Field("advertiserText", &NativeAdsView::advertiserText)
-      .Field("callToActionText", &NativeAdsView::callToActionText);
+      .Field("callToActionText", &NativeAdsView::callToActionText)
+      .Field("callToActionButton", &NativeAdsView::callToActionButton);
   registry.Register<ToastController>()
       .Field("bottomObj", &ToastController::bottomObj)
       .Field("topObj", &ToastController::topObj)

@@ -3,6 +3,7 @@
 #include "foundation/di/DIExtensions.h"
 #include "platform/async/Awaiters.h"
 #include "platform/core/Console.h"
+#include "platform/engine/GameObject.h"
 #include "screenflow/screens/ScreenManager.h"
 
 namespace ads {
@@ -38,9 +39,15 @@ const std::vector<platform::Selectable*>& NativeAdsView::Colliders() {
 }
 
 void NativeAdsView::Init(std::shared_ptr<INativeAdsService> service) {
+  // A grid binds its cells again on every refresh; an ad already drawn by the same service keeps its icon and
+  // marks, since the service draws into a slot only once.
+  const bool sameService = isInit && service == nativeAdsService;
   nativeAdsService = std::move(service);
-  if (iconImage) iconImage->gameObject()->SetActive(false);
-  if (adChoicesImage) adChoicesImage->gameObject()->SetActive(false);
+  if (!sameService) {
+    if (iconImage) iconImage->gameObject()->SetActive(false);
+    if (adChoicesImage) adChoicesImage->gameObject()->SetActive(false);
+  }
+  ShowFilledParts();
   isEnable = true;
   isInit = true;
   StartLoop();
@@ -68,12 +75,18 @@ void NativeAdsView::StartLoop() {
 platform::Task<void> NativeAdsView::RedrawLoop(platform::CancellationToken token) {
   // The token is cancelled when the view hides or is destroyed, so the loop never touches a dead view.
   while (isEnable && !token.IsCancellationRequested()) {
-    if (nativeAdsService) {
+    // A slot whose layout is hidden (a cell shows one of its two) takes no ad from the network.
+    if (nativeAdsService && gameObject()->activeInHierarchy()) {
       ++redraws_;
       nativeAdsService->DrawNativeAds(*this);
+      ShowFilledParts();
     }
     co_await platform::Delay(1.0f, platform::DelayType::Scaled, token);
   }
+}
+
+void NativeAdsView::ShowFilledParts() {
+  if (callToActionButton) callToActionButton->SetActive(callToActionText && !callToActionText->text.empty());
 }
 
 void NativeAdsView::OnDestroy() {

@@ -37,6 +37,9 @@ class NativeAdsView : public platform::Behaviour {
   platform::Ref<platform::Text> headlineText;
   platform::Ref<platform::Text> advertiserText;
   platform::Ref<platform::Text> callToActionText;
+  /// The button that carries `callToActionText`: hidden until a drawn ad gives it a call to action, so a slot
+  /// still waiting for its ad shows no empty button.
+  platform::Ref<platform::GameObject> callToActionButton;
 
   /// Binds the view to its service and starts it.
   void Init(std::shared_ptr<INativeAdsService> service);
@@ -58,6 +61,7 @@ class NativeAdsView : public platform::Behaviour {
  private:
   platform::Task<void> RedrawLoop(platform::CancellationToken token);
   void StartLoop();
+  void ShowFilledParts();
 
   std::shared_ptr<INativeAdsService> nativeAdsService;
   std::vector<platform::Selectable*> colliders;

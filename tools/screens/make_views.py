@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game screens' view and cell templates, their catalogue and the two UI sprites into
-assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
+"""Writes the game screens' view and cell templates, their catalogue and the UI sprites (the circle, the
+native ad cells' app icon) into assets/Screens/. One palette and one set of builders keep every screen in the same look; run it again
 after changing a layout here (the JSON files are generated, not edited by hand)."""
 import math
 import os
@@ -16,7 +16,7 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Screens")
 
 # Palette (0..1 RGBA).
 INK = [0.13, 0.14, 0.26, 1]          # panels and bars
-PANEL = [0.18, 0.20, 0.36, 0.97]
+PANEL = [0.18, 0.20, 0.36, 1]         # opaque: the finished picture in the world must not show through
 DIM = [0.03, 0.03, 0.08, 0.62]       # behind popups and end screens
 WHITE = [1, 1, 1, 1]
 SOFT = [0.86, 0.88, 0.97, 1]
@@ -245,12 +245,38 @@ def gallery_select():
     return view("GallerySelectScreenView", "GallerySelectScreenView", fields, frame)
 
 
-def ad_layout(prefix):
-    return node("Ads", stretch(), [], [
-        node("CircleNative", stretch(), [image(GREY), {"type": "NativeAdsView"}],
-             [label("Text", "Sponsored", 40, SOFT)]),
-        node("RectNative", stretch(), [image(GREY), {"type": "NativeAdsView"}],
-             [label("Text", "Sponsored", 40, SOFT)], active=False)], active=False)
+AD_CARD = [0.25, 0.27, 0.45, 1]
+
+
+def native_ad(name, base, active=True):
+    """A native ad slot as a network's native ad reads: an "Ad" mark, the ad-choices mark, the app's icon, its
+    headline, its advertiser and a call-to-action button, all filled by the network's native ad. `base` is the
+    slot's path from the template root. Before an ad arrives the slot reads "Sponsored"; the icon, the marks
+    and the button show once the ad has them."""
+    c = lambda path, component=None: ref(under(base, path), component)
+    fields = {"adsHolder": c("Ad"), "nonAdsHolder": c("Standby"), "iconImage": c("Ad/Icon", "Image"),
+              "adChoicesImage": c("Ad/AdChoices", "Image"), "headlineText": c("Ad/Headline", "Text"),
+              "advertiserText": c("Ad/Advertiser", "Text"), "callToActionText": c("Ad/CallToAction/Text", "Text"),
+              "callToActionButton": c("Ad/CallToAction")}
+    return node(name, stretch(), [image(AD_CARD), {"type": "NativeAdsView", "fields": fields}], [
+        node("Ad", stretch(), [], [
+            node("Badge", rect((0, 1), None, (64, 36), (42, -28)), [image(GOLD, None, False)],
+                 [label("Text", "Ad", 26, INK)]),
+            node("AdChoices", rect((1, 1), None, (36, 36), (-28, -28)), [image(SOFT, "UI_Circle", False)],
+                 [label("Text", "i", 26, INK)]),
+            node("Icon", rect((0.5, 1), None, (84, 84), (0, -62)), [image(WHITE, "NativeAd_Icon", False)]),
+            node("Headline", rect((0, 1), (1, 1), (-28, 76), (0, -146)), [text("Sponsored", 30, WHITE)]),
+            node("Advertiser", rect((0, 1), (1, 1), (-28, 36), (0, -200)), [text("", 24, SOFT)]),
+            node("CallToAction", rect((0.5, 0), None, (200, 52), (0, 36)), [image(GREEN, None, False)],
+                 [label("Text", "", 30, WHITE)])]),
+        node("Standby", stretch(), [], [label("Text", "Sponsored", 40, SOFT)], active=False)], active)
+
+
+def ad_layout(base):
+    """The cell's ad layouts: `circleNative` in the grid, `rectNative` for the last cell."""
+    return node("Ads", stretch(), [], [native_ad("CircleNative", under(base, "Ads/CircleNative")),
+                                       native_ad("RectNative", under(base, "Ads/RectNative"), active=False)],
+                active=False)
 
 
 def badge(name, caption, color, rt, active=False, size=40):
@@ -285,7 +311,7 @@ def gallery_cell(base):
                     badge("IcoDone", "\u2714", GREEN, corner()),
                     lock_mark(),
                     badge("IcoAds", "AD", CORAL, corner())]),
-                 ad_layout("")], active=False)
+                 ad_layout(base)], active=False)
 
 
 def gallery_screen():
@@ -351,7 +377,7 @@ def shop_cell(base):
                         badge("Ad", "AD", CORAL, rect((0.5, 0.5), None, (72, 72)), True, 32)]),
                     node("MaskDisabled", stretch(), [image([0, 0, 0, 0.5], None, False)],
                          [label("Text", "", 40)], active=False)]),
-                 ad_layout("")], active=False)
+                 ad_layout(base)], active=False)
 
 
 def settings():
@@ -446,6 +472,23 @@ def circle(x, y, n=128):
     return (255, 255, 255, int(round(a * 255)))
 
 
+def native_icon(x, y, n=128):
+    """The simulated network's app icon: a rounded coral tile with a white palette and three paint dots."""
+    r, inset = 26, 4
+    cx = min(max(x + 0.5, inset + r), n - inset - r)
+    cy = min(max(y + 0.5, inset + r), n - inset - r)
+    a = max(0.0, min(1.0, r - math.hypot(x + 0.5 - cx, y + 0.5 - cy)))
+    if a <= 0:
+        return (0, 0, 0, 0)
+    px = (250, 115, 97)
+    if math.hypot(x + 0.5 - 64, y + 0.5 - 66) < 38 and math.hypot(x + 0.5 - 80, y + 0.5 - 86) > 11:
+        px = (255, 255, 255)
+        for (dx, dy), dot in (((48, 50), (69, 194, 115)), ((72, 44), (69, 133, 242)), ((46, 76), (255, 204, 51))):
+            if math.hypot(x + 0.5 - dx, y + 0.5 - dy) < 9:
+                px = dot
+    return (*px, int(round(a * 255)))
+
+
 def over(top, bottom):
     """`top` over `bottom`, straight alpha."""
     ta, ba = top[3] / 255, bottom[3] / 255
@@ -487,6 +530,8 @@ def main():
         entries.append({"address": "Icon_Brush_%d" % n, "type": "Sprite", "file": "Shop/Icon_Brush_%d.png" % n})
     png(os.path.join(OUT, "UI_Circle.png"), 128, circle)
     entries.append({"address": "UI_Circle", "type": "Sprite", "file": "UI_Circle.png"})
+    png(os.path.join(OUT, "NativeAd_Icon.png"), 128, native_icon)
+    entries.append({"address": "NativeAd_Icon", "type": "Sprite", "file": "NativeAd_Icon.png"})
     write_json(os.path.join(OUT, "catalog.json"), {"entries": entries})
 
 

@@ -131,9 +131,9 @@ def stretch_rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.
 
 
 def ads_button(name, caption, size=(300, 90), pos=(0, 0), colour=GREEN, font=30, kind="ScaffaAdsButton"):
-    """A rewarded-ad button: the caption and a small 'AD' tag in its corner."""
+    """A rewarded-ad button: the caption and a small 'AD' tag on its top corner, above the caption's line."""
     b = button(name, caption, size, pos, colour, kind=kind, font=font)
-    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2 - 20)), image(GOLD, False)],
+    b["children"].append(node("AdTag", [rect((56, 32), (size[0] / 2 - 34, size[1] / 2)), image(GOLD, False)],
                               [label("Text", "AD", (56, 32), font=20, colour=INK)]))
     return b
 
@@ -207,6 +207,8 @@ def level_sprites():
     png(folder / "Star.png", 96, star_pixel)
     png(folder / "Win_Glow.png", 128, glow_pixel)
     png(folder / "Icon_Coin.png", 96, coin_pixel)
+    # The quests' reward coin is the same coin, so a quest row and the shop show one currency.
+    png(OUT / "Quests" / "QuestReward_Coin.png", 96, coin_pixel)
     png_rect(folder / "Row_Other.png", 200, 40, rounded(200, 40, 10, (255, 255, 255), (226, 218, 204)))
     png_rect(folder / "Row_You.png", 200, 40, rounded(200, 40, 10, (255, 214, 102), (232, 170, 40)))
     extra = ["Row_Other", "Row_You"]
@@ -307,8 +309,8 @@ def write(tpl):
 # ---- collection screens ------------------------------------------------------------------------------
 
 def collection_sprites():
-    """The collection screens' sprites: a rounded cell card, its frame (tinted per state) and the brush
-    category's tab icon."""
+    """The collection screens' sprites: a rounded cell card, its frame (tinted per state) and the tab icons
+    of the brush and hat categories."""
     folder = OUT / "Sprites"
     folder.mkdir(exist_ok=True)
     png_rect(folder / "Cell_Card.png", 160, 192, rounded(160, 192, 18, (255, 255, 255), (236, 230, 220)))
@@ -334,7 +336,15 @@ def collection_sprites():
         ferrule = 0.6 <= t <= 0.75 and near < 9
         return (255, 255, 255, 255) if handle or tip or ferrule else (0, 0, 0, 0)
     png(folder / "Icon_Category_Brush.png", 96, brush)
-    return [(name, f"Sprites/{name}.png") for name in ["Cell_Card", "Cell_Frame", "Icon_Category_Brush"]]
+
+    def hat(x, y, size=96):
+        # A top hat, white to be tinted: a wide brim under a tall crown with a band cut out.
+        brim = 10 <= x <= 86 and 64 <= y <= 74 and ((x - 48) / 38) ** 2 + ((y - 69) / 7) ** 2 <= 1.2
+        crown = 26 <= x <= 70 and 18 <= y <= 66 and not 52 <= y <= 57
+        return (255, 255, 255, 255) if brim or crown else (0, 0, 0, 0)
+    png(folder / "Icon_Category_Hat.png", 96, hat)
+    names = ["Cell_Card", "Cell_Frame", "Icon_Category_Brush", "Icon_Category_Hat"]
+    return [(name, f"Sprites/{name}.png") for name in names]
 
 
 def coin_counter(path, size=(170, 60), pos=(0, 0), anchor=(0.5, 0.5)):
@@ -375,14 +385,14 @@ def new_collection_view():
         frame("Choose", GOLD, False),
         frame("Used", GREEN, False, [node("Tag", [rect((132, 50), (0, -62)), image(GREEN, False)],
                                           [label("Text", "In use", (132, 50), font=24, colour=WHITE)])]),
-        node("Icon", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Icon", [rect((100, 100), (0, 26)), image(WHITE, False, preserveAspect=True)]),
         node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
         small_button("BuyCoin", "", GREEN, children=[
             node("Coin", [rect((30, 30), (-38, 0)), image(WHITE, False, sprite="Icon_Coin")]),
             node("Price", [rect((84, 46), (16, 0)), text("0", 24, WHITE)])]),
         node("LockCoin", [rect((132, 50), (0, -62)), image([0.15, 0.15, 0.2, 0.55], False)], active=False),
         small_button("BuyAds", "Watch", SKY, children=[
-            node("AdTag", [rect((40, 26), (50, 18)), image(GOLD, False)], [label("Text", "AD", (40, 26), font=16)])],
+            node("AdTag", [rect((40, 26), (50, 25)), image(GOLD, False)], [label("Text", "AD", (40, 26), font=16)])],
             active=False),
         small_button("DailyReward", "Daily gift", HEADER, font=20, active=False),
         small_button("LuckySpin", "Lucky spin", HEADER, font=20, active=False),
@@ -438,7 +448,7 @@ def legacy_collection_view():
     cell = node("Cell", [rect((172, 204))], [
         node("Card", [rect((160, 192)), image(WHITE, False, sprite="Cell_Card")]),
         node("Chosen", [rect((172, 204)), image(GOLD, False, sprite="Cell_Frame")], active=False),
-        node("Image", [rect((100, 100), (0, 26)), image(WHITE, False)]),
+        node("Image", [rect((100, 100), (0, 26)), image(WHITE, False, preserveAspect=True)]),
         node("Select", [rect((156, 124), (0, 28)), image([1, 1, 1, 0]), {"type": "Button"}]),
         node("Unlocked", [rect((96, 30), (0, 84)), image(SKY, False)],
              [label("Text", "New", (96, 30), font=20, colour=WHITE)], active=False),
@@ -511,7 +521,7 @@ def main():
         "currencyView": ref("Card/CurrencyView", "ScaffaCurrencyView"), "imgItem": ref("Card/Item", "Image"),
         "btnHome": ref("Card/Home", "Button"), "btnSkip": ref("Card/Skip", "Button"),
         "btnGet": ref("Card/Get", "ScaffaAdsButton")},
-        [currency(195, 0), node("Item", [rect((200, 200), (0, 40)), image(SKY, False)]),
+        [currency(195, 0), node("Item", [rect((200, 200), (0, 40)), image(WHITE, False, preserveAspect=True)]),
          button("Get", "Get  (ad)", (300, 90), (0, -120), GREEN, kind="ScaffaAdsButton"),
          button("Skip", "No thanks", (190, 70), (-105, -225), SLATE, font=26),
          button("Home", "Home", (190, 70), (105, -225), SLATE, font=26)], card_size=(460, 640),
@@ -529,7 +539,8 @@ def main():
     names.append(write(view("ScaffaSuggestPopupView", "ScaffaSuggestPopupView", {
         "textItemName": ref("Card/Name", "Text"), "imageItemIcon": ref("Card/Icon", "Image"),
         "buttonClaim": ref("Card/Claim", "Button"), "buttonClose": ref("Card/Close", "Button")},
-        [node("Icon", [rect((200, 200), (0, 70)), image(SKY, False)]), label("Name", "", (400, 60), (0, -60), font=32),
+        [node("Icon", [rect((200, 200), (0, 70)), image(WHITE, False, preserveAspect=True)]),
+         label("Name", "", (400, 60), (0, -60), font=32),
          button("Claim", "Try it  (ad)", (300, 90), (0, -150)),
          button("Close", "X", (64, 64), (190, 232), SLATE, font=30)], title="Try this!")))
     names.append(write(view("ScaffaHomeSimpleScreenView", "ScaffaHomeSimpleScreenView", {
@@ -573,8 +584,8 @@ def main():
          star_row(win, 190),
          node("Progress", [rect((400, 220), (0, 0))], [
              label("Caption", "New item", (300, 40), (0, 96), font=24, colour=SLATE),
-             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False)]),
-             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1)]),
+             node("Back", [rect((120, 120), (0, 20)), image([0.80, 0.78, 0.74, 1], False, preserveAspect=True)]),
+             node("Fill", [rect((120, 120), (0, 20)), image(SKY, False, type=3, fillMethod=1, preserveAspect=True)]),
              label("Value", "0%", (160, 40), (-110, -70), font=26),
              slider("Bar", "Card/Progress/Bar", (200, 22), (50, -70))]),
          ads_button("Ads", "x2 reward", (300, 90), (0, -170)),

@@ -47,7 +47,7 @@ constexpr const char* kShop =
     "Hat_3,\"SoftCurrency,Ads\",Coin,10\n"
     "Gem_2,SoftCurrency,Coin,30\n"
     "Gem_1,SoftCurrency,Coin,40\n";
-// The hat tab's icon is not shipped: the tab shows without one.
+// Both tabs take their icons from the shipped stock catalogue.
 constexpr const char* kCategories = "Id,Icon,Title\nBrush,Icon_Category_Brush,Brushes\nHat,Icon_Category_Hat,Hats\n";
 
 template <class T>
@@ -163,6 +163,13 @@ TEST_F(CollectionScreens, MarksAndButtonsFollowTheChosenUsedAndSelectedItem) {
   EXPECT_TRUE(Shown(tabs->GetPresenterAtIndex(1)->View()->btnChoose));
   EXPECT_FALSE(Shown(tabs->GetPresenterAtIndex(0)->View()->btnChoose));
   EXPECT_EQ(tabs->GetPresenterAtIndex(0)->View()->txtTittle->text, "Brushes");
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    platform::Image* icon = tabs->GetPresenterAtIndex(tab)->View()->imgIcon.get();
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->sprite) << "every tab's icon is shipped";
+  }
+  EXPECT_TRUE(Cell(*screen, 0)->imgIcon->preserveAspect) << "a tall item picture is not squashed into its square";
 }
 
 TEST_F(CollectionScreens, NotEnoughCoinsLogsTheLineAndAdCoinsFlyFromTheirButtonAndClearTheMark) {

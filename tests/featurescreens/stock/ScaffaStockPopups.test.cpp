@@ -121,6 +121,11 @@ TEST_F(StockPopups, ItemUnlockGetsUnderItsOwnPlacementAndGrants) {
   get->Press();
   ASSERT_EQ(adsService->shows, std::vector<std::string>{"unlock"});
   EXPECT_EQ(data->Inventory()->GetItemData(item)->CurrentStatus, Status::Owned);
+  // The item's picture shows in its own colours, not tinted by the card.
+  platform::Image* picture = popup->View()->imgItem.get();
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(picture->sprite);
+  EXPECT_EQ(picture->color, platform::Color::white());
   Seconds(0.5f);
   EXPECT_EQ(popup->GetScreenStatus(), screenflow::ScreenStatus::Closed);
 }
@@ -152,6 +157,10 @@ TEST_F(StockPopups, SuggestShowsTheItemAndClaimsUnderSuggest) {
   auto popup = Open<ScaffaSuggestPopupPresenter>(
       std::make_shared<ScaffaSuggestPopupModel>(ScaffaSuggestPopupModel{"None_Texture", "Rainbow brush"}));
   EXPECT_EQ(popup->View()->ItemName(), "Rainbow brush");
+  platform::Image* icon = popup->View()->imageItemIcon.get();
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(icon->sprite);
+  EXPECT_EQ(icon->color, platform::Color::white()) << "the item's picture is not tinted";
   popup->View()->ButtonClaim()->Press();
   EXPECT_EQ(adsService->shows, std::vector<std::string>{"Suggest"});
   EXPECT_EQ(popup->GetScreenStatus(), screenflow::ScreenStatus::Opened);

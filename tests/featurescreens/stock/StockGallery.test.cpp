@@ -38,6 +38,11 @@ class StockGallery : public StockWorld {
     platform::Engine::SetRenderBackend(
         std::shared_ptr<platform::IRenderBackend>(testsupport::HeadlessBackend(), [](platform::IRenderBackend*) {}));
     data->Inventory()->UpdateCurrency(1250, "Coin");
+    // The items as the game shows them: the shipped brush pictures under the item table's addresses.
+    const auto pictures = FeatureAssets().parent_path() / "Screens" / "Shop";
+    for (const auto* item : tables.items->Values())
+      if (auto file = pictures / (item->ImageAddress + ".png"); std::filesystem::exists(file))
+        assets->AddSpriteFile(item->ImageAddress, file);
   }
   void TearDown() override {
     platform::Engine::SetRenderBackend(std::make_shared<platform::NullRenderBackend>());
@@ -98,7 +103,7 @@ TEST_F(StockGallery, Popups) {
   Seconds(0.5f);
 
   Open<ScaffaSuggestPopupPresenter>(
-      std::make_shared<ScaffaSuggestPopupModel>(ScaffaSuggestPopupModel{"None_Texture", "Rainbow brush"}));
+      std::make_shared<ScaffaSuggestPopupModel>(ScaffaSuggestPopupModel{"Icon_Brush_6", "Rainbow brush"}));
   ExpectPopupLook(*Shoot("ScaffaSuggestPopupView"), 480);
 }
 

@@ -94,6 +94,17 @@ TEST_F(LevelCompleteTest, ThePanelShowsThePictureOfTheLevelJustFinished) {
   }
 }
 
+TEST_F(LevelCompleteTest, ThePanelIsOpaqueSoTheFinishedPictureBehindItDoesNotShowThrough) {
+  auto screen = Open<LevelCompleteScreenPresenter>(Model(1));
+  Frames(1);
+  platform::Transform* panel = screen->View()->imgLevel->transform();
+  while (panel && panel->gameObject()->name() != "Panel") panel = panel->parent();
+  ASSERT_TRUE(panel) << "the picture sits on the panel";
+  auto* card = panel->GetComponent<platform::Image>();
+  ASSERT_TRUE(card);
+  EXPECT_FLOAT_EQ(card->color.a, 1.f);
+}
+
 TEST_F(LevelCompleteTest, AReplayCallbackThatComesTwiceReplaysOnce) {
   adsWrapper->holdInterstitials = true;
   auto screen = Open<LevelCompleteScreenPresenter>(Model(1));

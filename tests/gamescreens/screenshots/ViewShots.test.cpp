@@ -102,14 +102,18 @@ TEST_F(ViewShots, EveryScreenAndPopup) {
 
   for (const auto* record : data.items->Values()) inventory->GetItemData(record->Id);
   inventory->SetOwnedItemData(inventory->GetItemData("Brush_1"), true);
+  nativeAds->fill = true;  // the ad cells as a player sees them, with the network's ad in them
   auto shop = Open<ShopScreenPresenter>();
+  Run(1.1f);
   Shoot("shop");
   Await(shop->CloseViewAsync());
 
   data.levelData->CurrentLevel = 4;
   data.localData->IdToStatus[2] = gameplay::UserLocalData::GalleryStatusTypes::Done;
+  data.localData->GalleryProgress[2] = 99;  // a finished gallery has every part coloured
   data.localData->GalleryProgress[1] = 3;
   auto galleries = Open<GallerySelectScreenPresenter>();
+  Run(1.1f);
   Shoot("gallery_select");
   Await(galleries->CloseViewAsync());
 

@@ -124,6 +124,50 @@ TEST_F(ShopTest, TheInfoRowCentresItsCoinPriceAndAdMarkWithoutOverlap) {
   }
 }
 
+TEST_F(ShopTest, AdCellsReadAsANativeAdOnceTheNetworkFillsThem) {
+  auto shop = OpenShop(10);
+  ShopAdapter* grid = shop->View()->shopAdapter.get();
+  std::vector<ShopItemView*> adCells;
+  for (int i = 0; i < grid->Count(); ++i)
+    if (grid->ModelAt(i)->isNativeAds) adCells.push_back(grid->GetPresenterAtIndex(i)->View());
+  ASSERT_FALSE(adCells.empty());
+  for (ShopItemView* cell : adCells)
+    for (ads::NativeAdsView* slot : {cell->nativeAdsView.get(), cell->nativeAdsViewRect.get()}) {
+      ASSERT_TRUE(slot);
+      SCOPED_TRACE(slot->gameObject()->name());
+      // Every part a network writes into is in the template.
+      EXPECT_TRUE(slot->adsHolder && slot->nonAdsHolder && slot->iconImage && slot->adChoicesImage &&
+                  slot->headlineText && slot->advertiserText && slot->callToActionText && slot->callToActionButton);
+    }
+  ads::NativeAdsView* slot = adCells.front()->nativeAdsView.get();
+  ASSERT_TRUE(slot->IsInit());
+  // Waiting for its ad, the slot reads as sponsored, with no empty button or icon.
+  EXPECT_EQ(slot->headlineText->text, "Sponsored");
+  EXPECT_FALSE(slot->callToActionButton->activeSelf());
+  EXPECT_FALSE(slot->iconImage->gameObject()->activeSelf());
+  nativeAds->fill = true;
+  Run(1.1f);
+  EXPECT_EQ(slot->headlineText->text, "Colour more pictures");
+  EXPECT_EQ(slot->advertiserText->text, "Test advertiser");
+  EXPECT_EQ(slot->callToActionText->text, "Install");
+  EXPECT_TRUE(slot->callToActionButton->activeSelf());
+  EXPECT_TRUE(slot->iconImage->gameObject()->activeSelf());
+  EXPECT_TRUE(slot->iconImage->sprite) << "the icon has a picture to show";
+  EXPECT_TRUE(slot->adsHolder->activeInHierarchy());
+  // A cell shows one of its two layouts; the hidden one takes no ad.
+  for (ShopItemView* cell : adCells) {
+    ads::NativeAdsView* hidden =
+        cell->rectNative->activeSelf() ? cell->nativeAdsView.get() : cell->nativeAdsViewRect.get();
+    EXPECT_FALSE(nativeAds->drawn.contains(hidden));
+  }
+  // The grid binds its cells again on a refresh; the drawn ad keeps its icon and its button.
+  grid->Refresh();
+  Run(1.1f);
+  EXPECT_TRUE(slot->iconImage->gameObject()->activeSelf());
+  EXPECT_TRUE(slot->adChoicesImage->gameObject()->activeSelf());
+  EXPECT_TRUE(slot->callToActionButton->activeSelf());
+}
+
 struct PurchaseCase {
   int coins;
   bool bought;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,20 @@ class RecordingHaptics : public featureservices::IVibrationService {
 
 class CountingNativeAds : public ads::INativeAdsService {
  public:
-  void DrawNativeAds(ads::NativeAdsView&) override { ++draws; }
+  /// With `fill`, a draw writes the ad into the slot as a network does: its texts, and its icon shown, once
+  /// per slot.
+  void DrawNativeAds(ads::NativeAdsView& view) override {
+    ++draws;
+    if (!fill || !drawn.insert(&view).second) return;
+    if (view.headlineText) view.headlineText->text = "Colour more pictures";
+    if (view.advertiserText) view.advertiserText->text = "Test advertiser";
+    if (view.callToActionText) view.callToActionText->text = "Install";
+    if (view.iconImage) view.iconImage->gameObject()->SetActive(true);
+    if (view.adChoicesImage) view.adChoicesImage->gameObject()->SetActive(true);
+  }
   int draws = 0;
+  bool fill = false;
+  std::set<const ads::NativeAdsView*> drawn;
 };
 
 class CountingClicks : public featureservices::ScaffaSoundServices {

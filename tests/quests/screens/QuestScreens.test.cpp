@@ -236,6 +236,18 @@ TEST_F(QuestScreensTest, AToastForAQuestReadyToCollectFillsItsBarThenShowsItDone
   EXPECT_EQ(toast->txtReward->text, "9");
 }
 
+TEST_F(QuestScreensTest, TheQuestRewardCoinIsTheCoinTheShopAndCountersShow) {
+  QuestWorld world(QuestCsv({
+      R"(coin|Daily|Currency:{"Id":"Coin","Value":1,"Image":"QuestReward_Coin"}|||ReachLevel:{"Level":50}|)",
+  }));
+  auto assets = world.scope->Resolve<foundation::IGameAssets>();
+  auto quest = assets->ForceLoadAsset<platform::Sprite>("QuestReward_Coin");
+  auto shop = assets->ForceLoadAsset<platform::Sprite>("Icon_Coin");
+  ASSERT_TRUE(quest && shop && quest->texture() && shop->texture());
+  EXPECT_EQ(quest->texture()->width(), shop->texture()->width());
+  EXPECT_EQ(quest->texture()->GetPixels32(), shop->texture()->GetPixels32()) << "one coin across the game";
+}
+
 TEST_F(QuestScreensTest, RacingPopupBindsScoresAndCapsOpponentBars) {
   QuestWorld world(QuestCsv({}));
   auto racing = world.scope->Resolve<ScaffaEventRacingDataController>();
