@@ -81,23 +81,33 @@ void DotFromPath::UpdateMesh() {
       d = next;
     }
     const std::size_t perDot = static_cast<std::size_t>(dotCount);
-    vertices.reserve(dots * perDot);
+    // One dot's triangles, both faces: the dot's own, then the same reversed. Each dot adds its offset.
+    std::vector<int> pattern(dotTriangles.begin(), dotTriangles.end());
+    pattern.insert(pattern.end(), dotTriangles.rbegin(), dotTriangles.rend());
+    // Written in place rather than pushed: the guide of a long part has hundreds of dots.
+    vertices.resize(dots * perDot);
+    triangles.resize(dots * pattern.size());
     uv.reserve(dots * dotMesh_->uv().size());
     normals.reserve(dots * dotMesh_->normals().size());
-    triangles.reserve(dots * 2 * dotTriangles.size());
-    for (float d = len * lowLimit_; d < end;) {
-      Vector3 q = path.GetPointAtDistance(d, platform::EndOfPathRule::Loop);
-      for (Vector3 v : dotVertices) vertices.push_back(v + q);
+    std::size_t dot = 0;
+    for (float d = len * lowLimit_; d < end && dot < dots; ++dot) {
+      const Vector3 q = path.GetPointAtDistance(d, platform::EndOfPathRule::Loop);
+      Vector3* v = vertices.data() + dot * perDot;
+      for (std::size_t k = 0; k < perDot; ++k) v[k] = dotVertices[k] + q;
       uv.insert(uv.end(), dotMesh_->uv().begin(), dotMesh_->uv().end());
       normals.insert(normals.end(), dotMesh_->normals().begin(), dotMesh_->normals().end());
-      const int offset = static_cast<int>(vertices.size()) - dotCount;
-      const std::size_t first = triangles.size();
-      for (int t : dotTriangles) triangles.push_back(t + offset);
-      for (std::size_t k = triangles.size(); k-- > first;) triangles.push_back(triangles[k]);
+      const int offset = static_cast<int>(dot * perDot);
+      int* t = triangles.data() + dot * pattern.size();
+      for (std::size_t k = 0; k < pattern.size(); ++k) t[k] = pattern[k] + offset;
       float next = d + spacing_;
-      if (next == d) break;  // the step is lost in the distance's precision
+      if (next == d) {  // the step is lost in the distance's precision
+        ++dot;
+        break;
+      }
       d = next;
     }
+    vertices.resize(dot * perDot);
+    triangles.resize(dot * pattern.size());
   }
   mesh->Clear();
   mesh->SetVertices(std::move(vertices));

@@ -38,7 +38,7 @@ class Component : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
 
  protected:
-  Component() = default;
+  Component() { markKind(kKindComponent); }
 
  private:
   friend class detail::EngineAccess;
@@ -58,7 +58,7 @@ class Behaviour : public Component {
   bool isActiveAndEnabled() const { return live_; }
 
  protected:
-  Behaviour() = default;
+  Behaviour() { markKind(kKindBehaviour); }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

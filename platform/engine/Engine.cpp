@@ -82,12 +82,12 @@ void EngineAccess::RefreshSubtree(GameObject* root, bool activating) {
     if (g->isDestroyed()) continue;
     auto comps = g->components_;
     for (auto& c : comps)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Refresh(b);
+      if (auto* b = AsBehaviour(c.get())) Refresh(b);
   }
 }
 
 void EngineAccess::OnAttached(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
   auto& s = State();
   auto sp = std::static_pointer_cast<Behaviour>(b->shared_from_this());

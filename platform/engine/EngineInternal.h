@@ -83,6 +83,21 @@ class Busy {
 
 class EngineAccess {
  public:
+  // What an object is, from the mark its base class left (exact, and cheaper than dynamic_cast).
+  static GameObject* AsGameObject(Object* o) {
+    return o && (o->kind_ & Object::kKindGameObject) ? static_cast<GameObject*>(o) : nullptr;
+  }
+  static Component* AsComponent(Object* o) {
+    return o && (o->kind_ & Object::kKindComponent) ? static_cast<Component*>(o) : nullptr;
+  }
+  static Behaviour* AsBehaviour(Object* o) {
+    return o && (o->kind_ & Object::kKindBehaviour) ? static_cast<Behaviour*>(o) : nullptr;
+  }
+  static const Behaviour* AsBehaviour(const Object* o) {
+    return o && (o->kind_ & Object::kKindBehaviour) ? static_cast<const Behaviour*>(o) : nullptr;
+  }
+  static bool IsTransform(const Object* o) { return o && (o->kind_ & Object::kKindTransform); }
+
   // Objects
   static GameObject* NewObject(std::string name, Transform* parent, int sceneHandle = 0);
   static void SetActiveSelfRaw(GameObject* g, bool active) { g->activeSelf_ = active; }

@@ -31,7 +31,10 @@ GameObject* EngineAccess::NewObject(std::string name, Transform* parent, int sce
 
 }  // namespace detail
 
-GameObject::GameObject(Passkey, std::string name) { Object::setName(std::move(name)); }
+GameObject::GameObject(Passkey, std::string name) {
+  markKind(kKindGameObject);
+  Object::setName(std::move(name));
+}
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name) { return EngineAccess::NewObject(std::move(name), nullptr); }
@@ -66,7 +69,7 @@ bool GameObject::AttachComponent(std::shared_ptr<Component> component) {
     Console::LogError("AddComponent: the component is already on '" + component->gameObject_->name() + "'");
     return false;
   }
-  if (dynamic_cast<Transform*>(component.get())) {
+  if (EngineAccess::IsTransform(component.get())) {
     Console::LogError("AddComponent: '" + name() + "' already has a Transform");
     return false;
   }

@@ -31,9 +31,9 @@ void Object::DestroyImmediate(Object* obj) {
 
 void Object::DontDestroyOnLoad(Object* obj) {
   if (!obj || obj->destroyed_) return;
-  GameObject* g = dynamic_cast<GameObject*>(obj);
+  GameObject* g = EngineAccess::AsGameObject(obj);
   if (!g)
-    if (auto* c = dynamic_cast<Component*>(obj)) g = c->gameObject();
+    if (auto* c = EngineAccess::AsComponent(obj)) g = c->gameObject();
   if (!g) return;
   if (g->transform()->parent()) {
     Console::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects ('" +
@@ -123,13 +123,13 @@ void EngineAccess::DestroyNow(Object* obj) {
   if (!obj || obj->destroyed_ || obj->dying_) return;
   Busy busy;
   auto& s = State();
-  if (auto* g = dynamic_cast<GameObject*>(obj)) {
+  if (auto* g = AsGameObject(obj)) {
     auto tree = Subtree(g, true);
     for (auto& o : tree) o->dying_ = true;
     for (auto& o : tree) {
       auto comps = o->components_;
       for (auto& c : comps)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) {
+        if (auto* b = AsBehaviour(c.get()); b && b->live_) {
           b->live_ = false;
           Guard("OnDisable", b, [b] { OnDisable(b); });
         }
@@ -137,7 +137,7 @@ void EngineAccess::DestroyNow(Object* obj) {
     for (auto& o : tree) {
       auto comps = o->components_;
       for (auto& c : comps)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awake_ && !b->destroyed_) {
+        if (auto* b = AsBehaviour(c.get()); b && b->awake_ && !b->destroyed_) {
           Guard("OnDestroy", b, [b] { OnDestroy(b); });
         }
     }
@@ -148,15 +148,15 @@ void EngineAccess::DestroyNow(Object* obj) {
     if (self) s.graveyard.push_back(std::move(self));
     return;
   }
-  auto* c = dynamic_cast<Component*>(obj);
+  auto* c = AsComponent(obj);
   if (!c) return;
-  if (dynamic_cast<Transform*>(c)) {
+  if (IsTransform(c)) {
     Console::LogError("Destroying the Transform component is not allowed; destroy the GameObject '" + c->name() +
                       "' instead");
     return;
   }
   c->dying_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = AsBehaviour(c)) {
     if (b->live_) {
       b->live_ = false;
       Guard("OnDisable", b, [b] { OnDisable(b); });

@@ -68,9 +68,14 @@ class Object : public std::enable_shared_from_this<Object> {
 
  protected:
   Object();
+  /// The engine's own base classes say what they are as they are made, so the engine's hot paths (attaching,
+  /// waking, destroying: every object of a picture) tell them apart without a dynamic_cast.
+  enum Kind : std::uint8_t { kKindGameObject = 1, kKindComponent = 2, kKindBehaviour = 4, kKindTransform = 8 };
+  void markKind(Kind kind) { kind_ = static_cast<std::uint8_t>(kind_ | kind); }
 
  private:
   friend class detail::EngineAccess;
+  std::uint8_t kind_ = 0;
   std::string name_;
   std::int64_t id_;
   bool destroyed_ = false;

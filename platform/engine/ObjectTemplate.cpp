@@ -349,7 +349,7 @@ GameObject* BuildNode(const Json& node, Transform* parent, const std::string& so
         continue;
       }
       auto comp = type->Create();
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get())) EngineAccess::SetEnabledRaw(b, c.value("enabled", true));
+      if (auto* b = EngineAccess::AsBehaviour(comp.get())) EngineAccess::SetEnabledRaw(b, c.value("enabled", true));
       Component* raw = comp.get();
       if (!g->AttachComponent(std::move(comp))) continue;
       added.push_back(type);
@@ -432,7 +432,7 @@ GameObject* CopyNode(const GameObject* src, Transform* parent, ObjectRemap& map,
       continue;
     }
     auto copy = type->Create();
-    if (auto* b = dynamic_cast<const Behaviour*>(c))
+    if (auto* b = EngineAccess::AsBehaviour(c))
       EngineAccess::SetEnabledRaw(static_cast<Behaviour*>(copy.get()), b->enabled());
     Component* raw = copy.get();
     if (!g->AttachComponent(std::move(copy))) continue;

@@ -14,7 +14,7 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
  public:
-  Transform() = default;
+  Transform() { markKind(kKindTransform); }
 
   Vector3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vector3 p) { localPosition_ = p; }

@@ -6,10 +6,16 @@
 namespace platform {
 
 void Mesh::SetTriangles(std::vector<int> t) {
-  for (int i : t)
-    if (i < 0 || i >= vertexCount())
-      throw std::out_of_range("Mesh.SetTriangles: index " + std::to_string(i) + " is outside the " +
-                              std::to_string(vertexCount()) + " vertices");
+  // One pass without an early exit, which compiles to a tight loop; only a failure looks for the culprit.
+  const auto count = static_cast<unsigned>(vertexCount());
+  bool bad = false;
+  for (int i : t) bad |= static_cast<unsigned>(i) >= count;
+  if (bad) {
+    for (int i : t)
+      if (i < 0 || i >= vertexCount())
+        throw std::out_of_range("Mesh.SetTriangles: index " + std::to_string(i) + " is outside the " +
+                                std::to_string(vertexCount()) + " vertices");
+  }
   triangles_ = std::move(t);
 }
 

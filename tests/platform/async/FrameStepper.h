@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/async/MainThreadScheduler.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
@@ -34,6 +37,17 @@ class FrameTest : public ::testing::Test {
   template <class F>
   static bool StepUntil(F done, int maxFrames = 1000, float dt = 0.1f) {
     for (int i = 0; i < maxFrames && !done(); ++i) Step(dt);
+    return done();
+  }
+  /// Steps zero-length frames until `done`, for work that hops to the worker pool and back: bounded by wall
+  /// time, not by frames, since a busy machine may leave a worker unscheduled for many quick frames.
+  template <class F>
+  static bool StepUntilWorkersDone(F done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      Step(0.0f);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     return done();
   }
 };

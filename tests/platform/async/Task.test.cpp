@@ -418,13 +418,13 @@ TEST_F(TaskTest, SwitchToThreadPoolAndBackLandsOnTheMainThread) {
     co_return 42;
   };
   auto task = body(&seen);
-  ASSERT_TRUE(StepUntil([&] { return task.IsCompleted(); }, 10000, 0.0f));
+  ASSERT_TRUE(StepUntilWorkersDone([&] { return task.IsCompleted(); }));
   EXPECT_EQ(task.Result(), 42);
   EXPECT_NE(seen.pool, mainId);
   EXPECT_EQ(seen.back, mainId);
 
   auto pooled = RunOnThreadPool([] { return WorkerPool::IsWorkerThread() ? 1 : 0; });
-  ASSERT_TRUE(StepUntil([&] { return pooled.IsCompleted(); }, 10000, 0.0f));
+  ASSERT_TRUE(StepUntilWorkersDone([&] { return pooled.IsCompleted(); }));
   EXPECT_EQ(pooled.Result(), 1);
 }
 
@@ -442,7 +442,7 @@ TEST_F(TaskTest, TaskFinishedOnAWorkerResumesItsAwaiterOnTheMainThread) {
   };
   auto inner = onWorker();
   auto outer = awaiter(inner, &resumedOn);
-  ASSERT_TRUE(StepUntil([&] { return outer.IsCompleted(); }, 10000, 0.0f));
+  ASSERT_TRUE(StepUntilWorkersDone([&] { return outer.IsCompleted(); }));
   EXPECT_EQ(outer.Result(), 5);
   EXPECT_EQ(resumedOn, mainId);
 }
